@@ -1,0 +1,70 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vd {
+
+class TextLayer;
+
+// A drive letter mapped to a host folder.
+struct DriveConfig {
+  std::filesystem::path folder;
+  bool readOnly = false;
+  std::optional<uint64_t> capacity;  // bytes; free = capacity - bytes of the files on it
+};
+
+constexpr int kRecordBytes = 256;
+
+// DOS-style file services over host folders standing for drives A:, B:, C:. Paths are Shift-JIS
+// texts such as "A:\WORK\PIC1.p16". Every failure raises MachineError with the DOS error number.
+// Nothing a path names can reach outside its drive's folder.
+class Dos {
+ public:
+  Dos();
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  void mapDrive(char letter, DriveConfig config);  // letter 'A'..'C'
+  void unmapDrive(char letter);
+
+  // Record files (file numbers 1 and 2).
+  void openRecordFile(std::string_view path, int number);
+  void bindFields(int number, const std::vector<int>& widths);
+  void leftFill(int number, int field, std::string_view text);
+  void rightFill(int number, int field, std::string_view text);
+  std::string fieldText(int number, int field) const;
+  void recordWrite(int number, int64_t record);
+  void recordRead(int number, int64_t record);
+  double recordCount(int number) const;
+  double lastRecord(int number) const;
+  void close(int number);
+  void closeAll();
+  bool isOpen(int number) const;
+  const std::array<uint8_t, kRecordBytes>& recordBuffer(int number) const;
+
+  // Memory images of a stretch of a 64 KiB segment.
+  void memorySave(std::string_view path, std::span<const uint8_t> segment, int offset, int length);
+  void memoryLoad(std::string_view path, std::span<uint8_t> segment, int offset);
+
+  double freeSpace(std::string_view driveText);
+  void makeDirectory(std::string_view path);
+  // Prints the entries matching `spec` on the text layer; `stopRequested` is asked between
+  // entries and ends the listing early when it answers true.
+  void listDirectory(std::string_view spec, TextLayer& text,
+                     const std::function<bool()>& stopRequested);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vd

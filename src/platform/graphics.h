@@ -1,0 +1,101 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace vd {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 400;
+constexpr int kRowBytes = 80;                             // plane bytes per pixel row
+constexpr int kPlaneBytes = kRowBytes * kScreenHeight;  // 32000
+constexpr int kPlaneCount = 4;
+
+// Plane order everywhere: blue, red, green, intensity (bit 0..3 of a palette number).
+enum Plane { kBlue = 0, kRed = 1, kGreen = 2, kIntensity = 3 };
+
+// One graphics page: four bit planes of 80 bytes a row, bit 7 of a byte is its leftmost pixel.
+struct Page {
+  std::array<std::array<uint8_t, kPlaneBytes>, kPlaneCount> plane{};
+
+  int pixel(int x, int y) const;
+  void setPixel(int x, int y, int number);
+  void fill(int number);
+};
+
+// A tile string: 32 bytes, 8 rows of 4 plane bytes (blue, red, green, intensity).
+using TileString = std::string;
+// What fills an area: nothing, a palette number or a tile string.
+using Fill = std::variant<std::monostate, int, TileString>;
+
+// Palette number of tile pixel (column, row) of a tile string (missing bytes read as 0).
+int tilePixel(const TileString& tile, int column, int row);
+
+// The graphics screen and the resident graphics driver's primitives. Coordinates given to the
+// primitives are world coordinates when a window mapping is set, else pixels; drawing is clipped
+// to the viewport. Arguments outside the ranges the driver accepts raise error 5.
+class Graphics {
+ public:
+  Graphics();
+
+  // Pages.
+  void selectPages(int drawing, int shown);  // resets window mapping and viewport
+  int drawingPage() const { return drawing_; }
+  int shownPage() const { return shown_; }
+  Page& page(int n) { return pages_[n]; }
+  const Page& page(int n) const { return pages_[n]; }
+  Page& drawing() { return pages_[drawing_]; }
+  const Page& shown() const { return pages_[shown_]; }
+
+  // Palette: 16 entries of 12-bit codes 0xGRB.
+  static const std::array<uint16_t, 16> kStartPalette;
+  void setPaletteEntry(int entry, int code);
+  uint16_t paletteEntry(int entry) const { return palette_[entry]; }
+  const std::array<uint16_t, 16>& palette() const { return palette_; }
+  // The colour setting's graphics side: background number and the 16-of-4096 mode (which loads
+  // the start palette).
+  void setBackground(int number);
+  void startPaletteMode();
+  int background() const { return background_; }
+
+  // Screen clearing (graphics): the drawing page takes the background number.
+  void clear();
+
+  // Coordinate state.
+  void window(double x1, double y1, double x2, double y2);
+  void resetWindow();
+  void viewport(int x1, int y1, int x2, int y2, std::optional<int> area = std::nullopt,
+                std::optional<int> border = std::nullopt);
+
+  // Primitives (world coordinates).
+  void pset(double x, double y, int number);
+  // Palette number at a point; a point outside the screen answers 0.
+  int point(double x, double y) const;
+  void box(double x1, double y1, double x2, double y2, int number);
+  void filledBox(double x1, double y1, double x2, double y2, int outline, const Fill& interior);
+  void circle(double cx, double cy, double radius, int number, const Fill& fill);
+
+  // Pixel coordinates of a world point (rounded), as the primitives use them.
+  int mapX(double x) const;
+  int mapY(double y) const;
+
+ private:
+  void plot(int x, int y, int number);  // clipped to the viewport
+  void plotFill(int x, int y, const Fill& fill);
+  bool inViewport(int x, int y) const;
+  double scaleX() const;
+  double scaleY() const;
+
+  std::array<Page, 2> pages_{};
+  int drawing_ = 0;
+  int shown_ = 0;
+  std::array<uint16_t, 16> palette_{};
+  int background_ = 0;
+  bool mapped_ = false;
+  double wx1_ = 0, wy1_ = 0, wx2_ = kScreenWidth - 1, wy2_ = kScreenHeight - 1;
+  int vx1_ = 0, vy1_ = 0, vx2_ = kScreenWidth - 1, vy2_ = kScreenHeight - 1;
+};
+
+}  // namespace vd

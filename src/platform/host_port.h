@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+namespace vd {
+
+// What the machine asks of whoever drives it (the window or the script runner). Every input query
+// of the machine calls inputQuery(), which is where the host takes its events in and presents a
+// frame when one is due. Time is the host's: real time in the window, virtual time headless.
+class HostPort {
+ public:
+  virtual ~HostPort() = default;
+  // Called at the start of every input query (button, pointer, key group, typed key).
+  virtual void inputQuery() = 0;
+  // A calibrated pause of the given length (brush delay steps, short beeps).
+  virtual void pause(int64_t micros) = 0;
+  // Microseconds since the machine started.
+  virtual int64_t nowMicros() const = 0;
+  // The buzzer's tone went on or off.
+  virtual void buzzer(bool /*on*/) {}
+};
+
+// A host that does nothing and whose time stands still except for pauses and a fixed step per
+// query; used by unit tests.
+class NullHost : public HostPort {
+ public:
+  void inputQuery() override { now_ += kQueryMicros; }
+  void pause(int64_t micros) override { now_ += micros; }
+  int64_t nowMicros() const override { return now_; }
+  static constexpr int64_t kQueryMicros = 10;
+
+ private:
+  int64_t now_ = 0;
+};
+
+}  // namespace vd

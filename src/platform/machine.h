@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "platform/host_port.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/text_layer.h"
+
+namespace vd {
+
+// A variable that field input assigns: text, single-precision real or 16-bit integer.
+using FieldVar = std::variant<std::string*, float*, int16_t*>;
+
+// The emulated PC-9801: its devices and the services the program calls. Every service first
+// gives a pending STOP event to the STOP handler; input queries also give the host its turn.
+class Machine {
+ public:
+  explicit Machine(HostPort& host);
+
+  HostPort& host;
+  Graphics gfx;
+  TextLayer text;
+  Keyboard keys;
+  Mouse mouse;
+  Dos dos;
+
+  // STOP event (raised by the host: STOP key, CTRL+C, window close).
+  void raiseStop() { stopPending_ = true; }
+  bool stopPending() const { return stopPending_; }
+  void setStopHandler(std::function<void()> handler) { stopHandler_ = std::move(handler); }
+  void armStop(bool on) { stopArmed_ = on; }
+  bool stopArmed() const { return stopArmed_; }
+  bool inStopHandler() const { return inStopHandler_; }
+  // Runs the STOP handler if the event is pending and the handler armed; true if it ran.
+  bool serviceStop();
+
+  // Input queries.
+  std::string inkey();                // typed-key query: one byte or ""
+  std::string keyWait(int n);         // waits for n typed bytes, no echo
+  uint8_t scanGroup(int number);      // key-group scan
+  int button(int n);                  // button query
+  int pointerX();
+  int pointerY();
+  int releaseCount(int n);
+
+  // Input time limit for the next field or line input (tenths of a second, > 0).
+  void setTimeLimit(int tenths);
+  // Field input; false when the time limit ran out (variables unchanged).
+  bool fieldInput(std::string_view prompt, bool questionMark, std::initializer_list<FieldVar> vars);
+  // Line input; false on time-out.
+  bool lineInput(std::string_view prompt, std::string& var);
+
+  void setBuzzer(bool on);
+  bool buzzerOn() const { return buzzer_; }
+  // The 100 Hz timer tick.
+  int64_t ticks() const { return host.nowMicros() / 10000; }
+
+  // For the services themselves: a STOP check at the start of a non-input service.
+  void serviceStart() { serviceStop(); }
+
+ private:
+  enum class LineResult { kDone, kTimeout, kRestart };
+  LineResult editLine(std::string& line);
+  void query();
+
+  bool stopPending_ = false;
+  bool stopArmed_ = false;
+  bool inStopHandler_ = false;
+  std::function<void()> stopHandler_;
+  int timeLimit_ = 0;  // tenths, 0 = none
+  bool buzzer_ = false;
+};
+
+}  // namespace vd
