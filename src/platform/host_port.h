@@ -17,6 +17,9 @@ class HostPort {
   virtual int64_t nowMicros() const = 0;
   // The buzzer's tone went on or off.
   virtual void buzzer(bool /*on*/) {}
+  // Called from long computations that make no input query (a screen save): a window host takes
+  // its events here when 10 ms have passed, so that the window stays alive and STOP can break in.
+  virtual void breathe() {}
 };
 
 // A host that does nothing and whose time stands still except for pauses and a fixed step per

@@ -62,8 +62,12 @@ class Machine {
   // The 100 Hz timer tick.
   int64_t ticks() const { return host.nowMicros() / 10000; }
 
-  // For the services themselves: a STOP check at the start of a non-input service.
-  void serviceStart() { serviceStop(); }
+  // For long computations without input queries: the host may take its events, and a pending
+  // STOP reaches its handler.
+  void breathe() {
+    host.breathe();
+    serviceStop();
+  }
 
  private:
   enum class LineResult { kDone, kTimeout, kRestart };

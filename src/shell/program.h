@@ -12,6 +12,8 @@ class Program {
  public:
   explicit Program(Machine& machine);
   ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
   void run();
   // The work segment, for dumps and tests.
   const uint8_t* segment() const;
@@ -20,7 +22,7 @@ class Program {
 
  private:
   Machine& m_;
-  ProgramState* state_;
+  ProgramState* state_;  // owned
 };
 
 // Thrown by a host from an input query to end the program at once (script end, window gone).

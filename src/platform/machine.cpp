@@ -1,0 +1,200 @@
+#include "platform/machine.h"
+
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/field_parse.h"
+#include "platform/sjis.h"
+
+namespace vd {
+namespace {
+
+constexpr size_t kLineMax = 255;
+constexpr int64_t kMicrosPerTenth = 100000;
+
+const std::string& redoText() {
+  static const std::string t = sj("初めからやり直してください");
+  return t;
+}
+const std::string& overflowText() {
+  static const std::string t = sj("数値の桁あふれ");
+  return t;
+}
+
+}  // namespace
+
+Machine::Machine(HostPort& h) : host(h) {}
+
+bool Machine::serviceStop() {
+  if (!stopPending_ || !stopArmed_ || inStopHandler_ || !stopHandler_) return false;
+  stopPending_ = false;
+  inStopHandler_ = true;
+  struct Leave {
+    Machine& m;
+    ~Leave() {
+      m.inStopHandler_ = false;
+      m.stopPending_ = false;  // a STOP pressed while the handler ran has been answered by it
+    }
+  } leave{*this};
+  stopHandler_();
+  return true;
+}
+
+void Machine::query() {
+  host.inputQuery();
+  serviceStop();
+}
+
+std::string Machine::inkey() {
+  query();
+  std::optional<uint8_t> c = keys.takeTyped();
+  if (!c) return {};
+  if (*c == code::kCtrlC) {
+    raiseStop();
+    serviceStop();
+    return {};
+  }
+  return std::string(1, static_cast<char>(*c));
+}
+
+std::string Machine::keyWait(int n) {
+  std::string got;
+  while (static_cast<int>(got.size()) < n) {
+    host.inputQuery();
+    if (serviceStop()) {
+      got.clear();  // an interrupted wait starts again
+      continue;
+    }
+    std::optional<uint8_t> c = keys.takeTyped();
+    if (!c) continue;
+    if (*c == code::kCtrlC) {
+      raiseStop();
+      continue;
+    }
+    got += static_cast<char>(*c);
+  }
+  return got;
+}
+
+uint8_t Machine::scanGroup(int number) {
+  query();
+  return keys.scanGroup(number);
+}
+
+int Machine::button(int n) {
+  query();
+  return mouse.button(n);
+}
+
+int Machine::pointerX() {
+  query();
+  return mouse.x();
+}
+
+int Machine::pointerY() {
+  query();
+  return mouse.y();
+}
+
+int Machine::releaseCount(int n) {
+  query();
+  return mouse.releaseCount(n);
+}
+
+void Machine::setTimeLimit(int tenths) {
+  if (tenths <= 0) throw MachineError(err::kIllegalCall);
+  timeLimit_ = tenths;
+}
+
+void Machine::setBuzzer(bool on) {
+  buzzer_ = on;
+  host.buzzer(on);
+}
+
+Machine::LineResult Machine::editLine(std::string& line) {
+  line.clear();
+  const int limit = timeLimit_;
+  const int64_t deadline = host.nowMicros() + limit * kMicrosPerTenth;
+  for (;;) {
+    host.inputQuery();
+    if (serviceStop()) return LineResult::kRestart;
+    if (limit > 0 && host.nowMicros() >= deadline) return LineResult::kTimeout;
+    std::optional<uint8_t> c = keys.takeTyped();
+    if (!c) continue;
+    if (*c == code::kCtrlC) {
+      raiseStop();
+      continue;
+    }
+    if (*c == code::kReturn) return LineResult::kDone;
+    if (*c == code::kBs) {
+      if (line.empty()) continue;
+      // Remove the last character: two bytes if it is a double-byte character.
+      size_t start = 0, last = 0;
+      while (start < line.size()) {
+        last = start;
+        start += sjis::isLead(static_cast<uint8_t>(line[start])) ? 2 : 1;
+      }
+      int cells = static_cast<int>(line.size() - last);
+      line.erase(last);
+      text.eraseBack(cells);
+      continue;
+    }
+    if (*c < 0x20 || *c == code::kDel) continue;  // editing keys do nothing in a line
+    if (line.size() >= kLineMax) continue;
+    if (sjis::isLead(*c)) {
+      // Echo a double-byte character once both bytes are there.
+      std::optional<uint8_t> trail = keys.takeTyped();
+      while (!trail) {
+        host.inputQuery();
+        if (serviceStop()) return LineResult::kRestart;
+        trail = keys.takeTyped();
+      }
+      if (line.size() + 2 > kLineMax) continue;
+      char pair[2] = {static_cast<char>(*c), static_cast<char>(*trail)};
+      line.append(pair, 2);
+      text.print(std::string_view(pair, 2));
+      continue;
+    }
+    line += static_cast<char>(*c);
+    text.print(std::string_view(&line.back(), 1));
+  }
+}
+
+bool Machine::fieldInput(std::string_view prompt, bool questionMark,
+                         std::initializer_list<FieldVar> varList) {
+  const std::vector<FieldVar> vars(varList);
+  const int limit = timeLimit_;
+  for (;;) {
+    timeLimit_ = limit;
+    text.print(prompt);
+    if (questionMark) text.print("? ");
+    std::string line;
+    LineResult r = editLine(line);
+    timeLimit_ = 0;
+    if (r == LineResult::kRestart) continue;
+    text.newline();
+    if (r == LineResult::kTimeout) return false;
+    FieldParse p = parseFields(line, vars);
+    if (p == FieldParse::kOk) return true;
+    text.print(p == FieldParse::kOverflow ? overflowText() : redoText());
+    text.newline();
+  }
+}
+
+bool Machine::lineInput(std::string_view prompt, std::string& var) {
+  const int limit = timeLimit_;
+  for (;;) {
+    timeLimit_ = limit;
+    text.print(prompt);
+    std::string line;
+    LineResult r = editLine(line);
+    timeLimit_ = 0;
+    if (r == LineResult::kRestart) continue;
+    text.newline();
+    if (r == LineResult::kTimeout) return false;
+    var = line;
+    return true;
+  }
+}
+
+}  // namespace vd

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace vd {
+
+struct ProgramState;
+
+// The paint size: the brush cells, the pointer's hot spot, the notice and the panel's preview.
+class PaintSize {
+ public:
+  explicit PaintSize(ProgramState& p) : p_(p) {}
+
+  float R = 0;  // 1..5 once chosen
+
+  // Writes the cells for R, shows the one-second notice, clears the text, shows the pointer.
+  void apply();
+  // Draws the size preview in the panel at GX, LX for R and RAD.
+  void drawPreview();
+
+ private:
+  ProgramState& p_;
+};
+
+}  // namespace vd

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+namespace vd {
+
+struct ProgramState;
+
+// The pattern-edit screen on graphics page 1 and its key loop.
+class PatternEdit {
+ public:
+  explicit PatternEdit(ProgramState& p) : p_(p) {}
+
+  float S = 0;       // file-menu choice
+  std::string TILE;  // scratch tile string
+  std::string DDF;   // directory listing specification
+
+  // Opens the screen; never returns (leaves through back to main).
+  [[noreturn]] void open();
+  // Draws the layout on the drawing page.
+  void draw();
+  // SIMNAME at (70, 3), STNAME at (70, 5), each padded to 8 cells.
+  void showNames();
+  // The key loop; BackToEditLoop thrown anywhere below comes back here.
+  [[noreturn]] void keyLoop();
+
+ private:
+  void tileEditor();
+  void redrawSwatches();
+  void directoryListing();
+  [[noreturn]] void leave();
+
+  ProgramState& p_;
+};
+
+}  // namespace vd
