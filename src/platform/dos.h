@@ -36,7 +36,8 @@ class Dos {
   void mapDrive(char letter, DriveConfig config);  // letter 'A'..'C'
   void unmapDrive(char letter);
 
-  // Record files (file numbers 1 and 2).
+  // Record files (file numbers 1 and 2). Fields are counted from 0 in the order bound; record
+  // numbers below 1 raise 5.
   void openRecordFile(std::string_view path, int number);
   void bindFields(int number, const std::vector<int>& widths);
   void leftFill(int number, int field, std::string_view text);

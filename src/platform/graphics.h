@@ -83,7 +83,6 @@ class Graphics {
 
  private:
   void plot(int x, int y, int number);  // clipped to the viewport
-  void plotFill(int x, int y, const Fill& fill);
   bool inViewport(int x, int y) const;
   double scaleX() const;
   double scaleY() const;

@@ -78,6 +78,7 @@ class TextLayer {
   // Function-key texts (key 1..10, first 15 characters kept).
   void setFunctionKeyText(int key, std::string_view text);
   const std::string& functionKeyText(int key) const { return fkeys_[key - 1]; }
+  const std::array<std::string, kFunctionKeys>& functionKeyTexts() const { return fkeys_; }
 
   // Whole-layer clear, as at start-up (all cells blank with the current colour).
   void clearAll();
@@ -87,6 +88,7 @@ class TextLayer {
   void advanceRow();
   void scrollWindow();
   void breakPair(int column, int row);
+  void blankRow(int row);
 
   std::array<std::array<uint16_t, kTextColumns>, kTextRows> code_{};
   std::array<std::array<uint8_t, kTextColumns>, kTextRows> attr_{};
@@ -97,6 +99,8 @@ class TextLayer {
   int color_ = 7;
   std::array<std::string, kFunctionKeys> fkeys_;
   int pendingLead_ = -1;  // first byte of a double-byte character being printed
+  // The last column was written; the next character starts the next row.
+  bool wrapPending_ = false;
 };
 
 }  // namespace vd

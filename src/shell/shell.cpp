@@ -65,7 +65,7 @@ constexpr std::string_view kBackdrop =
     "4444111144441111444411114444111122226666222266662222666622226666";
 constexpr int kBackdropColumns = 20, kBackdropRows = 12, kBackdropX = 240, kBackdropY = 32;
 
-constexpr std::string_view kCredit = "veldran developers";
+constexpr std::string_view kCredit = "veldran team";  // 13 cells at most fit the title line
 constexpr int64_t kTitleWaitMicros = 1500000;  // the title stays up 1.5 s unless a key ends it
 
 }  // namespace

@@ -1,0 +1,108 @@
+// The engine's plane work against the same work done pixel by pixel through Page::pixel and
+// Page::setPixel, so the ratio of each pair can be read off directly.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "engine/routines.h"
+#include "engine/work_segment.h"
+#include "platform/graphics.h"
+#include "platform/host_port.h"
+#include "platform/machine.h"
+
+namespace vd {
+namespace {
+
+constexpr int kTile = 21;
+constexpr int kStampX = 301, kStampY = 203;
+constexpr int kPanelX = 300, kPanelY = 100;
+
+struct Rig {
+  NullHost host;
+  Machine m{host};
+  WorkSegment seg;
+  Engine e{m, seg};
+
+  Rig() {
+    const auto image = routineImage();
+    std::copy(image.begin(), image.end(), seg.bytes().begin() + seg::kImageStart);
+    for (int i = 0; i < seg::kTileBytes; ++i)
+      seg.setByte(static_cast<uint16_t>(seg::kTileTable + seg::kTileBytes * kTile + i),
+                  static_cast<uint8_t>(i * 29 + 7));
+    seg.setByte(seg::kBankCell, 4);  // tile 21 = bank 1, swatch 5
+    seg.setByte(seg::kSwatchCell, kTile - 16);
+    // Paint size 5: the 8 x 8 square.
+    seg.setByte(seg::kBrushKind, 8);
+    seg.setByte(seg::kMaskSpan, 8);
+    for (int i = 0; i < 9; ++i)
+      seg.setByte(static_cast<uint16_t>(seg::kBrushWordList + i), seg.byte(seg::kSizeList5 + i));
+  }
+  TileString tile() const {
+    const uint8_t* t = seg.bytes().data() + seg::kTileTable + seg::kTileBytes * kTile;
+    return TileString(t, t + seg::kTileBytes);
+  }
+};
+
+void BM_StampSize5(benchmark::State& state) {
+  Rig rig;
+  int step = 0;
+  for (auto _ : state) {
+    // Alternate between two positions: a repeated position would paint nothing.
+    MouseRecord r{0, 1, static_cast<int16_t>(kStampX + (step++ & 1)), kStampY, 0};
+    rig.e.run(Routine::kPscre, r);
+    benchmark::DoNotOptimize(rig.m.gfx.drawing().plane[0][0]);
+  }
+}
+BENCHMARK(BM_StampSize5);
+
+void BM_StampSize5PerPixel(benchmark::State& state) {
+  Rig rig;
+  const TileString tile = rig.tile();
+  Page& page = rig.m.gfx.drawing();
+  int step = 0;
+  for (auto _ : state) {
+    const int x = kStampX + (step++ & 1);
+    for (int line = kStampY - 4; line < kStampY + 4; ++line)
+      for (int px = x; px < x + 8; ++px) page.setPixel(px, line, tilePixel(tile, px % 8, line % 8));
+    benchmark::DoNotOptimize(page.plane[0][0]);
+  }
+}
+BENCHMARK(BM_StampSize5PerPixel);
+
+void BM_PanelSaveRestore(benchmark::State& state) {
+  Rig rig;
+  for (auto _ : state) {
+    MouseRecord r{1, 0, kPanelX, kPanelY, 0};
+    rig.e.run(Routine::kAcm, r);
+    rig.e.run(Routine::kPscren, r);
+    benchmark::DoNotOptimize(rig.m.gfx.drawing().plane[0][0]);
+  }
+}
+BENCHMARK(BM_PanelSaveRestore);
+
+void BM_PanelSaveRestorePerPixel(benchmark::State& state) {
+  Rig rig;
+  Page& page = rig.m.gfx.drawing();
+  std::array<uint8_t, 128 * 128> saved{};
+  const int left = kPanelX / 8 * 8;
+  auto fill = [&] {
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) page.setPixel(left + x, kPanelY + y, 15);
+  };
+  for (auto _ : state) {
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x)
+        saved[128 * y + x] = static_cast<uint8_t>(page.pixel(left + x, kPanelY + y));
+    fill();
+    fill();
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) page.setPixel(left + x, kPanelY + y, saved[128 * y + x]);
+    benchmark::DoNotOptimize(page.plane[0][0]);
+  }
+}
+BENCHMARK(BM_PanelSaveRestorePerPixel);
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,129 @@
+// Saving and loading the whole picture (1000 records and the palette file) through the screen
+// file's operations, each against one write() or read() of the same 256000 bytes.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/control.h"
+#include "shell/program_state.h"
+
+namespace vd {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPictureBytes = kScreenWidth * kScreenHeight;  // 256000
+constexpr int kBaselineRuns = 51;
+
+// Types one chunk whenever the typed-key queue is empty; time moves only with pauses.
+class ScriptHost : public HostPort {
+ public:
+  void attach(Machine& m) { m_ = &m; }
+  void feed(std::string chunk) { chunk_ = std::move(chunk); }
+  void inputQuery() override {
+    if (m_ && !m_->keys.hasTyped() && !chunk_.empty()) {
+      m_->keys.type(chunk_);
+      chunk_.clear();
+    }
+  }
+  void pause(int64_t micros) override { now_ += micros; }
+  int64_t nowMicros() const override { return now_; }
+
+ private:
+  Machine* m_ = nullptr;
+  std::string chunk_;
+  int64_t now_ = 0;
+};
+
+struct Painter {
+  explicit Painter(const fs::path& drive) {
+    host.attach(m);
+    DriveConfig config;
+    config.folder = drive;
+    m.dos.mapDrive('A', config);
+    p.palette.loadDefault();
+    Page& picture = m.gfx.page(0);
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) picture.setPixel(x, y, (x * 7 + y * 3) % 16);
+  }
+  // Runs a file-menu choice with the typed answers; it ends in the pattern-edit key loop.
+  void run(int choice, std::string answers) {
+    p.menu.S = static_cast<float>(choice);
+    host.feed(std::move(answers));
+    try {
+      if (choice == FileMenu::kScreenSave)
+        p.screen.save();
+      else
+        p.screen.load();
+    } catch (const BackToEditLoop&) {
+    }
+  }
+
+  ScriptHost host;
+  Machine m{host};
+  ProgramState p{m};
+};
+
+struct TempDrive {
+  TempDrive() : path(fs::temp_directory_path() / ("veldran_bench_" + std::to_string(getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDrive() { fs::remove_all(path); }
+  fs::path path;
+};
+
+// Median time of one write() (or read()) of the picture's bytes to a file in the same folder.
+double baselineSeconds(const fs::path& folder, bool writing) {
+  const std::string file = (folder / "BASELINE.BIN").string();
+  std::vector<char> bytes(kPictureBytes, 5);
+  std::vector<double> runs;
+  for (int i = 0; i < kBaselineRuns; ++i) {
+    const int fd = writing ? open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                           : open(file.c_str(), O_RDONLY);
+    const Clock::time_point start = Clock::now();
+    const ssize_t n = writing ? write(fd, bytes.data(), bytes.size())
+                              : read(fd, bytes.data(), bytes.size());
+    runs.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    close(fd);
+    benchmark::DoNotOptimize(n);
+  }
+  std::nth_element(runs.begin(), runs.begin() + kBaselineRuns / 2, runs.end());
+  return runs[kBaselineRuns / 2];
+}
+
+void measure(benchmark::State& state, int choice, const std::string& answers) {
+  TempDrive drive;
+  Painter painter(drive.path);
+  painter.run(FileMenu::kScreenSave, "A\r\rPIC\rY");  // the image the loads read
+  const double baseline = baselineSeconds(drive.path, choice == FileMenu::kScreenSave);
+  double total = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    painter.run(choice, answers);
+    total += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["single_syscall_us"] = baseline * 1e6;
+  state.counters["ratio"] = total / static_cast<double>(state.iterations()) / baseline;
+  state.SetBytesProcessed(state.iterations() * kPictureBytes);
+}
+
+void BM_ScreenSaveWholePicture(benchmark::State& state) {
+  measure(state, FileMenu::kScreenSave, "A\r\rPIC\rY");  // Y: write over the old image
+}
+BENCHMARK(BM_ScreenSaveWholePicture)->Unit(benchmark::kMillisecond);
+
+void BM_ScreenLoadWholePicture(benchmark::State& state) {
+  measure(state, FileMenu::kScreenLoad, "nA\r\rPIC\r");  // n: no save before loading
+}
+BENCHMARK(BM_ScreenLoadWholePicture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,189 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <limits>
+
+#include "host/key_names.h"
+
+namespace vd {
+namespace {
+
+constexpr int kMaxScale = 16;
+constexpr std::string_view kOptionPrefix = "--";
+constexpr std::string_view kReadOnly = "ro";
+constexpr std::string_view kSizePrefix = "size=";
+
+constexpr std::string_view kUsage =
+    "usage: veldran [options]\n"
+    "\n"
+    "  --drive X=DIR[,ro][,size=BYTES]  drive X (A, B or C) is the folder DIR; ro makes it\n"
+    "                                   write-protected, size gives its capacity in bytes\n"
+    "  --scale N                        window scale 1 to 16 (default: the largest that fits)\n"
+    "  --fullscreen                     start in full screen\n"
+    "  --aspect                         show the screen at 4:3\n"
+    "  --key HOSTKEY=KEY                bind a host key to a PC-98 key\n"
+    "  --headless --script FILE         run a script without a window\n"
+    "  --help                           show this text\n"
+    "  --version                        show the version\n";
+
+struct UsageError {
+  std::string message;
+};
+
+// "OPTION VALUE: PROBLEM"
+[[noreturn]] void wrong(std::string_view option, std::string_view value, std::string_view problem) {
+  std::string m(option);
+  m.append(" ").append(value).append(": ").append(problem);
+  throw UsageError{m};
+}
+
+template <typename T>
+std::optional<T> wholeNumber(std::string_view text, T min, T max) {
+  T v{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max) return {};
+  return v;
+}
+
+std::vector<std::string_view> splitAtCommas(std::string_view text) {
+  std::vector<std::string_view> items;
+  for (size_t comma; (comma = text.find(',')) != std::string_view::npos;) {
+    items.push_back(text.substr(0, comma));
+    text.remove_prefix(comma + 1);
+  }
+  items.push_back(text);
+  return items;
+}
+
+// X=DIR[,ro][,size=BYTES]; DIR holds no comma.
+void addDrive(std::string_view value, Options& o) {
+  constexpr std::string_view kOption = "--drive";
+  if (value.size() < 3 || value[1] != '=') wrong(kOption, value, "expected X=DIR");
+  const char letter = static_cast<char>(value[0] & ~0x20);  // upper case
+  if (letter < 'A' || letter > 'C') wrong(kOption, value, "drive letters are A, B and C");
+  if (o.drives.count(letter)) wrong(kOption, value, "the drive is given twice");
+  const std::vector<std::string_view> items = splitAtCommas(value.substr(2));
+  DriveConfig config;
+  config.folder = std::string(items[0]);
+  if (config.folder.empty()) wrong(kOption, value, "no folder");
+  for (size_t i = 1; i < items.size(); ++i) {
+    if (items[i] == kReadOnly) {
+      config.readOnly = true;
+    } else if (items[i].starts_with(kSizePrefix)) {
+      config.capacity = wholeNumber<uint64_t>(items[i].substr(kSizePrefix.size()), 0,
+                                              std::numeric_limits<uint64_t>::max());
+      if (!config.capacity) wrong(kOption, value, "bad size");
+    } else {
+      wrong(kOption, value, "unknown drive setting");
+    }
+  }
+  o.drives[letter] = config;
+}
+
+// HOSTKEY=KEY. A host key may itself be "=", and PC-98 names such as "kp=" end in one, so the
+// split is the first "=" after which a PC-98 key name follows.
+void addKey(std::string_view value, Options& o) {
+  for (size_t eq = value.find('=', 1); eq != std::string_view::npos;
+       eq = value.find('=', eq + 1)) {
+    const std::string_view pc98 = value.substr(eq + 1);
+    if (pc98KeyCode(pc98)) {
+      o.keys.emplace_back(std::string(value.substr(0, eq)), std::string(pc98));
+      return;
+    }
+  }
+  constexpr std::string_view kOption = "--key";
+  if (value.find('=', 1) == std::string_view::npos) wrong(kOption, value, "expected HOSTKEY=KEY");
+  wrong(kOption, value, "unknown PC-98 key");
+}
+
+// Walks the arguments; an option's value is the next argument or follows "=".
+class Arguments {
+ public:
+  explicit Arguments(std::span<const std::string_view> args) : args_(args) {}
+
+  bool next() {
+    if (at_ >= args_.size()) return false;
+    const std::string_view arg = args_[at_++];
+    name_ = arg;
+    hasInline_ = false;
+    const size_t eq = arg.find('=');
+    if (arg.starts_with(kOptionPrefix) && eq != std::string_view::npos) {
+      name_ = arg.substr(0, eq);
+      inline_ = arg.substr(eq + 1);
+      hasInline_ = true;
+    }
+    return true;
+  }
+  std::string_view name() const { return name_; }
+  std::string_view value() {
+    if (hasInline_) return inline_;
+    if (at_ >= args_.size()) throw UsageError{std::string(name_) + " needs a value"};
+    return args_[at_++];
+  }
+  bool flag() const {
+    if (hasInline_) throw UsageError{std::string(name_) + " takes no value"};
+    return true;
+  }
+
+ private:
+  std::span<const std::string_view> args_;
+  size_t at_ = 0;
+  std::string_view name_;
+  std::string_view inline_;  // the value after "=", if hasInline_
+  bool hasInline_ = false;
+};
+
+Options parse(std::span<const std::string_view> args) {
+  Options o;
+  Arguments a(args);
+  while (a.next()) {
+    const std::string_view name = a.name();
+    if (name == "--drive") {
+      addDrive(a.value(), o);
+    } else if (name == "--scale") {
+      const std::string_view v = a.value();
+      const std::optional<int> scale = wholeNumber(v, 0, kMaxScale);
+      if (!scale) wrong(name, v, "expected a scale 1 to 16");
+      o.scale = *scale;
+    } else if (name == "--fullscreen") {
+      o.fullscreen = a.flag();
+    } else if (name == "--aspect") {
+      o.aspect = a.flag();
+    } else if (name == "--key") {
+      addKey(a.value(), o);
+    } else if (name == "--headless") {
+      o.headless = a.flag();
+    } else if (name == "--script") {
+      o.script = std::string(a.value());
+      if (o.script.empty()) throw UsageError{"--script needs a file"};
+    } else if (name == "--help") {
+      o.help = a.flag();
+    } else if (name == "--version") {
+      o.version = a.flag();
+    } else if (name.starts_with(kOptionPrefix)) {
+      throw UsageError{"unknown option " + std::string(name)};
+    } else {
+      throw UsageError{"unexpected argument '" + std::string(name) + "'"};
+    }
+  }
+  if (o.help || o.version) return o;
+  if (o.headless && o.script.empty()) throw UsageError{"--headless needs --script FILE"};
+  if (!o.headless && !o.script.empty()) throw UsageError{"--script works with --headless only"};
+  return o;
+}
+
+}  // namespace
+
+std::optional<Options> parseCommandLine(std::span<const std::string_view> args,
+                                        std::string& error) {
+  try {
+    return parse(args);
+  } catch (const UsageError& e) {
+    error = e.message;
+    return std::nullopt;
+  }
+}
+
+std::string usageText() { return std::string(kUsage); }
+
+}  // namespace vd

@@ -1,0 +1,100 @@
+#include "engine/private_cells.h"
+#include "engine/routines.h"
+
+namespace vd {
+
+namespace {
+
+constexpr int kBlockBytes = 3;  // 24 pixels across
+constexpr int kBlockLines = 24;
+constexpr int kGridCellLines = 20;
+constexpr int kGridSize = 4;                    // 4 x 4 swatches
+constexpr uint16_t kBlockStep = 0x1400;         // 64 lines between the blocks of a run
+constexpr uint16_t kPreviewFromPanel = 0x1BD9;  // 89 lines down, 9 bytes right
+constexpr uint16_t kGridFromPanel = 0x0282;     // 8 lines down, 2 bytes right
+constexpr uint16_t kBankOneBase = 0x2800;
+constexpr uint16_t kTileRowBytes = 4;
+constexpr uint16_t kBankRowBytes = seg::kTileBytes * kGridSize;  // the tiles of one grid row
+constexpr uint8_t kOriginAtPreview = 2;
+constexpr uint8_t kPreviewBlockCount = 1;
+constexpr int kCentrePitchX = 25;
+constexpr int kCentrePitchY = 20;
+constexpr int kCentreFromPanelX = 25;
+constexpr int kCentreFromPanelY = 20;
+
+// A block anchors its tile at its own top-left corner: line i shows tile row i mod 8, repeated
+// over three byte columns. Bytes past the end of the plane are left out.
+void drawBlock(Page& page, const WorkSegment& seg, uint16_t origin, uint16_t tile, int lines) {
+  for (int p = 0; p < kPlaneCount; ++p) {
+    for (int i = 0; i < lines; ++i) {
+      const uint8_t v = seg.byte(static_cast<uint16_t>(tile + kTileRowBytes * (i % 8) + p));
+      for (int c = 0; c < kBlockBytes; ++c) {
+        const int o = origin + kRowBytes * i + c;
+        if (o < kPlaneBytes) page.plane[p][o] = v;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// Swatch centres of the panel at the panel offset cell; only the y words of the first column are
+// kept, which is all the hit test reads.
+void Engine::usr1() {
+  const uint16_t panel = seg_.word(seg::kPanelOffset);
+  const int x0 = 8 * (panel % kRowBytes) + kCentreFromPanelX;
+  const int y0 = panel / kRowBytes + kCentreFromPanelY;
+  for (int k = 0; k < seg::kSwatchCentreEntries; ++k) {
+    const uint16_t entry = static_cast<uint16_t>(seg::kSwatchCentres + 4 * k);
+    seg_.setWord(entry, static_cast<uint16_t>(x0 + kCentrePitchX * (k % kGridSize)));
+    if (k % kGridSize == 0)
+      seg_.setWord(entry + 2, static_cast<uint16_t>(y0 + kCentrePitchY * (k / kGridSize)));
+  }
+}
+
+void Engine::usr3() {
+  const uint16_t first = seg_.byte(seg::kBlockOriginSelector) == kOriginAtPreview
+                             ? seg_.word(seg::kPreviewOrigin)
+                             : seg_.word(seg::kColumnOrigin);
+  const uint16_t tiles = seg_.word(seg::kTileAddress);
+  const int count = seg_.byte(seg::kBlockCount);
+  Page& page = m_.gfx.drawing();
+  for (int k = 0; k < count; ++k) {
+    const uint16_t origin = static_cast<uint16_t>(first + k * kBlockStep);
+    seg_.setWord(seg::kCurrentOrigin, origin);
+    drawBlock(page, seg_, origin, static_cast<uint16_t>(tiles + seg::kTileBytes * k), kBlockLines);
+  }
+  seg_.setWord(seg::kBlockCounter, 0);
+}
+
+void Engine::usr4() {
+  const uint16_t grid = static_cast<uint16_t>(seg_.word(seg::kPanelOffset) + kGridFromPanel);
+  const uint16_t base = seg_.byte(seg::kBankCell) == 0 ? seg::kTileTable : kBankOneBase;
+  seg_.setWord(seg::kGridOrigin, grid);
+  Page& page = m_.gfx.drawing();
+  for (int c = 0; c < kGridSize; ++c) {
+    const uint16_t columnTile = static_cast<uint16_t>(base + seg::kTileBytes * c);
+    seg_.setWord(seg::kTileAddress, columnTile);
+    for (int r = 0; r < kGridSize; ++r) {
+      const uint16_t cell =
+          static_cast<uint16_t>(grid + kBlockBytes * c + kRowBytes * kGridCellLines * r);
+      seg_.setWord(seg::kGridCellOrigin, cell);
+      drawBlock(page, seg_, cell, static_cast<uint16_t>(columnTile + kBankRowBytes * r),
+                kGridCellLines);
+    }
+  }
+  seg_.setWord(seg::kGridRowCounter, 0);
+  seg_.setWord(seg::kGridColumnCounter, 0);
+}
+
+void Engine::usr5() {
+  seg_.setWord(seg::kPreviewOrigin,
+               static_cast<uint16_t>(seg_.word(seg::kPanelOffset) + kPreviewFromPanel));
+  seg_.setByte(seg::kBlockOriginSelector, kOriginAtPreview);
+  seg_.setByte(seg::kBlockCount, kPreviewBlockCount);
+  usr3();
+}
+
+void Engine::usr6() { m_.gfx.drawing().plane[kIntensity].fill(0xFF); }
+
+}  // namespace vd

@@ -1,0 +1,219 @@
+#include "host/composer.h"
+
+#include <string>
+
+#include "platform/font.h"
+#include "platform/sjis.h"
+
+namespace vd {
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = font::kGlyphHeight;
+constexpr int kUnderlineRow = kCellHeight - 1;
+constexpr int kGunScale = 17;  // 4-bit gun to 8 bits: 0 -> 0, 15 -> 255
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr int kWhiteTextColor = 7;
+
+// Function-key row: ten boxes of six cells, one cell apart, in two groups of five with a wider
+// gap between them.
+constexpr int kFkeyBoxCells = 6;
+constexpr int kFkeyBoxPitch = kFkeyBoxCells + 1;
+constexpr int kFkeysPerGroup = 5;
+constexpr int kFkeyFirstGroupColumn = 4;
+constexpr int kFkeySecondGroupColumn = 42;
+
+constexpr int kPointerWidth = 16;
+// Mouse mode settings as the pointer shows them.
+constexpr int kPointerWhite = 0;
+constexpr int kPointerInvert = 1;
+
+// Byte k of spread[b] is bit (7 - k) of b: the eight pixels of a plane byte, leftmost first, in
+// the low bit of one byte lane each. Or-ing the four planes' spreads, shifted by their plane
+// number, gives the eight palette numbers of a byte column at once.
+constexpr std::array<uint64_t, 256> makeSpread() {
+  std::array<uint64_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    uint64_t v = 0;
+    for (int k = 0; k < 8; ++k) {
+      if (b & (0x80 >> k)) v |= uint64_t{1} << (8 * k);
+    }
+    t[b] = v;
+  }
+  return t;
+}
+constexpr std::array<uint64_t, 256> kSpread = makeSpread();
+
+bool isBlank(uint16_t code) { return code == kBlankCell || code == 0; }
+
+// How a cell's glyph is painted.
+struct CellLook {
+  uint32_t color;
+  bool reverse;
+  bool underline;
+};
+
+// Paints the 8 x 16 cell at (column, row) from its glyph rows (bit 7 leftmost): set bits in the
+// look's colour, clear bits leave the picture below.
+void paintCell(Composer::Frame& out, int column, int row, const uint8_t* glyph,
+               const CellLook& look) {
+  uint32_t* line = out.data() + row * kCellHeight * kScreenWidth + column * kCellWidth;
+  for (int r = 0; r < kCellHeight; ++r, line += kScreenWidth) {
+    uint8_t bits = glyph[r];
+    if (look.reverse) bits = static_cast<uint8_t>(~bits);
+    if (look.underline && r == kUnderlineRow) bits = 0xFF;
+    if (bits == 0) continue;
+    for (int k = 0; k < kCellWidth; ++k) {
+      if (bits & (0x80 >> k)) line[k] = look.color;
+    }
+  }
+}
+
+void paintHalfWidth(Composer::Frame& out, int column, int row, uint8_t code,
+                    const CellLook& look) {
+  paintCell(out, column, row, font::halfWidth(code), look);
+}
+
+void paintBlank(Composer::Frame& out, int column, int row, const CellLook& look) {
+  const uint8_t none[kCellHeight] = {};
+  paintCell(out, column, row, none, look);
+}
+
+// A double-byte character over its cell and the next one (if that is on the screen).
+void paintFullWidth(Composer::Frame& out, int column, int row, uint16_t code,
+                    const CellLook& look) {
+  const uint16_t* g = font::fullWidth(code);
+  uint8_t left[kCellHeight], right[kCellHeight];
+  for (int r = 0; r < kCellHeight; ++r) {
+    left[r] = static_cast<uint8_t>(g[r] >> 8);
+    right[r] = static_cast<uint8_t>(g[r]);
+  }
+  paintCell(out, column, row, left, look);
+  if (column + 1 < kTextColumns) paintCell(out, column + 1, row, right, look);
+}
+
+void composePage(const Graphics& gfx, Composer::Frame& out) {
+  uint32_t rgb[16];
+  for (int e = 0; e < 16; ++e) rgb[e] = Composer::rgbOfCode(gfx.paletteEntry(e));
+  const Page& page = gfx.shown();
+  const uint8_t* blue = page.plane[kBlue].data();
+  const uint8_t* red = page.plane[kRed].data();
+  const uint8_t* green = page.plane[kGreen].data();
+  const uint8_t* intensity = page.plane[kIntensity].data();
+  uint32_t* px = out.data();
+  for (int i = 0; i < kPlaneBytes; ++i, px += 8) {
+    const uint64_t numbers = kSpread[blue[i]] | kSpread[red[i]] << 1 | kSpread[green[i]] << 2 |
+                             kSpread[intensity[i]] << 3;
+    for (int k = 0; k < 8; ++k) px[k] = rgb[(numbers >> (8 * k)) & 0xF];
+  }
+}
+
+void composeTextRow(const TextLayer& text, int row, Composer::Frame& out, bool blinkPhase) {
+  for (int column = 0; column < kTextColumns; ++column) {
+    const uint16_t code = text.cell(column, row);
+    const uint8_t a = text.attribute(column, row);
+    if (!(a & attr::kShown) || code == kWideTail) continue;
+    if ((a & attr::kBlink) && !blinkPhase) continue;
+    const CellLook look{Composer::rgbOfTextColor(attr::colorOf(a)), (a & attr::kReverse) != 0,
+                        (a & attr::kUnderline) != 0};
+    if (isBlank(code)) {
+      if (look.reverse || look.underline) paintBlank(out, column, row, look);
+    } else if (code > 0xFF) {
+      paintFullWidth(out, column, row, code, look);
+    } else {
+      paintHalfWidth(out, column, row, static_cast<uint8_t>(code), look);
+    }
+  }
+}
+
+// Row 24 with the function-key row on: each key's box shows the first characters of its text,
+// control codes (such as a closing carriage return) as blanks.
+void composeFunctionKeyRow(const TextLayer& text, Composer::Frame& out) {
+  const CellLook look{Composer::rgbOfTextColor(kWhiteTextColor), true, false};
+  for (int k = 0; k < kFunctionKeys; ++k) {
+    const int group = k / kFkeysPerGroup;
+    const int first = (group == 0 ? kFkeyFirstGroupColumn : kFkeySecondGroupColumn) +
+                      (k % kFkeysPerGroup) * kFkeyBoxPitch;
+    const std::string& label = text.functionKeyText(k + 1);
+    int cell = 0;
+    size_t i = 0;
+    while (cell < kFkeyBoxCells) {
+      const uint8_t b = i < label.size() ? static_cast<uint8_t>(label[i]) : ' ';
+      const bool wide = sjis::isLead(b) && i + 1 < label.size();
+      if (wide) {
+        if (cell + 2 > kFkeyBoxCells) break;
+        const auto code = static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(label[i + 1]));
+        paintFullWidth(out, first + cell, kFunctionKeyRow, code, look);
+        cell += 2;
+        i += 2;
+        continue;
+      }
+      paintHalfWidth(out, first + cell, kFunctionKeyRow, b < ' ' ? ' ' : b, look);
+      ++cell;
+      ++i;
+    }
+    for (; cell < kFkeyBoxCells; ++cell) paintBlank(out, first + cell, kFunctionKeyRow, look);
+  }
+}
+
+void composeCursor(const TextLayer& text, Composer::Frame& out) {
+  const int column = text.cursorColumn(), row = text.cursorRow();
+  if (column < 0 || column >= kTextColumns || row < 0 || row >= kTextRows) return;
+  uint32_t* line = out.data() + (row * kCellHeight + kUnderlineRow) * kScreenWidth +
+                   column * kCellWidth;
+  for (int k = 0; k < kCellWidth; ++k) line[k] = kWhite;
+}
+
+// The pointer is the shape's set bits, hot spot at the pointer position. Its look depends on the
+// mouse mode setting: mode 2 draws the set bits in black, mode 0 in white, and mode 1 inverts the
+// colour beneath them (RGB xor FFFFFF), so that the pointer shows over any picture.
+void composePointer(const Mouse& mouse, Composer::Frame& out) {
+  const auto& pattern = mouse.pattern();
+  const int left = mouse.x() - mouse.hotX(), top = mouse.y() - mouse.hotY();
+  for (int r = 0; r < kPointerRows; ++r) {
+    const int y = top + r;
+    if (y < 0 || y >= kScreenHeight) continue;
+    const unsigned bits = pattern[2 * r] << 8 | pattern[2 * r + 1];
+    if (bits == 0) continue;
+    uint32_t* line = out.data() + y * kScreenWidth;
+    for (int c = 0; c < kPointerWidth; ++c) {
+      const int x = left + c;
+      if (!(bits & (0x8000u >> c)) || x < 0 || x >= kScreenWidth) continue;
+      switch (mouse.mode()) {
+        case kPointerWhite:
+          line[x] = kWhite;
+          break;
+        case kPointerInvert:
+          line[x] ^= kWhite;
+          break;
+        default:
+          line[x] = kBlack;
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t Composer::rgbOfCode(uint16_t grb) {
+  const uint32_t g = (grb >> 8) & 0xF, r = (grb >> 4) & 0xF, b = grb & 0xF;
+  return (r * kGunScale) << 16 | (g * kGunScale) << 8 | b * kGunScale;
+}
+
+// Text colour code: bit 0 blue, bit 1 red, bit 2 green, each at full intensity.
+uint32_t Composer::rgbOfTextColor(int code) {
+  return (code & 2 ? 0xFF0000u : 0) | (code & 4 ? 0x00FF00u : 0) | (code & 1 ? 0x0000FFu : 0);
+}
+
+void Composer::compose(const Machine& m, Frame& out, bool blinkPhase) {
+  composePage(m.gfx, out);
+  const int textRows = m.text.functionKeyRow() ? kFunctionKeyRow : kTextRows;
+  for (int row = 0; row < textRows; ++row) composeTextRow(m.text, row, out, blinkPhase);
+  if (m.text.functionKeyRow()) composeFunctionKeyRow(m.text, out);
+  if (m.text.cursorVisible()) composeCursor(m.text, out);
+  if (m.mouse.visible()) composePointer(m.mouse, out);
+}
+
+}  // namespace vd

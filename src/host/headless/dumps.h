@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics.h"
+#include "platform/text_layer.h"
+
+namespace vd {
+
+// The program's palette levels (red, green, blue) of an entry.
+using PaletteLevels = std::function<void(int entry, int& r, int& g, int& b)>;
+
+// `count` cells from (column, row) on, in reading order, as UTF-8: a blank cell as a space, a
+// double-byte character once (its right cell adds nothing).
+std::string cellsAsUtf8(const TextLayer& text, int column, int row, int count);
+
+// The text layer as 25 lines of UTF-8.
+std::string textDump(const TextLayer& text);
+
+// 16 lines "N CODE R G B": entry, display code as three upper-case hex digits, program levels.
+std::string paletteDump(const Graphics& gfx, const PaletteLevels& levels);
+
+// Writes bytes to a file; false if that failed.
+bool writeFile(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace vd

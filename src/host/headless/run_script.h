@@ -1,0 +1,28 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string_view>
+
+#include "host/headless/script_runner.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+namespace vd {
+
+// Drives mapped for a run; an unmapped drive is not ready.
+using DriveMap = std::map<char, DriveConfig>;
+// Makes the program on the run's machine (which lives until the run ends).
+using ProgramMaker = std::function<ProgramHooks(Machine&)>;
+
+// Checks a whole script first (every wrong line reported, exit status 2, nothing run), then runs
+// it on a fresh machine. Messages go to `messages`, each prefixed with `name`.
+int runScriptText(const std::string& name, std::string_view text, const DriveMap& drives,
+                  const ProgramMaker& makeProgram, std::ostream& messages);
+
+// The same for a script file, named in messages as given.
+int runScriptFile(const std::filesystem::path& file, const DriveMap& drives,
+                  const ProgramMaker& makeProgram, std::ostream& messages);
+
+}  // namespace vd

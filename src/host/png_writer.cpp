@@ -1,0 +1,45 @@
+#include "host/png_writer.h"
+
+#include <png.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace vd {
+
+bool writePng(const std::filesystem::path& file, const Composer::Frame& frame) {
+  constexpr int kChannels = 3;
+  std::vector<uint8_t> rgb(frame.size() * kChannels);
+  for (size_t i = 0; i < frame.size(); ++i) {
+    rgb[kChannels * i] = static_cast<uint8_t>(frame[i] >> 16);
+    rgb[kChannels * i + 1] = static_cast<uint8_t>(frame[i] >> 8);
+    rgb[kChannels * i + 2] = static_cast<uint8_t>(frame[i]);
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kScreenWidth;
+  image.height = kScreenHeight;
+  image.format = PNG_FORMAT_RGB;
+  const bool ok = png_image_write_to_file(&image, file.c_str(), 0, rgb.data(),
+                                          kScreenWidth * kChannels, nullptr) != 0;
+  png_image_free(&image);
+  return ok;
+}
+
+bool writePgm(const std::filesystem::path& file, const Page& page) {
+  constexpr int kMaxval = 15;
+  std::vector<char> numbers(kScreenWidth * kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      numbers[y * kScreenWidth + x] = static_cast<char>(page.pixel(x, y));
+    }
+  }
+  std::ofstream out(file, std::ios::binary);
+  out << "P5\n" << kScreenWidth << ' ' << kScreenHeight << '\n' << kMaxval << '\n';
+  out.write(numbers.data(), static_cast<std::streamsize>(numbers.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace vd

@@ -1,0 +1,52 @@
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vd {
+
+// One row of the default binding of host keys to PC-98 keys. Host keys are physical positions
+// (SDL scancodes, named after the US layout); they stand for the keys at the same places on a
+// JIS keyboard, whose layout the PC-98 shares.
+struct KeyBindingRow {
+  SDL_Scancode host;
+  std::string_view pc98;  // PC-98 key name as scripts write it
+  std::string_view note;  // where the key is, when the host name does not say it
+};
+
+// The default binding, every PC-98 key of the key groups at least once.
+std::span<const KeyBindingRow> defaultKeyBindings();
+
+// Host keys the window keeps for itself.
+constexpr SDL_Scancode kFullscreenKey = SDL_SCANCODE_F11;
+constexpr SDL_Scancode kScreenshotKey = SDL_SCANCODE_F12;
+
+// The name of a host key as --key takes it: SDL's scancode name, or ours for the Japanese keys
+// SDL leaves unnamed.
+std::string hostKeyName(SDL_Scancode host);
+// The host key of a name, without regard to case; SDL_SCANCODE_UNKNOWN if there is none.
+SDL_Scancode hostKeyByName(std::string_view name);
+
+// The binding in force: host key -> PC-98 key code.
+class KeyBinding {
+ public:
+  static constexpr int kUnbound = -1;
+
+  KeyBinding();  // the default binding
+  int pc98Key(SDL_Scancode host) const;
+  // Binds one host key to one PC-98 key, both by name; an empty result, or the message saying
+  // which name is wrong.
+  std::string rebind(std::string_view hostName, std::string_view pc98Name);
+
+ private:
+  std::array<int, SDL_NUM_SCANCODES> code_;
+};
+
+// The default binding as a Markdown table (host key, PC-98 key, where), for the README and --help.
+void printKeyBindings(std::ostream& out);
+
+}  // namespace vd

@@ -1,0 +1,36 @@
+#include "host/sdl/screenshot.h"
+
+#include <chrono>
+
+#include "host/png_writer.h"
+
+namespace vd {
+
+namespace {
+constexpr int kMaxShotsPerSecond = 100;
+}  // namespace
+
+std::string screenshotName(const std::tm& local, int nth) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string name = std::string("veldran-") + stamp;
+  if (nth > 1) name += "-" + std::to_string(nth);
+  return name + ".png";
+}
+
+std::optional<std::filesystem::path> saveScreenshot(const Composer::Frame& frame,
+                                                    const std::filesystem::path& folder) {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  for (int nth = 1; nth <= kMaxShotsPerSecond; ++nth) {
+    const std::filesystem::path file = folder / screenshotName(local, nth);
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) continue;
+    if (!writePng(file, frame)) return std::nullopt;
+    return file;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vd

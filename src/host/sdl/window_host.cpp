@@ -1,0 +1,91 @@
+#include "host/sdl/window_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+#include "host/sdl/default_drives.h"
+#include "host/sdl/display.h"
+#include "host/sdl/key_binding.h"
+#include "host/sdl/window_port.h"
+#include "platform/error.h"
+#include "platform/machine.h"
+#include "shell/program.h"
+
+namespace vd {
+
+namespace {
+constexpr int kExitSetup = 1;
+constexpr int kExitBadBinding = 2;
+constexpr int kExitError = 3;
+constexpr char kDriveLetters[] = {'A', 'B', 'C'};
+
+// The drives given on the command line, and for the other letters the folders A, B and C of the
+// default drive folder, made when missing.
+std::map<char, DriveConfig> windowDrives(const Options& options) {
+  std::map<char, DriveConfig> drives = options.drives;
+  for (char letter : kDriveLetters) {
+    if (drives.count(letter) != 0) continue;
+    const auto root = defaultDriveRoot(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!root) {
+      throw std::runtime_error(std::string("no folder for drive ") + letter +
+                               " (HOME is not set; map it with --drive)");
+    }
+    DriveConfig config;
+    config.folder = *root / std::string(1, letter);
+    std::filesystem::create_directories(config.folder);
+    drives[letter] = config;
+  }
+  return drives;
+}
+
+struct SdlSession {
+  SdlSession() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+    }
+  }
+  ~SdlSession() { SDL_Quit(); }
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+};
+}  // namespace
+
+int runWindow(const Options& options) {
+  KeyBinding binding;
+  for (const auto& [host, pc98] : options.keys) {
+    const std::string error = binding.rebind(host, pc98);
+    if (!error.empty()) {
+      std::fprintf(stderr, "veldran: --key %s=%s: %s\n", host.c_str(), pc98.c_str(),
+                   error.c_str());
+      return kExitBadBinding;
+    }
+  }
+  try {
+    const std::map<char, DriveConfig> drives = windowDrives(options);
+    SdlSession sdl;
+    Display display({options.scale, options.aspect, options.fullscreen});
+    WindowPort port(display, binding);
+    Machine machine(port);
+    port.attach(machine);
+    for (const auto& [letter, config] : drives) machine.dos.mapDrive(letter, config);
+    Program program(machine);
+    SDL_StartTextInput();
+    program.run();
+  } catch (const HostStop&) {
+    // The window was closed twice: the program ends at once.
+  } catch (const MachineError& e) {
+    std::fprintf(stderr, "veldran: stopped on error %d\n", e.number);
+    return kExitError;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "veldran: %s\n", e.what());
+    return kExitSetup;
+  }
+  return 0;
+}
+
+}  // namespace vd

@@ -1,0 +1,202 @@
+#include "host/sdl/window_port.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "host/sdl/key_feed.h"
+#include "host/sdl/screenshot.h"
+#include "shell/program.h"
+
+namespace vd {
+
+namespace {
+constexpr int64_t kFrameMicros = 1'000'000 / 60;
+constexpr int64_t kEventMicros = 10'000;  // events are taken at least this often
+constexpr int64_t kBlinkMicros = 500'000;
+constexpr int kQuietQueriesBeforeWaiting = 200;
+constexpr int kQuietWaitMillis = 1;
+// Pauses sleep in steps and spin for their last stretch, for the brush delay's precision.
+constexpr int64_t kSpinMicros = 1'000;
+}  // namespace
+
+WindowPort::WindowPort(Display& display, const KeyBinding& binding)
+    : display_(display),
+      binding_(binding),
+      frame_(std::make_unique<Composer::Frame>()),
+      shown_(std::make_unique<Composer::Frame>()) {}
+
+int64_t WindowPort::nowMicros() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               start_)
+      .count();
+}
+
+void WindowPort::inputQuery() {
+  const bool any = takeEvents();
+  presentWhenDue();
+  if (any) {
+    quietQueries_ = 0;
+    return;
+  }
+  if (++quietQueries_ < kQuietQueriesBeforeWaiting) return;
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, kQuietWaitMillis) != 0) {
+    handle(e);
+    takeEvents();
+    quietQueries_ = 0;
+  }
+}
+
+void WindowPort::breathe() {
+  if (nowMicros() - lastTake_ < kEventMicros) return;
+  takeEvents();
+  presentWhenDue();
+}
+
+void WindowPort::pause(int64_t micros) {
+  const int64_t end = nowMicros() + micros;
+  for (;;) {
+    breathe();
+    const int64_t left = end - nowMicros();
+    if (left <= 0) return;
+    if (left > kSpinMicros) {
+      std::this_thread::sleep_for(std::chrono::microseconds(std::min(left - kSpinMicros,
+                                                                     kEventMicros)));
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
+bool WindowPort::takeEvents() {
+  lastTake_ = nowMicros();
+  bool any = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    handle(e);
+    any = true;
+  }
+  return any;
+}
+
+void WindowPort::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:  // the window's close button, or an interrupt signal
+      closeRequested();
+      break;
+    case SDL_WINDOWEVENT:
+      handleWindowEvent(e.window);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      handleKey(e.key, e.type == SDL_KEYDOWN);
+      break;
+    case SDL_TEXTINPUT:
+      typeText(*machine_, e.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      movePointer(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      handleMouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowPort::handleWindowEvent(const SDL_WindowEvent& w) {
+  switch (w.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+      repaint_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // Keys and buttons let go elsewhere would otherwise stay down.
+      releaseEverything();
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowPort::handleKey(const SDL_KeyboardEvent& k, bool down) {
+  const SDL_Scancode host = k.keysym.scancode;
+  if (down && k.repeat == 0) {
+    if (host == kFullscreenKey) {
+      display_.toggleFullscreen();
+      repaint_ = true;
+      return;
+    }
+    if (host == kScreenshotKey) {
+      saveShot();
+      return;
+    }
+  }
+  const int code = binding_.pc98Key(host);
+  if (code == KeyBinding::kUnbound) return;
+  hostDown_[host] = down;
+  if (down) {
+    pressKey(*machine_, code, k.repeat != 0);
+    return;
+  }
+  // Both SHIFT keys (and other pairs) drive one PC-98 key: it goes up with the last of them.
+  for (int other = 0; other < SDL_NUM_SCANCODES; ++other) {
+    if (hostDown_[other] && binding_.pc98Key(static_cast<SDL_Scancode>(other)) == code) return;
+  }
+  releaseKey(*machine_, code);
+}
+
+void WindowPort::handleMouseButton(const SDL_MouseButtonEvent& b, bool down) {
+  movePointer(b.x, b.y);
+  if (b.button == SDL_BUTTON_LEFT) machine_->mouse.setButton(Mouse::kLeft, down);
+  if (b.button == SDL_BUTTON_RIGHT) machine_->mouse.setButton(Mouse::kRight, down);
+}
+
+void WindowPort::movePointer(int wx, int wy) {
+  const ScreenPoint p = display_.screenPointAtWindow(wx, wy);
+  machine_->mouse.moveTo(p.x, p.y);
+}
+
+void WindowPort::closeRequested() {
+  // A second close while the quit question is up, or before it came, ends at once.
+  if (machine_->inStopHandler() || machine_->stopPending()) throw HostStop{};
+  machine_->raiseStop();
+}
+
+void WindowPort::releaseEverything() {
+  hostDown_.fill(false);
+  machine_->keys.releaseAll();
+  machine_->mouse.setButton(Mouse::kLeft, false);
+  machine_->mouse.setButton(Mouse::kRight, false);
+}
+
+bool WindowPort::blinkPhase() const { return (nowMicros() / kBlinkMicros) % 2 == 0; }
+
+void WindowPort::presentWhenDue() {
+  const int64_t now = nowMicros();
+  if (now < nextFrame_) return;
+  nextFrame_ = now + kFrameMicros;
+  composer_.compose(*machine_, *frame_, blinkPhase());
+  // An unchanged picture is not presented again: scaling it costs more than composing it.
+  if (!repaint_ && *frame_ == *shown_) return;
+  display_.present(*frame_);
+  std::swap(frame_, shown_);
+  repaint_ = false;
+}
+
+void WindowPort::saveShot() {
+  composer_.compose(*machine_, *frame_, blinkPhase());
+  const auto file = saveScreenshot(*frame_, std::filesystem::path("."));
+  if (file) {
+    std::fprintf(stderr, "veldran: screenshot %s\n", file->lexically_normal().c_str());
+  } else {
+    std::fprintf(stderr, "veldran: the screenshot could not be written\n");
+  }
+}
+
+}  // namespace vd

@@ -1,0 +1,61 @@
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "host/composer.h"
+#include "host/sdl/audio.h"
+#include "host/sdl/display.h"
+#include "host/sdl/key_binding.h"
+#include "platform/host_port.h"
+#include "platform/machine.h"
+
+namespace vd {
+
+// The machine's host in the window: real time, host events taken into the machine at its input
+// queries, and about 60 frames a second presented. When many queries in a row find nothing new,
+// each waits up to a millisecond for the next event, so that polling loops leave the CPU idle.
+class WindowPort : public HostPort {
+ public:
+  WindowPort(Display& display, const KeyBinding& binding);
+  // The machine the events go to; set before the program runs.
+  void attach(Machine& machine) { machine_ = &machine; }
+
+  void inputQuery() override;
+  void pause(int64_t micros) override;
+  int64_t nowMicros() const override;
+  void buzzer(bool on) override { buzzer_.set(on); }
+  void breathe() override;
+
+ private:
+  bool takeEvents();  // true if there were any
+  void handle(const SDL_Event& e);
+  void handleWindowEvent(const SDL_WindowEvent& w);
+  void handleKey(const SDL_KeyboardEvent& k, bool down);
+  void handleMouseButton(const SDL_MouseButtonEvent& b, bool down);
+  void movePointer(int wx, int wy);
+  void closeRequested();
+  void releaseEverything();
+  void presentWhenDue();
+  void saveShot();
+  bool blinkPhase() const;
+
+  Display& display_;
+  const KeyBinding& binding_;
+  Machine* machine_ = nullptr;
+  Buzzer buzzer_;
+  Composer composer_;
+  std::unique_ptr<Composer::Frame> frame_;
+  std::unique_ptr<Composer::Frame> shown_;
+  std::array<bool, SDL_NUM_SCANCODES> hostDown_{};
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  int64_t nextFrame_ = 0;
+  int64_t lastTake_ = 0;
+  int quietQueries_ = 0;
+  bool repaint_ = true;  // the window lost its picture: present even an unchanged frame
+};
+
+}  // namespace vd

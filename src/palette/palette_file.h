@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+namespace vd {
+
+struct ProgramState;
+
+// The ".C16" palette file beside a screen image: record 1 holds the 48 levels and 0Dh 0Ah.
+class PaletteFile {
+ public:
+  explicit PaletteFile(ProgramState& p) : p_(p) {}
+
+  static constexpr int SPAN1 = 48;  // colour field: 16 entries x red, green, blue
+  static constexpr int DA = 2;      // DV field
+  static constexpr int16_t RT = 2573;  // 0A0Dh: the bytes 0Dh 0Ah
+
+  float MAX = 0;  // records in the file
+
+  void save();  // SF = 0
+  void read();  // SF = 1
+
+ private:
+  void open();  // file 2 at the image's path with ".C16", fields SPAN1 and DA; MAX
+
+  ProgramState& p_;
+};
+
+}  // namespace vd

@@ -1,0 +1,81 @@
+#include "platform/dos_drive.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/error.h"
+
+namespace vd {
+
+uint64_t DriveRoom::freeBytes() const {
+  if (!capacity_) return doshost::hostFreeBytes(root_.get());
+  const uint64_t used = doshost::usedBytes(root_.get());
+  return used < *capacity_ ? *capacity_ - used : 0;
+}
+
+void DriveRoom::ensure(uint64_t freedBytes, uint64_t neededBytes) const {
+  if (!capacity_ || neededBytes <= freedBytes) return;
+  const uint64_t used = doshost::usedBytes(root_.get());
+  const uint64_t after = used - std::min(used, freedBytes) + neededBytes;
+  if (after > *capacity_) throw MachineError(err::kDiskFull);
+}
+
+void DriveTable::map(char letter, DriveConfig config) {
+  const char l = dospath::upperAscii(std::string(1, letter))[0];
+  if (l < kFirstDrive || l > kLastDrive) throw MachineError(err::kNoSuchDrive);
+  drives_[l - kFirstDrive] = std::move(config);
+}
+
+void DriveTable::unmap(char letter) {
+  const char l = dospath::upperAscii(std::string(1, letter))[0];
+  if (l >= kFirstDrive && l <= kLastDrive) drives_[l - kFirstDrive].reset();
+}
+
+const DriveConfig& DriveTable::config(char letter) const {
+  if (letter < kFirstDrive || letter > kLastDrive) throw MachineError(err::kNoSuchDrive);
+  const std::optional<DriveConfig>& drive = drives_[letter - kFirstDrive];
+  if (!drive) throw MachineError(err::kNotReady);
+  return *drive;
+}
+
+doshost::Fd DriveTable::openRoot(const DriveConfig& config) const {
+  doshost::Fd root = doshost::openFolder(config.folder);
+  if (!root.valid()) throw MachineError(err::kNotReady);
+  return root;
+}
+
+DriveRoom DriveTable::room(char letter) const {
+  const DriveConfig& drive = config(letter);
+  return DriveRoom(openRoot(drive), drive.capacity);
+}
+
+Location DriveTable::locate(std::string_view path, dospath::Wildcards wildcards,
+                            int missingFolderError) const {
+  const dospath::Path parsed = dospath::parse(path, wildcards);
+  const DriveConfig& drive = config(parsed.drive);
+  doshost::Fd root = openRoot(drive);
+  doshost::Fd dir(fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
+  if (!dir.valid()) doshost::raiseErrno(errno);
+
+  Location where{DriveRoom(std::move(root), drive.capacity), drive.readOnly, {}, {}, {}, true};
+  const std::vector<std::string>& parts = parsed.components;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    const std::optional<doshost::Entry> folder = doshost::findEntry(dir.get(), parts[i]);
+    if (!folder || folder->kind == doshost::EntryKind::kFile) {
+      throw MachineError(missingFolderError);
+    }
+    if (folder->kind != doshost::EntryKind::kDirectory) throw MachineError(err::kBadFileName);
+    dir = doshost::openSubfolder(dir.get(), folder->hostName);
+    where.dirIsRoot = false;
+  }
+  if (!parts.empty()) {
+    where.name = parts.back();
+    if (!dospath::hasWildcards(where.name)) where.entry = doshost::findEntry(dir.get(), where.name);
+  }
+  where.dir = std::move(dir);
+  return where;
+}
+
+}  // namespace vd

@@ -1,0 +1,158 @@
+#include "platform/dos_record.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <numeric>
+
+#include "platform/error.h"
+
+namespace vd {
+namespace {
+
+constexpr uint8_t kBlank = 0x20;
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+
+bool cannotWrite(int e) { return e == EACCES || e == EPERM || e == EROFS || e == ETXTBSY; }
+
+void checkRecordNumber(int64_t record) {
+  if (record < kFirstRecord) throw MachineError(err::kIllegalCall);  // never passed by the program
+  if (record >= kRecordLimit) throw MachineError(err::kOverflow);
+}
+
+uint64_t recordOffset(int64_t record) { return static_cast<uint64_t>(record - 1) * kRecordBytes; }
+
+}  // namespace
+
+RecordFile::RecordFile(doshost::Fd file, bool writable, DriveRoom room)
+    : file_(std::move(file)), writable_(writable), room_(std::move(room)) {
+  struct stat st {};
+  if (fstat(file_.get(), &st) != 0) doshost::raiseErrno(errno);
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+}
+
+RecordFile RecordFile::open(Location where) {
+  if (where.isDrive()) throw MachineError(err::kBadFileName);
+  if (where.entry) {
+    if (where.entry->kind == doshost::EntryKind::kDirectory) {
+      throw MachineError(err::kWriteProtected);  // DOS: access denied
+    }
+    if (where.entry->kind != doshost::EntryKind::kFile) throw MachineError(err::kBadFileName);
+    bool writable = !where.readOnly;
+    doshost::Fd fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName,
+                                              writable ? O_RDWR : O_RDONLY);
+    if (!fd.valid() && writable && cannotWrite(errno)) {
+      writable = false;
+      fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName, O_RDONLY);
+    }
+    if (!fd.valid()) doshost::raiseErrno(errno);
+    return RecordFile(std::move(fd), writable, std::move(where.room));
+  }
+  if (where.readOnly) throw MachineError(err::kWriteProtected);
+  const std::string hostName = doshost::hostNameOf(where.name);
+  doshost::Fd fd(openat(where.dir.get(), hostName.c_str(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+  if (!fd.valid()) doshost::raiseErrno(errno);
+  return RecordFile(std::move(fd), true, std::move(where.room));
+}
+
+void RecordFile::bind(const std::vector<int>& widths) {
+  if (std::any_of(widths.begin(), widths.end(), [](int w) { return w < 0; })) {
+    throw MachineError(err::kIllegalCall);
+  }
+  if (std::accumulate(widths.begin(), widths.end(), int64_t{0}) > kRecordBytes) {
+    throw MachineError(err::kFieldOverflow);
+  }
+  fields_.clear();
+  int offset = 0;
+  for (int w : widths) {
+    fields_.push_back({offset, w});
+    offset += w;
+  }
+}
+
+const RecordFile::Field& RecordFile::field(int index) const {
+  if (index < 0 || index >= static_cast<int>(fields_.size())) {
+    throw MachineError(err::kIllegalCall);
+  }
+  return fields_[index];
+}
+
+void RecordFile::leftFill(int index, std::string_view text) {
+  const Field& f = field(index);
+  const size_t n = std::min(text.size(), static_cast<size_t>(f.width));
+  std::fill_n(buffer_.begin() + f.offset, f.width, kBlank);
+  std::copy_n(text.begin(), n, buffer_.begin() + f.offset);
+}
+
+void RecordFile::rightFill(int index, std::string_view text) {
+  const Field& f = field(index);
+  const size_t n = std::min(text.size(), static_cast<size_t>(f.width));
+  std::fill_n(buffer_.begin() + f.offset, f.width, kBlank);
+  std::copy_n(text.begin(), n, buffer_.begin() + f.offset + (f.width - n));
+}
+
+std::string RecordFile::fieldText(int index) const {
+  const Field& f = field(index);
+  return std::string(buffer_.begin() + f.offset, buffer_.begin() + f.offset + f.width);
+}
+
+uint64_t RecordFile::size() const {
+  struct stat st {};
+  if (fstat(file_.get(), &st) != 0) doshost::raiseErrno(errno);
+  return static_cast<uint64_t>(st.st_size);
+}
+
+void RecordFile::shrinkTo(uint64_t bytes) {
+  // Best effort: if this fails too, the file keeps the part of the record that was written.
+  if (ftruncate(file_.get(), static_cast<off_t>(bytes)) != 0) return;
+}
+
+void RecordFile::write(int64_t record) {
+  checkRecordNumber(record);
+  if (!writable_) throw MachineError(err::kWriteProtected);
+  const uint64_t before = size();
+  const uint64_t offset = recordOffset(record);
+  room_.ensure(before, std::max(before, offset + kRecordBytes));
+
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = pwrite(file_.get(), buffer_.data() + done, buffer_.size() - done,
+                             static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int e = n < 0 ? errno : EIO;
+      shrinkTo(before);
+      doshost::raiseErrno(e);
+    }
+    done += static_cast<size_t>(n);
+  }
+  last_ = record;
+}
+
+void RecordFile::read(int64_t record) {
+  checkRecordNumber(record);
+  buffer_.fill(0);
+  const uint64_t offset = recordOffset(record);
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = pread(file_.get(), buffer_.data() + done, buffer_.size() - done,
+                            static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) doshost::raiseErrno(errno);
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done == 0) throw MachineError(err::kInputPastEnd);
+  last_ = record;
+}
+
+double RecordFile::recordCount() const {
+  return static_cast<double>((size() + kRecordBytes - 1) / kRecordBytes);
+}
+
+}  // namespace vd

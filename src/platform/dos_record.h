@@ -1,0 +1,66 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos_drive.h"
+#include "platform/dos_host.h"
+
+namespace vd {
+
+constexpr int64_t kFirstRecord = 1;
+constexpr int64_t kRecordLimit = int64_t{1} << 24;  // record numbers stay below 2^24
+
+// An open record file: its host file, its 256-byte record buffer with the field bindings over
+// it, and the number of the record last read or written.
+class RecordFile {
+ public:
+  // Opens the file at `where`, creating it empty if missing. An existing file that cannot be
+  // written (read-only drive or host file) opens for reading; its writes raise 61.
+  static RecordFile open(Location where);
+
+  // Binds fields of the given widths one after the other from byte 0; 50 if they pass the
+  // record's end.
+  void bind(const std::vector<int>& widths);
+  // Fields are counted from 0 in the order bound; another index raises 5.
+  void leftFill(int field, std::string_view text);
+  void rightFill(int field, std::string_view text);
+  std::string fieldText(int field) const;
+
+  // Record numbers below 1 raise 5, those of 2^24 or more raise 6.
+  void write(int64_t record);
+  void read(int64_t record);
+  double recordCount() const;
+  double lastRecord() const { return static_cast<double>(last_); }
+  const std::array<uint8_t, kRecordBytes>& buffer() const { return buffer_; }
+
+  // True if both are the same host file.
+  bool sameFile(const RecordFile& other) const {
+    return device_ == other.device_ && inode_ == other.inode_;
+  }
+
+ private:
+  struct Field {
+    int offset;
+    int width;
+  };
+
+  RecordFile(doshost::Fd file, bool writable, DriveRoom room);
+  const Field& field(int index) const;
+  uint64_t size() const;
+  void shrinkTo(uint64_t bytes);  // undoes the growth of a failed write
+
+  doshost::Fd file_;
+  bool writable_;
+  DriveRoom room_;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
+  std::array<uint8_t, kRecordBytes> buffer_{};
+  std::vector<Field> fields_;
+  int64_t last_ = 0;
+};
+
+}  // namespace vd

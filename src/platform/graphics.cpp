@@ -1,0 +1,306 @@
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/error.h"
+
+namespace vd {
+
+namespace {
+
+constexpr int kMaxNumber = 15;
+constexpr int kMaxPaletteCode = 0xFFF;
+constexpr int kPageCount = 2;
+constexpr int kPixelsPerByte = 8;
+constexpr int kTileRows = 8;
+constexpr uint8_t kLeftmostBit = 0x80;
+// Mapped coordinates are held within this many pixels of the origin: far-off points stay far
+// off the screen while the pixel arithmetic cannot overflow.
+constexpr int kCoordLimit = 1 << 20;
+
+// One plane byte per plane: 8 neighbouring pixels of a row, or the pattern that paints them.
+using PlaneBytes = std::array<uint8_t, kPlaneCount>;
+
+// A pixel rectangle, both corners included: a shape's corners or what drawing is clipped to.
+struct Rect {
+  int x1, y1, x2, y2;
+};
+
+// The rectangle with corners (x1, y1) and (x2, y2) in any order.
+Rect ordered(int x1, int y1, int x2, int y2) {
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+constexpr Rect kWholeScreen{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+
+[[noreturn]] void fail() { throw MachineError(err::kIllegalCall); }
+
+void requireNumber(int number) {
+  if (number < 0 || number > kMaxNumber) fail();
+}
+
+void requireFill(const Fill& fill) {
+  if (const int* number = std::get_if<int>(&fill)) requireNumber(*number);
+}
+
+int toPixel(double v) {
+  if (!(v > -kCoordLimit)) return -kCoordLimit;  // NaN lands off the screen too
+  if (v > kCoordLimit) return kCoordLimit;
+  return static_cast<int>(std::lround(v));
+}
+
+bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+
+int byteOffset(int x, int y) { return y * kRowBytes + x / kPixelsPerByte; }
+
+uint8_t bitOf(int x) { return kLeftmostBit >> (x % kPixelsPerByte); }
+
+int numberAt(const PlaneBytes& bytes, uint8_t bit) {
+  int number = 0;
+  for (int p = 0; p < kPlaneCount; ++p) {
+    if (bytes[p] & bit) number |= 1 << p;
+  }
+  return number;
+}
+
+PlaneBytes solidBytes(int number) {
+  PlaneBytes bytes{};
+  for (int p = 0; p < kPlaneCount; ++p) bytes[p] = (number >> p) & 1 ? 0xFF : 0x00;
+  return bytes;
+}
+
+PlaneBytes tileRowBytes(const TileString& tile, int row) {
+  PlaneBytes bytes{};
+  for (int p = 0; p < kPlaneCount; ++p) {
+    const size_t at = static_cast<size_t>(row) * kPlaneCount + p;
+    if (at < tile.size()) bytes[p] = static_cast<uint8_t>(tile[at]);
+  }
+  return bytes;
+}
+
+// The pattern that paints screen row y. Tiles are anchored to the screen: since plane bytes start
+// at multiples of 8 pixels, a tile row's bytes go straight into the plane bytes.
+PlaneBytes rowPattern(const Fill& fill, int y) {
+  if (const auto* tile = std::get_if<TileString>(&fill)) return tileRowBytes(*tile, y % kTileRows);
+  return solidBytes(std::get<int>(fill));
+}
+
+// Paints pixels x1..x2 (on the screen, x1 <= x2) of row y, whole bytes at a time where it can.
+void writeRow(Page& page, int y, int x1, int x2, const PlaneBytes& pattern) {
+  const int first = byteOffset(x1, y);
+  const int last = byteOffset(x2, y);
+  uint8_t firstMask = 0xFF >> (x1 % kPixelsPerByte);
+  const uint8_t lastMask = static_cast<uint8_t>(0xFF << (kPixelsPerByte - 1 - x2 % kPixelsPerByte));
+  if (first == last) firstMask &= lastMask;
+  for (int p = 0; p < kPlaneCount; ++p) {
+    auto& plane = page.plane[p];
+    const auto put = [&](int at, uint8_t mask) {
+      plane[at] = static_cast<uint8_t>((plane[at] & ~mask) | (pattern[p] & mask));
+    };
+    put(first, firstMask);
+    if (last > first) {
+      std::memset(&plane[first + 1], pattern[p], last - first - 1);
+      put(last, lastMask);
+    }
+  }
+}
+
+void paintRow(Page& page, const Rect& clip, int y, int x1, int x2, const Fill& fill) {
+  if (std::holds_alternative<std::monostate>(fill) || y < clip.y1 || y > clip.y2) return;
+  x1 = std::max(x1, clip.x1);
+  x2 = std::min(x2, clip.x2);
+  if (x1 <= x2) writeRow(page, y, x1, x2, rowPattern(fill, y));
+}
+
+void paintRect(Page& page, const Rect& clip, int x1, int y1, int x2, int y2, const Fill& fill) {
+  for (int y = std::max(y1, clip.y1); y <= std::min(y2, clip.y2); ++y) {
+    paintRow(page, clip, y, x1, x2, fill);
+  }
+}
+
+// The outline of a rectangle (x1 <= x2, y1 <= y2), corners included.
+void paintFrame(Page& page, const Rect& clip, int x1, int y1, int x2, int y2, int number) {
+  paintRow(page, clip, y1, x1, x2, number);
+  paintRow(page, clip, y2, x1, x2, number);
+  for (int y = std::max(y1 + 1, clip.y1); y <= std::min(y2 - 1, clip.y2); ++y) {
+    paintRow(page, clip, y, x1, x1, number);
+    paintRow(page, clip, y, x2, x2, number);
+  }
+}
+
+// A disc of radius r pixels: the pixels with dx² + dy² < r(r + 1). Its border rows are those of
+// the midpoint circle, and radius 0 is the centre pixel alone.
+class Disc {
+ public:
+  explicit Disc(int r) : limit_(std::max<int64_t>(int64_t{r} * r + r - 1, 0)) {}
+
+  // Row dy holds the pixels |dx| <= halfWidth(dy); -1 for a row outside the disc.
+  int halfWidth(int dy) const {
+    const int64_t room = limit_ - int64_t{dy} * dy;
+    if (room < 0) return -1;
+    auto w = static_cast<int64_t>(std::sqrt(static_cast<double>(room)));
+    while (w * w > room) --w;
+    while ((w + 1) * (w + 1) <= room) ++w;
+    return static_cast<int>(w);
+  }
+
+  // Row dy's inside: the pixels whose four neighbours all lie in the disc. The rest of the disc
+  // is the outline, so a fill never reaches beyond it.
+  int innerHalfWidth(int dy) const {
+    return std::min({halfWidth(dy) - 1, halfWidth(dy - 1), halfWidth(dy + 1)});
+  }
+
+ private:
+  int64_t limit_;
+};
+
+}  // namespace
+
+int Page::pixel(int x, int y) const {
+  if (!onScreen(x, y)) return 0;
+  const int at = byteOffset(x, y);
+  return numberAt({plane[kBlue][at], plane[kRed][at], plane[kGreen][at], plane[kIntensity][at]},
+                  bitOf(x));
+}
+
+void Page::setPixel(int x, int y, int number) {
+  if (onScreen(x, y)) writeRow(*this, y, x, x, solidBytes(number));
+}
+
+void Page::fill(int number) {
+  const PlaneBytes bytes = solidBytes(number);
+  for (int p = 0; p < kPlaneCount; ++p) std::memset(plane[p].data(), bytes[p], kPlaneBytes);
+}
+
+int tilePixel(const TileString& tile, int column, int row) {
+  return numberAt(tileRowBytes(tile, row % kTileRows), bitOf(column));
+}
+
+const std::array<uint16_t, 16> Graphics::kStartPalette = {0x000, 0x00F, 0x0F0, 0x0FF, 0xF00, 0xF0F,
+                                                          0xFF0, 0xFFF, 0x777, 0x00A, 0x0A0, 0x0AA,
+                                                          0xA00, 0xA0A, 0xAA0, 0xAAA};
+
+Graphics::Graphics() : palette_(kStartPalette) {}
+
+void Graphics::selectPages(int drawing, int shown) {
+  if (drawing < 0 || drawing >= kPageCount || shown < 0 || shown >= kPageCount) fail();
+  drawing_ = drawing;
+  shown_ = shown;
+  resetWindow();
+  vx1_ = kWholeScreen.x1;
+  vy1_ = kWholeScreen.y1;
+  vx2_ = kWholeScreen.x2;
+  vy2_ = kWholeScreen.y2;
+}
+
+void Graphics::setPaletteEntry(int entry, int code) {
+  if (entry < 0 || entry > kMaxNumber || code < 0 || code > kMaxPaletteCode) fail();
+  palette_[entry] = static_cast<uint16_t>(code);
+}
+
+void Graphics::setBackground(int number) {
+  requireNumber(number);
+  background_ = number;
+}
+
+void Graphics::startPaletteMode() { palette_ = kStartPalette; }
+
+void Graphics::clear() { drawing().fill(background_); }
+
+void Graphics::window(double x1, double y1, double x2, double y2) {
+  if (x1 == x2 || y1 == y2) fail();  // a flat world rectangle maps nowhere
+  mapped_ = true;
+  wx1_ = x1;
+  wy1_ = y1;
+  wx2_ = x2;
+  wy2_ = y2;
+}
+
+void Graphics::resetWindow() { mapped_ = false; }
+
+void Graphics::viewport(int x1, int y1, int x2, int y2, std::optional<int> area,
+                        std::optional<int> border) {
+  if (x1 < 0 || x1 >= x2 || x2 >= kScreenWidth || y1 < 0 || y1 >= y2 || y2 >= kScreenHeight) {
+    fail();
+  }
+  if (area) requireNumber(*area);
+  if (border) requireNumber(*border);
+  vx1_ = x1;
+  vy1_ = y1;
+  vx2_ = x2;
+  vy2_ = y2;
+  if (area) paintRect(drawing(), {x1, y1, x2, y2}, x1, y1, x2, y2, *area);
+  // The frame lies outside the viewport, so only the screen clips it.
+  if (border) paintFrame(drawing(), kWholeScreen, x1 - 1, y1 - 1, x2 + 1, y2 + 1, *border);
+}
+
+void Graphics::pset(double x, double y, int number) {
+  requireNumber(number);
+  plot(mapX(x), mapY(y), number);
+}
+
+int Graphics::point(double x, double y) const {
+  // Off the screen there is no pixel; such a point answers 0.
+  return pages_[drawing_].pixel(mapX(x), mapY(y));
+}
+
+void Graphics::box(double x1, double y1, double x2, double y2, int number) {
+  requireNumber(number);
+  const Rect r = ordered(mapX(x1), mapY(y1), mapX(x2), mapY(y2));
+  paintFrame(drawing(), {vx1_, vy1_, vx2_, vy2_}, r.x1, r.y1, r.x2, r.y2, number);
+}
+
+void Graphics::filledBox(double x1, double y1, double x2, double y2, int outline,
+                         const Fill& interior) {
+  requireNumber(outline);
+  requireFill(interior);
+  const Rect r = ordered(mapX(x1), mapY(y1), mapX(x2), mapY(y2));
+  const Rect view{vx1_, vy1_, vx2_, vy2_};
+  if (std::holds_alternative<std::monostate>(interior)) {
+    paintRect(drawing(), view, r.x1, r.y1, r.x2, r.y2, outline);
+    return;
+  }
+  paintFrame(drawing(), view, r.x1, r.y1, r.x2, r.y2, outline);
+  paintRect(drawing(), view, r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, interior);
+}
+
+void Graphics::circle(double cx, double cy, double radius, int number, const Fill& fill) {
+  requireNumber(number);
+  requireFill(fill);
+  if (!(radius >= 0)) fail();
+  const int x = mapX(cx);
+  const int y = mapY(cy);
+  const int r = toPixel(radius * std::abs(scaleX()));
+  const Disc disc(r);
+  const Rect view{vx1_, vy1_, vx2_, vy2_};
+  for (int row = std::max(y - r, vy1_); row <= std::min(y + r, vy2_); ++row) {
+    const int w = disc.halfWidth(row - y);
+    const int inner = disc.innerHalfWidth(row - y);
+    if (inner < 0) {
+      paintRow(drawing(), view, row, x - w, x + w, number);
+      continue;
+    }
+    paintRow(drawing(), view, row, x - inner, x + inner, fill);
+    paintRow(drawing(), view, row, x - w, x - inner - 1, number);
+    paintRow(drawing(), view, row, x + inner + 1, x + w, number);
+  }
+}
+
+int Graphics::mapX(double x) const { return toPixel(mapped_ ? vx1_ + (x - wx1_) * scaleX() : x); }
+
+int Graphics::mapY(double y) const { return toPixel(mapped_ ? vy1_ + (y - wy1_) * scaleY() : y); }
+
+void Graphics::plot(int x, int y, int number) {
+  if (inViewport(x, y)) drawing().setPixel(x, y, number);
+}
+
+bool Graphics::inViewport(int x, int y) const {
+  return x >= vx1_ && x <= vx2_ && y >= vy1_ && y <= vy2_;
+}
+
+double Graphics::scaleX() const { return mapped_ ? (vx2_ - vx1_) / (wx2_ - wx1_) : 1.0; }
+
+double Graphics::scaleY() const { return mapped_ ? (vy2_ - vy1_) / (wy2_ - wy1_) : 1.0; }
+
+}  // namespace vd

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds veldran and runs the whole test suite (unit tests, headless scenarios, window test).
+# SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/packages.sh
+dir=build
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${SANITIZE:-0}" = 1 ]; then
+  dir=build-sanitize
+  flags+=(-DVELDRAN_SANITIZE=ON -DVELDRAN_BENCH=OFF)
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+fi
+cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)"
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300

@@ -1,0 +1,53 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/routines.h"
+#include "engine/work_segment.h"
+#include "platform/graphics.h"
+#include "platform/host_port.h"
+#include "platform/machine.h"
+
+namespace vd::test {
+
+// A machine with the routine image loaded into its work segment, as start-up leaves it (the tile
+// table is the test's business).
+template <typename Host = NullHost>
+struct EngineRig {
+  Host host;
+  Machine m{host};
+  WorkSegment seg;
+  Engine e{m, seg};
+
+  EngineRig() {
+    const auto image = routineImage();
+    std::copy(image.begin(), image.end(), seg.bytes().begin() + seg::kImageStart);
+  }
+  Page& page() { return m.gfx.drawing(); }
+
+  // Writes 32 bytes of tile n: row r, plane p gets bytes(r, p).
+  template <typename F>
+  void writeTile(int n, F bytes) {
+    for (int r = 0; r < 8; ++r)
+      for (int p = 0; p < 4; ++p)
+        seg.setByte(static_cast<uint16_t>(seg::kTileTable + 32 * n + 4 * r + p), bytes(r, p));
+  }
+  // Palette number of pixel (column, row) of tile n in the table, repeated in both directions.
+  int tilePixelAt(int n, int column, int row) const {
+    const uint8_t* t = seg.bytes().data() + seg::kTileTable + seg::kTileBytes * n;
+    return tilePixel(TileString(t, t + seg::kTileBytes), column % 8, row % 8);
+  }
+};
+
+// A page whose pixels all differ from their neighbours' in a fixed pseudo-random way.
+inline void scramble(Page& page, uint32_t seed = 12345) {
+  for (auto& plane : page.plane)
+    for (auto& b : plane) {
+      seed = seed * 1103515245u + 12345u;
+      b = static_cast<uint8_t>(seed >> 16);
+    }
+}
+
+}  // namespace vd::test

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "engine/routines.h"
+#include "engine_fixture.h"
+#include "platform/error.h"
+
+namespace vd {
+namespace {
+
+TEST(EngineRun, IntegerRoutinesGiveTheArgumentBack) {
+  test::EngineRig<> rig;
+  EXPECT_EQ(rig.e.run(Routine::kUsr6, 1234), 1234);
+  EXPECT_EQ(rig.e.run(Routine::kUsr2, -7), -7);
+  EXPECT_EQ(rig.e.run(Routine::kUsr1, 0), 0);
+}
+
+TEST(EngineRun, ARoutineRunTheWrongWayIsAnIllegalCall) {
+  test::EngineRig<> rig;
+  MouseRecord r;
+  for (Routine routine : {Routine::kAcm, Routine::kPscren, Routine::kPscre}) {
+    try {
+      rig.e.run(routine, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const MachineError& e) {
+      EXPECT_EQ(e.number, err::kIllegalCall);
+    }
+  }
+  for (Routine routine : {Routine::kUsr0, Routine::kUsr3, Routine::kUsr6}) {
+    try {
+      rig.e.run(routine, r);
+      ADD_FAILURE() << "no error";
+    } catch (const MachineError& e) {
+      EXPECT_EQ(e.number, err::kIllegalCall);
+    }
+  }
+  EXPECT_THROW(rig.e.run(static_cast<Routine>(0x1234), 0), MachineError);
+}
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,139 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sjis.h"
+#include "support/program_fixture.h"
+
+namespace vd::test {
+
+namespace fs = std::filesystem;
+
+// The program asked for input that the test did not give.
+struct InputRanOut {};
+
+// How a file operation (or the menu) ended.
+enum class Ended { kReturned, kEditLoop, kWaiting };
+
+// A started program on the pattern-edit screen with drives A:, B: and C: in a temporary folder.
+// Answers are given one step at a time: a step comes only once the typed-key queue has been
+// empty for a few input queries, so a loop that discards typed-ahead keys cannot eat the next
+// one, and a step may hold keys down (released when the next step comes).
+class FilesFixture : public ProgramFixture, public ::testing::Test {
+ protected:
+  struct Step {
+    std::string typed;
+    std::vector<int> held;
+  };
+
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "veldran-files-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    for (char letter : {'A', 'B', 'C'}) mapDrive(letter);
+    start();
+    host.onQuery = [this] { pace(); };
+    m.gfx.selectPages(1, 1);
+    p.edit.draw();
+    m.text.setWindow(19, 5, true);
+    m.text.clearWindow();
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Maps a drive again, with a capacity when given.
+  void mapDrive(char letter, std::optional<uint64_t> capacity = std::nullopt) {
+    const fs::path folder = drive(letter);
+    fs::create_directories(folder);
+    m.dos.mapDrive(letter, {folder, false, capacity});
+  }
+  fs::path drive(char letter) const { return root_ / std::string(1, letter); }
+
+  // Answers, typed in UTF-8 (converted to Shift-JIS), each a step of its own.
+  void answer(std::initializer_list<const char*> typed) {
+    for (const char* t : typed) steps_.push_back({sj(t), {}});
+  }
+  void answerHolding(const char* typed, std::vector<int> held) {
+    steps_.push_back({sj(typed), std::move(held)});
+  }
+  void answerBytes(std::string bytes) { steps_.push_back({std::move(bytes), {}}); }
+  bool answeredAll() const { return steps_.empty(); }
+
+  // Runs `body` until it returns, jumps back to the pattern-edit key loop or waits for input
+  // that no step gives.
+  Ended run(const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const BackToEditLoop&) {
+      return Ended::kEditLoop;
+    } catch (const InputRanOut&) {
+      return Ended::kWaiting;
+    }
+    return Ended::kReturned;
+  }
+  // The file menu with a choice and the answers that follow it.
+  Ended menu(std::initializer_list<const char*> typed) {
+    answer(typed);
+    return run([this] { p.menu.open(); });
+  }
+
+  // Files of a drive.
+  std::vector<uint8_t> readFile(char letter, const std::string& name) const {
+    std::ifstream in(drive(letter) / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void writeFile(char letter, const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(drive(letter) / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  bool exists(char letter, const std::string& name) const {
+    return fs::exists(drive(letter) / name);
+  }
+
+  bool rowStartsWith(int column, int row, const char* utf8) const {
+    return textStartsWith(column, row, sj(utf8));
+  }
+  bool windowEmpty() const {
+    for (int row = 19; row < 24; ++row)
+      if (textAt(0, row, kTextColumns).find_first_not_of(' ') != std::string::npos) return false;
+    return true;
+  }
+
+ private:
+  static constexpr int kIdleQueries = 16;       // empty queue this long before the next step
+  static constexpr long kStarvedQueries = 200000;
+
+  void pace() {
+    if (m.keys.hasTyped()) {
+      idle_ = 0;
+      return;
+    }
+    ++idle_;
+    if (steps_.empty()) {
+      if (idle_ > kStarvedQueries) throw InputRanOut{};
+      return;
+    }
+    if (idle_ < kIdleQueries) return;
+    idle_ = 0;
+    for (int k : held_) m.keys.setKey(k, false);
+    held_ = steps_.front().held;
+    for (int k : held_) m.keys.setKey(k, true);
+    m.keys.type(steps_.front().typed);
+    steps_.pop_front();
+  }
+
+  fs::path root_;
+  std::deque<Step> steps_;
+  std::vector<int> held_;
+  long idle_ = 0;
+};
+
+}  // namespace vd::test

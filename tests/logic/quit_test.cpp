@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "platform/sjis.h"
+#include "support/program_fixture.h"
+
+namespace vd {
+namespace {
+
+struct Answer {
+  const char* utf8;  // typed, then RETURN unless `noReturn`
+  bool ends;
+  bool noReturn = false;
+};
+
+TEST(QuitQuestion, AnswersThatEndAndThatGoOn) {
+  const Answer answers[] = {
+      {"Y", true}, {"y", true}, {"Ｙ", true}, {"ｙ", true},  {"YES", false},
+      {"", false}, {"n", false}, {"漢", false}, {" Y", false}, {"Y", false, true},  // time-out
+  };
+  for (const Answer& a : answers) {
+    test::ProgramFixture f;
+    f.start();
+    f.host.feed(sj(a.utf8) + (a.noReturn ? "" : "\r"));
+    bool ended = false;
+    try {
+      f.p.shell.quitQuestion();
+    } catch (const ProgramEnd&) {
+      ended = true;
+    }
+    EXPECT_EQ(ended, a.ends) << a.utf8;
+    if (!ended) EXPECT_TRUE(f.textAt(0, 0, 80).find_first_not_of(' ') == std::string::npos);
+  }
+}
+
+TEST(QuitQuestion, TimeOutAfterFifteenSeconds) {
+  test::ProgramFixture f;
+  f.start();
+  const int64_t start = f.host.nowMicros();
+  f.p.shell.quitQuestion();
+  EXPECT_GE(f.host.nowMicros() - start, 15000000);
+}
+
+TEST(QuitSequence, RestoresTheScreenAndTheFunctionKeys) {
+  test::ProgramFixture f;
+  f.start();
+  f.m.gfx.page(0).setPixel(5, 5, 3);
+  f.host.feed("y\r");
+  EXPECT_THROW(f.p.shell.quitQuestion(), ProgramEnd);
+  EXPECT_EQ(f.m.gfx.shownPage(), 0);
+  EXPECT_EQ(f.m.gfx.page(0).pixel(5, 5), 7);
+  EXPECT_EQ(f.m.text.functionKeyText(1), "load ");
+  EXPECT_EQ(f.m.text.functionKeyText(9), "edit .\r");
+  EXPECT_TRUE(f.m.text.functionKeyRow());
+  EXPECT_TRUE(f.m.text.cursorVisible());
+  EXPECT_FALSE(f.m.stopArmed());
+}
+
+TEST(StopHandler, AsksAtThePanelCellOnTheMainScreen) {
+  test::ProgramFixture f;
+  f.start();
+  f.p.panel.AXX = 13;
+  f.p.panel.BYY = 4;
+  f.host.feed("n\r");
+  f.m.raiseStop();
+  EXPECT_TRUE(f.m.serviceStop());
+  EXPECT_EQ(f.p.shell.A, "n");
+  // The question was asked at (13, 4) and the text cleared afterwards.
+  EXPECT_EQ(f.m.text.cursorRow(), 0);
+}
+
+}  // namespace
+}  // namespace vd

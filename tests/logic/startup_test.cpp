@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "platform/sjis.h"
+#include "support/program_fixture.h"
+
+namespace vd {
+namespace {
+
+class Startup : public test::ProgramFixture, public ::testing::Test {
+ protected:
+  void SetUp() override { start(); }
+};
+
+TEST_F(Startup, CellsOfTheRoutineImageHoldTheirInitialValues) {
+  struct Cell {
+    uint16_t offset;
+    uint8_t value;
+  };
+  const Cell cells[] = {
+      {seg::kBlockOriginSelector, 4}, {seg::kBlockCount, 4}, {seg::kLastKey, 3},
+      {seg::kFirstTileIndex, 0},      {seg::kBankCell, 0},   {seg::kSwatchCell, 0},
+      {seg::kBrushKind, 8},           {seg::kMaskSpan, 8},   {seg::kMaskDoubling, 0xD0},
+      {seg::kMaskDoubling + 1, 0xE0}, {seg::kResumeCell, 0}, {seg::kFirstTileCopy, 0},
+      {seg::kBrushWordList, 0},       {seg::kPanelOffset, 0}, {seg::kPanelOffset + 1, 0},
+  };
+  for (const Cell& c : cells) EXPECT_EQ(p.seg.byte(c.offset), c.value) << std::hex << c.offset;
+  EXPECT_EQ(p.seg.word(seg::kTileAddress), 0x2600);
+  EXPECT_EQ(p.seg.word(seg::kSizeList4), 8);
+  EXPECT_EQ(p.seg.word(seg::kSizeList3 + 2), 3);
+  // Outside the image and the tile table nothing was written.
+  EXPECT_EQ(p.seg.byte(0x0FFF), 0);
+  EXPECT_EQ(p.seg.byte(0x2524), 0);
+}
+
+TEST_F(Startup, DefaultTilesAndTheirStrings) {
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(p.seg.byte(0x2600 + 32 * 8 + i), 0xFF);
+  for (int r = 0; r < 8; ++r) {
+    EXPECT_EQ(p.seg.byte(0x2600 + 32 * 15 + 4 * r + 3), r % 2 ? 0x55 : 0xAA);
+    EXPECT_EQ(p.seg.byte(0x2600 + 32 * 15 + 4 * r), 0xFF);
+  }
+  EXPECT_EQ(p.seg.byte(0x2600 + 32 * 17 + 4), 0x55);
+  for (int k = 0; k < 32; ++k) {
+    ASSERT_EQ(p.TILE2[k].size(), 32u);
+    EXPECT_EQ(p.TILE2[k], tileStringAt(p.seg, static_cast<uint16_t>(0x2600 + 32 * k)));
+  }
+}
+
+TEST_F(Startup, PaletteTableAndDisplay) {
+  EXPECT_EQ(p.palette.PN, -1);
+  EXPECT_EQ(p.palette.PAL[8], (std::array<uint8_t, 3>{0x7F, 0x7F, 0x7F}));
+  EXPECT_EQ(p.palette.PAL[15], (std::array<uint8_t, 3>{0xAF, 0xAF, 0xAF}));
+  EXPECT_EQ(m.gfx.paletteEntry(8), 0x777);
+  EXPECT_EQ(m.gfx.paletteEntry(3), 0x0FF);
+}
+
+TEST_F(Startup, TitleTextsStayOverTheClearedPicture) {
+  EXPECT_TRUE(textStartsWith(25, 1, sj("ＧＲＡＰＨＩＣ ＶＥＬＤＲＡＮ")));
+  EXPECT_TRUE(textStartsWith(30, 12, sj("どうぞ始めてください！")));
+  EXPECT_TRUE(textStartsWith(52, 22, sj("Ver.2.3 著作者 ")));
+  for (int y = 0; y < kScreenHeight; y += 7)
+    for (int x = 0; x < kScreenWidth; x += 5) ASSERT_EQ(m.gfx.page(0).pixel(x, y), 7);
+  EXPECT_EQ(m.gfx.page(0).pixel(639, 399), 7);
+}
+
+TEST_F(Startup, PointerShownAt30x30WithItsShape) {
+  EXPECT_TRUE(m.mouse.visible());
+  EXPECT_EQ(m.mouse.x(), 30);
+  EXPECT_EQ(m.mouse.y(), 30);
+  EXPECT_EQ(m.mouse.hotX(), 3);
+  EXPECT_EQ(m.mouse.hotY(), 15);
+  EXPECT_EQ(m.mouse.mode(), 2);
+  EXPECT_TRUE(m.mouse.patternBit(0, 0));
+  EXPECT_FALSE(m.mouse.patternBit(8, 0));
+  // A diamond around the hot spot (3, 15) inside the bar's opening.
+  EXPECT_TRUE(m.mouse.patternBit(3, 14));
+  EXPECT_TRUE(m.mouse.patternBit(2, 15));
+  EXPECT_TRUE(m.mouse.patternBit(4, 15));
+  EXPECT_FALSE(m.mouse.patternBit(3, 15));
+  EXPECT_FALSE(m.mouse.patternBit(1, 15));
+  EXPECT_EQ(p.shell.CRONOF, "ON");
+  EXPECT_EQ(p.shell.RAD, 2);
+  EXPECT_TRUE(m.stopArmed());
+}
+
+TEST(StartupTitle, EndsAfterItsWaitWithoutAKey) {
+  test::ProgramFixture f;
+  f.p.shell.startup();
+  EXPECT_GE(f.host.nowMicros(), 1500000);
+}
+
+}  // namespace
+}  // namespace vd

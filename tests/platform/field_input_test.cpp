@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "platform/error.h"
+#include "platform/field_parse.h"
+#include "platform/sjis.h"
+#include "support/feeding_host.h"
+
+namespace vd {
+namespace {
+
+struct ParseCase {
+  const char* line;
+  FieldParse result;
+  const char* text;  // first variable
+  float real;        // second variable
+  int16_t integer;   // third variable
+};
+
+TEST(FieldParse, LinesGiveTheirValues) {
+  const ParseCase cases[] = {
+      {"", FieldParse::kOk, "", 0, 0},  // an empty line gives "" and zeros
+      {"PIC,1.5,7", FieldParse::kOk, "PIC", 1.5f, 7},
+      {"  PIC  , 2 ,  3", FieldParse::kOk, "PIC", 2, 3},   // blanks around fields
+      {"\"A,B\",0,0", FieldParse::kOk, "A,B", 0, 0},      // quotes keep commas
+      {"\" A \",0,0", FieldParse::kOk, " A ", 0, 0},      // and blanks
+      {"X,,", FieldParse::kOk, "X", 0, 0},                 // empty number fields read 0
+      {"X,1E2,-5", FieldParse::kOk, "X", 100, -5},
+      {"X,&H10,&HFFFF", FieldParse::kOk, "X", 16, -1},
+      {"X,1,2,3", FieldParse::kOk, "X", 1, 2},             // extra fields are ignored
+      {"X,1", FieldParse::kRedo, "", 0, 0},                // fewer fields than variables
+      {"X,ABC,1", FieldParse::kRedo, "", 0, 0},            // not a number
+      {"X,1,32768", FieldParse::kOverflow, "", 0, 0},      // too large for 16 bits
+      {"X,1,-32769", FieldParse::kOverflow, "", 0, 0},
+      {"X,1E39,0", FieldParse::kOverflow, "", 0, 0},       // too large for a real
+      {"X,1,32767", FieldParse::kOk, "X", 1, 32767},
+  };
+  for (const ParseCase& c : cases) {
+    std::string t = "unchanged";
+    float r = -9;
+    int16_t i = -9;
+    EXPECT_EQ(parseFields(c.line, {&t, &r, &i}), c.result) << c.line;
+    if (c.result == FieldParse::kOk) {
+      EXPECT_EQ(t, c.text) << c.line;
+      EXPECT_FLOAT_EQ(r, c.real) << c.line;
+      EXPECT_EQ(i, c.integer) << c.line;
+    } else {
+      EXPECT_EQ(t, "unchanged") << c.line;  // a refused line assigns nothing
+    }
+  }
+}
+
+TEST(FieldParse, DoubleByteSecondByteIsNotAComma) {
+  // 0x82 0x2C would split at a naive comma search; no Shift-JIS pair has a comma trail byte,
+  // but an unquoted double-byte name must come through whole.
+  std::string t;
+  const std::string name = sj("絵はがき");
+  EXPECT_EQ(parseFields(name, {&t}), FieldParse::kOk);
+  EXPECT_EQ(t, name);
+}
+
+std::string rowText(const Machine& m, int row) {
+  std::string s;
+  for (int c = 0; c < kTextColumns; ++c) {
+    const uint16_t code = m.text.cell(c, row);
+    if (code == kWideTail) continue;
+    if (code > 0xFF) s += static_cast<char>(code >> 8);
+    s += static_cast<char>(code & 0xFF);
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+TEST(FieldInput, RetriesWithTheirMessages) {
+  test::FedMachine f;
+  f.host.feed("A,x\r");
+  f.host.feed("A,99999\r");
+  f.host.feed("B,5\r");
+  std::string t;
+  int16_t n = 0;
+  f.m.text.locate(0, 0);
+  ASSERT_TRUE(f.m.fieldInput("Q", true, {&t, &n}));
+  EXPECT_EQ(t, "B");
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(rowText(f.m, 0), "Q? A,x");
+  EXPECT_EQ(rowText(f.m, 1), sj("初めからやり直してください"));
+  EXPECT_EQ(rowText(f.m, 2), "Q? A,99999");
+  EXPECT_EQ(rowText(f.m, 3), sj("数値の桁あふれ"));
+  EXPECT_EQ(rowText(f.m, 4), "Q? B,5");
+}
+
+TEST(FieldInput, LineEditorBackspaceRemovesWholeDoubleByteCharacter) {
+  test::FedMachine f;
+  f.host.feed(sj("AB漢") + "\x08\x08" + "C\r");
+  std::string t;
+  ASSERT_TRUE(f.m.lineInput("", t));
+  EXPECT_EQ(t, "AC");
+}
+
+TEST(FieldInput, LineKeepsAtMost255Characters) {
+  test::FedMachine f;
+  f.host.feed(std::string(300, 'x') + "\r");
+  std::string t;
+  ASSERT_TRUE(f.m.lineInput("", t));
+  EXPECT_EQ(t.size(), 255u);
+}
+
+TEST(FieldInput, TimeLimitLeavesTheVariableUnchanged) {
+  test::FedMachine f;
+  std::string t = "before";
+  f.m.setTimeLimit(10);
+  const int64_t start = f.host.nowMicros();
+  EXPECT_FALSE(f.m.lineInput("", t));
+  EXPECT_EQ(t, "before");
+  const int64_t waited = f.host.nowMicros() - start;
+  EXPECT_GE(waited, 1000000);
+  EXPECT_LT(waited, 1000100);
+  // The limit applied to that input only.
+  f.host.feed("ok\r");
+  EXPECT_TRUE(f.m.lineInput("", t));
+  EXPECT_EQ(t, "ok");
+}
+
+TEST(FieldInput, TypedTextDoesNotStopTheTimeLimit) {
+  test::FedMachine f;
+  f.host.feed("Y");  // typed without RETURN
+  std::string t;
+  f.m.setTimeLimit(150);
+  EXPECT_FALSE(f.m.lineInput("", t));
+  EXPECT_EQ(t, "");
+}
+
+TEST(FieldInput, StopRestartsTheInputFromItsPrompt) {
+  test::FedMachine f;
+  int handled = 0;
+  f.m.setStopHandler([&] { ++handled; });
+  f.m.armStop(true);
+  f.host.feed("AB");
+  f.host.feed("\x03");  // CTRL+C while the input waits
+  f.host.feed("CD\r");
+  std::string t;
+  f.m.text.locate(0, 0);
+  ASSERT_TRUE(f.m.lineInput("P", t));
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(t, "CD");
+  EXPECT_EQ(rowText(f.m, 0), "PABPCD");  // the prompt again after the handler
+}
+
+TEST(FieldInput, ZeroTimeLimitIsRefused) {
+  test::FedMachine f;
+  EXPECT_THROW(f.m.setTimeLimit(0), MachineError);
+}
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "shell/control.h"
+#include "shell/program_state.h"
+#include "support/feeding_host.h"
+
+namespace vd::test {
+
+// A program state on a fed machine, with helpers to read the text layer.
+struct ProgramFixture {
+  FedMachine fm;
+  Machine& m = fm.m;
+  FeedingHost& host = fm.host;
+  ProgramState p{fm.m};
+
+  // Start-up, with a key typed so that the title ends at once.
+  void start() {
+    host.feed("\r");
+    p.shell.startup();
+  }
+
+  // The Shift-JIS text of `cells` cells from (column, row).
+  std::string textAt(int column, int row, int cells) const {
+    std::string s;
+    for (int c = column; c < column + cells && c < kTextColumns; ++c) {
+      const uint16_t code = m.text.cell(c, row);
+      if (code == kWideTail) continue;
+      if (code > 0xFF) s += static_cast<char>(code >> 8);
+      s += static_cast<char>(code & 0xFF);
+    }
+    return s;
+  }
+  bool textStartsWith(int column, int row, const std::string& sjisText) const {
+    return textAt(column, row, kTextColumns).rfind(sjisText, 0) == 0;
+  }
+};
+
+}  // namespace vd::test

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The window under a virtual X server: after the title wait the screen shows the title texts and
+# the pointer (checked on the program's own F12 screenshot), and STOP, Y, RETURN end the program
+# with status 0.
+# Usage: window_test.sh VELDRAN_BINARY (with VELDRAN_WINDOW_TEST_KEEP=DIR the screenshot is kept)
+set -u
+
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+  echo "usage: $0 VELDRAN_BINARY" >&2
+  exit 2
+fi
+
+# Run again inside a virtual X server of our own.
+if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
+  export VELDRAN_WINDOW_TEST_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+fi
+
+bin=$(realpath "$1")
+work=$(mktemp -d)
+app=""
+
+fail() {
+  echo "window test: $*" >&2
+  [ -s "$work/stderr" ] && sed 's/^/  veldran: /' "$work/stderr" >&2
+  exit 1
+}
+cleanup() {
+  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
+    kill "$app" 2>/dev/null
+    sleep 0.5
+    kill -9 "$app" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tenths=$1
+  shift
+  for ((i = 0; i < tenths; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+running() { kill -0 "$app" 2>/dev/null; }
+key() { xdotool key --delay 60 "$@"; sleep 0.3; }
+
+mkdir -p "$work/A" "$work/B" "$work/C" "$work/data"
+cd "$work" || fail "no work folder"
+XDG_DATA_HOME="$work/data" "$bin" --scale 1 \
+  --drive "A=$work/A" --drive "B=$work/B" --drive "C=$work/C" 2>"$work/stderr" &
+app=$!
+
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^veldran$' | head -n 1)
+[ -n "$wid" ] || fail "no window appeared"
+# No window manager runs here: put the pointer over the window and give it the focus.
+xdotool mousemove --window "$wid" 320 300
+xdotool windowfocus "$wid" 2>/dev/null
+# The title wait ends by itself; a key typed after it would stay queued and become part of the
+# answer to the quit question, so no key is pressed before STOP.
+sleep 2.5
+
+key F12
+wait_for 50 sh -c 'ls veldran-*.png >/dev/null 2>&1' || fail "F12 wrote no screenshot"
+shot=$(ls veldran-*.png | head -n 1)
+sleep 0.5  # the file is complete once the program is back in its loop
+[ -n "${VELDRAN_WINDOW_TEST_KEEP:-}" ] && cp "$shot" "$VELDRAN_WINDOW_TEST_KEEP/"
+
+# The title texts (text colour 0 on the white background) near rows 1 and 12, the pointer near
+# (30, 30), and plain background between them.
+python3 - "$shot" <<'PY' || fail "the screenshot does not show the title screen"
+import struct, sys, zlib
+
+def read_png(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, color = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and color == 2, "not 8-bit RGB"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride = zlib.decompress(idat), width * 3
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = prev[i]
+            c = prev[i - 3] if i >= 3 else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        rows.append(bytes(line))
+        prev = line
+    return width, height, rows
+
+width, height, rows = read_png(sys.argv[1])
+assert (width, height) == (640, 400), f"size {width}x{height}"
+pixel = lambda x, y: rows[y][3 * x:3 * x + 3]
+dark = lambda x, y: sum(pixel(x, y)) < 3 * 96
+
+def dark_count(x1, y1, x2, y2):
+    return sum(dark(x, y) for y in range(y1, y2) for x in range(x1, x2))
+
+title = dark_count(200, 0, 440, 48)        # about row 1 from column 25
+greeting = dark_count(240, 176, 416, 224)  # about row 12 from column 30
+pointer = len({pixel(x, y) for y in range(10, 50) for x in range(20, 45)})
+background = {pixel(x, y) for y in range(240, 320) for x in range(100, 500)}
+print(f"title {title} dark pixels, greeting {greeting}, pointer colours {pointer}, "
+      f"background colours {len(background)}")
+assert title > 50 and greeting > 50, "title texts missing"
+assert pointer >= 2, "pointer missing"
+assert len(background) == 1, "background not plain"
+PY
+
+running || fail "the program ended before STOP"
+key Pause
+key y Return
+wait_for 150 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not end after STOP, Y, RETURN"
+wait "$app"
+status=$?
+app=""
+[ "$status" -eq 0 ] || fail "exit status $status after STOP, Y, RETURN"
+echo "window test: passed"
