@@ -10,7 +10,7 @@ constexpr int kGreenShift = 8, kRedShift = 4;
 
 }  // namespace
 
-const std::array<std::array<uint8_t, 3>, 16> PaletteModel::kDefault = {{
+const PaletteModel::Table PaletteModel::kDefault = {{
     {0x00, 0x00, 0x00},
     {0x00, 0x00, 0xFF},
     {0xFF, 0x00, 0x00},

@@ -17,9 +17,11 @@ class PaletteModel {
   // PN: reload the defaults at the next editor opening / loaded / the user said no reload.
   static constexpr int16_t kReloadPending = 0, kLoaded = -1, kNoReload = 255;
 
-  static const std::array<std::array<uint8_t, 3>, 16> kDefault;  // red, green, blue
+  using Table = std::array<std::array<uint8_t, 3>, kEntries>;  // red, green, blue
 
-  std::array<std::array<uint8_t, 3>, 16> PAL{};  // red, green, blue
+  static const Table kDefault;
+
+  Table PAL{};
   float PP = 0, PZ = 0;
   float RE = 0, GR = 0, BU = 0, GRB = 0;
   int16_t PN = 0, LC = 0, SW3B = 0;

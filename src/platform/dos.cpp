@@ -142,11 +142,11 @@ void Dos::makeDirectory(std::string_view path) {
   }
 }
 
-void Dos::listDirectory(std::string_view spec, TextLayer& text,
+void Dos::listDirectory(std::string_view files, TextLayer& text,
                         const std::function<bool()>& stopRequested) {
   // A missing folder on the way means nothing matches.
   Location where =
-      impl_->drives.locate(spec, dospath::Wildcards::kInLastComponent, err::kFileNotFound);
+      impl_->drives.locate(files, dospath::Wildcards::kInLastComponent, err::kFileNotFound);
   doshost::Fd folder = std::move(where.dir);
   bool inRoot = where.dirIsRoot;
   std::string pattern = where.name;

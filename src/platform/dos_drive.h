@@ -17,6 +17,7 @@ class DriveRoom {
   DriveRoom(doshost::Fd root, std::optional<uint64_t> capacity)
       : root_(std::move(root)), capacity_(capacity) {}
 
+  // In full: large host file systems are not cut to what 16-bit cluster counts could tell.
   uint64_t freeBytes() const;
   // Raises 68 if replacing `freedBytes` of files by `neededBytes` would go past the capacity.
   void ensure(uint64_t freedBytes, uint64_t neededBytes) const;

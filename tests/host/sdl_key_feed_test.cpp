@@ -11,7 +11,7 @@
 namespace vd {
 namespace {
 
-class KeyFeed : public ::testing::Test {
+class SdlKeyFeed : public ::testing::Test {
  protected:
   std::string typed() {
     std::string bytes;
@@ -23,7 +23,7 @@ class KeyFeed : public ::testing::Test {
   Machine m{host};
 };
 
-TEST_F(KeyFeed, KeyPressesTypeWhatTheHostTextInputCannot) {
+TEST_F(SdlKeyFeed, KeyPressesTypeWhatTheHostTextInputCannot) {
   struct Case {
     std::vector<int> held;  // modifiers pressed first
     int key;
@@ -59,13 +59,13 @@ TEST_F(KeyFeed, KeyPressesTypeWhatTheHostTextInputCannot) {
   }
 }
 
-TEST_F(KeyFeed, FunctionKeysTypeTheirTexts) {
+TEST_F(SdlKeyFeed, FunctionKeysTypeTheirTexts) {
   m.text.setFunctionKeyText(9, "EDIT");
   pressKey(m, key::kF9, false);
   EXPECT_EQ(typed(), "EDIT");
 }
 
-TEST_F(KeyFeed, AutoRepeatTypesAgainButKeepsOneKeyDown) {
+TEST_F(SdlKeyFeed, AutoRepeatTypesAgainButKeepsOneKeyDown) {
   pressKey(m, key::kReturn, false);
   pressKey(m, key::kReturn, true);
   EXPECT_EQ(typed(), "\r\r");
@@ -73,7 +73,7 @@ TEST_F(KeyFeed, AutoRepeatTypesAgainButKeepsOneKeyDown) {
   EXPECT_FALSE(m.keys.isDown(key::kReturn));
 }
 
-TEST_F(KeyFeed, StopAndCtrlCRaiseTheStopEventWithoutTyping) {
+TEST_F(SdlKeyFeed, StopAndCtrlCRaiseTheStopEventWithoutTyping) {
   pressKey(m, key::kStop, false);
   EXPECT_TRUE(m.stopPending());
   EXPECT_TRUE(m.keys.isDown(key::kStop));
@@ -87,21 +87,21 @@ TEST_F(KeyFeed, StopAndCtrlCRaiseTheStopEventWithoutTyping) {
   EXPECT_FALSE(other.keys.hasTyped());
 }
 
-TEST_F(KeyFeed, TextInputIsTypedAsShiftJis) {
+TEST_F(SdlKeyFeed, TextInputIsTypedAsShiftJis) {
   typeText(m, "A");
   typeText(m, "ｱｲ");  // half-width katakana, as an IME gives them
   typeText(m, "漢");
   EXPECT_EQ(typed(), "A\xB1\xB2" + sjis::fromUtf8("漢"));
 }
 
-TEST_F(KeyFeed, TextInputIsIgnoredWhileCtrlIsHeld) {
+TEST_F(SdlKeyFeed, TextInputIsIgnoredWhileCtrlIsHeld) {
   pressKey(m, key::kCtrl, false);
   pressKey(m, key::kL, false);
   typeText(m, "l");
   EXPECT_EQ(typed(), "\x0C");
 }
 
-TEST_F(KeyFeed, KanaKeyTypesKatakanaInsteadOfTheTextInput) {
+TEST_F(SdlKeyFeed, KanaKeyTypesKatakanaInsteadOfTheTextInput) {
   pressKey(m, key::kKana, false);
   pressKey(m, key::kA, false);
   typeText(m, "a");

@@ -68,11 +68,11 @@ TEST_F(DosListingTest, RootListsTwoEntriesARowThenTheFreeBytes) {
   EXPECT_EQ(text.cursorColumn(), 0);
 }
 
-TEST_F(DosListingTest, SpecsThatNameTheSameEntries) {
-  for (const char* spec : {"", "A:", "A:\\", "a:*.*", "*.*", "A:\\WORK\\..\\*.*"}) {
-    SCOPED_TRACE(spec);
+TEST_F(DosListingTest, FileTextsThatNameTheSameEntries) {
+  for (const char* files : {"", "A:", "A:\\", "a:*.*", "*.*", "A:\\WORK\\..\\*.*"}) {
+    SCOPED_TRACE(files);
     text.clearWindow();
-    dos.listDirectory(spec, text, {});
+    dos.listDirectory(files, text, {});
     EXPECT_EQ(row(0).substr(0, 4), "PIC1");
     EXPECT_EQ(row(1).substr(0, 4), "WORK");
     EXPECT_EQ(row(2), freeLine());
@@ -80,10 +80,10 @@ TEST_F(DosListingTest, SpecsThatNameTheSameEntries) {
 }
 
 TEST_F(DosListingTest, SubfolderShowsDotEntries) {
-  for (const char* spec : {"A:\\WORK", "A:\\work\\", "A:\\WORK\\*.*"}) {
-    SCOPED_TRACE(spec);
+  for (const char* files : {"A:\\WORK", "A:\\work\\", "A:\\WORK\\*.*"}) {
+    SCOPED_TRACE(files);
     text.clearWindow();
-    dos.listDirectory(spec, text, {});
+    dos.listDirectory(files, text, {});
     EXPECT_EQ(row(0), layout({{0, "."}, {13, "<DIR>"}, {40, ".."}, {53, "<DIR>"}}));
     EXPECT_EQ(row(1), layout({{0, "X"}, {9, "PTN"}, {17, "1025"}}));
     EXPECT_EQ(row(2), freeLine());
@@ -92,7 +92,7 @@ TEST_F(DosListingTest, SubfolderShowsDotEntries) {
 
 TEST_F(DosListingTest, WildcardsPickEntries) {
   struct Case {
-    std::string spec;
+    std::string files;
     std::string firstRow;
   };
   const std::vector<Case> cases = {
@@ -103,23 +103,23 @@ TEST_F(DosListingTest, WildcardsPickEntries) {
       {"A:\\WORK\\*.PTN", layout({{0, "X"}, {9, "PTN"}, {17, "1025"}})},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.files);
     text.clearWindow();
-    dos.listDirectory(c.spec, text, {});
+    dos.listDirectory(c.files, text, {});
     EXPECT_EQ(row(0), c.firstRow);
     EXPECT_EQ(row(1), freeLine());
   }
 }
 
 TEST_F(DosListingTest, NoMatchIs53AndPrintsNothing) {
-  for (const char* spec :
+  for (const char* files :
        {"A:\\*.XYZ", "A:\\NOPE\\*.*", "A:\\NOPE", "A:\\LNK.*", "A:\\WORK\\*.P16"}) {
-    SCOPED_TRACE(spec);
-    EXPECT_EQ(errorOf([&] { dos.listDirectory(spec, text, {}); }), err::kFileNotFound);
+    SCOPED_TRACE(files);
+    EXPECT_EQ(errorOf([&] { dos.listDirectory(files, text, {}); }), err::kFileNotFound);
     EXPECT_EQ(row(0), "");
   }
-  for (const char* spec : {"A:\\TOOLONGNAME.TXT", "A:\\.HIDDEN"}) {
-    EXPECT_EQ(errorOf([&] { dos.listDirectory(spec, text, {}); }), err::kBadFileName);
+  for (const char* files : {"A:\\TOOLONGNAME.TXT", "A:\\.HIDDEN"}) {
+    EXPECT_EQ(errorOf([&] { dos.listDirectory(files, text, {}); }), err::kBadFileName);
   }
 }
 

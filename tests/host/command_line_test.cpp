@@ -1,0 +1,112 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace vd {
+namespace {
+
+std::optional<Options> parse(std::vector<std::string_view> args, std::string* error = nullptr) {
+  std::string e;
+  std::optional<Options> o = parseCommandLine(args, e);
+  if (error) *error = e;
+  return o;
+}
+
+TEST(CommandLine, NoArgumentsOpenTheWindowWithDefaults) {
+  const std::optional<Options> o = parse({});
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->drives.empty());
+  EXPECT_EQ(o->scale, 0);
+  EXPECT_FALSE(o->fullscreen || o->aspect || o->headless || o->help || o->version);
+  EXPECT_TRUE(o->keys.empty());
+}
+
+TEST(CommandLine, Drives) {
+  const std::optional<Options> o =
+      parse({"--drive", "A=pics", "--drive=b=/tmp/x,ro", "--drive", "C=c,size=7000,ro"});
+  ASSERT_TRUE(o);
+  ASSERT_EQ(o->drives.size(), 3u);
+  EXPECT_EQ(o->drives.at('A').folder, "pics");
+  EXPECT_FALSE(o->drives.at('A').readOnly);
+  EXPECT_FALSE(o->drives.at('A').capacity);
+  EXPECT_EQ(o->drives.at('B').folder, "/tmp/x");
+  EXPECT_TRUE(o->drives.at('B').readOnly);
+  EXPECT_EQ(o->drives.at('C').capacity, 7000u);
+  EXPECT_TRUE(o->drives.at('C').readOnly);
+}
+
+TEST(CommandLine, WindowSettingsAndKeys) {
+  const std::optional<Options> o = parse({"--scale", "3", "--fullscreen", "--aspect", "--key",
+                                          "F12=STOP", "--key=Keypad ==kp=", "--key", "==kp="});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->scale, 3);
+  EXPECT_TRUE(o->fullscreen);
+  EXPECT_TRUE(o->aspect);
+  using Pair = std::pair<std::string, std::string>;
+  EXPECT_EQ(o->keys, (std::vector<Pair>{{"F12", "STOP"}, {"Keypad =", "kp="}, {"=", "kp="}}));
+}
+
+TEST(CommandLine, HeadlessHelpVersion) {
+  const std::optional<Options> h = parse({"--headless", "--script", "t.vds", "--drive", "A=A"});
+  ASSERT_TRUE(h);
+  EXPECT_TRUE(h->headless);
+  EXPECT_EQ(h->script, "t.vds");
+  EXPECT_TRUE(parse({"--help"})->help);
+  EXPECT_TRUE(parse({"--headless", "--version"})->version);
+}
+
+TEST(CommandLine, WrongOptionsSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string_view message;
+  } cases[] = {
+      {{"--drive", "D=x"}, "--drive D=x: drive letters are A, B and C"},
+      {{"--drive", "A"}, "--drive A: expected X=DIR"},
+      {{"--drive", "A="}, "--drive A=: expected X=DIR"},
+      {{"--drive", "A=,ro"}, "--drive A=,ro: no folder"},
+      {{"--drive", "A=x,rw"}, "--drive A=x,rw: unknown drive setting"},
+      {{"--drive", "A=x,size=-1"}, "--drive A=x,size=-1: bad size"},
+      {{"--drive", "A=x,size=12k"}, "--drive A=x,size=12k: bad size"},
+      {{"--drive", "A=x", "--drive", "a=y"}, "--drive a=y: the drive is given twice"},
+      {{"--drive"}, "--drive needs a value"},
+      {{"--scale", "17"}, "--scale 17: expected a scale 1 to 16"},
+      {{"--scale", "two"}, "--scale two: expected a scale 1 to 16"},
+      {{"--key", "F12"}, "--key F12: expected HOSTKEY=KEY"},
+      {{"--key", "F12=ENTER"}, "--key F12=ENTER: unknown PC-98 key"},
+      {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+      {{"--headless"}, "--headless needs --script FILE"},
+      {{"--script", "t.vds"}, "--script works with --headless only"},
+      {{"--headless", "--script", ""}, "--script needs a file"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"pics"}, "unexpected argument 'pics'"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse(c.args, &error)) << c.message;
+    EXPECT_EQ(error, c.message);
+  }
+}
+
+// The program itself: a wrong option exits with status 2, --version and --help with 0.
+TEST(CommandLine, ExitStatusOfTheProgram) {
+  const std::string bin = VELDRAN_BIN;
+  if (!std::filesystem::exists(bin)) GTEST_SKIP() << bin << " is not built";
+  const auto status = [&](const std::string& args) {
+    const int raw = std::system((bin + " " + args + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  EXPECT_EQ(status("--version"), 0);
+  EXPECT_EQ(status("--help"), 0);
+  EXPECT_EQ(status("--scale 0x"), 2);
+  EXPECT_EQ(status("--headless"), 2);
+  EXPECT_EQ(status("--headless --script /nonexistent/t.vds"), 2);
+}
+
+}  // namespace
+}  // namespace vd
