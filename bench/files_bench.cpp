@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,17 +29,25 @@ class ScriptHost : public HostPort {
   void attach(Machine& m) { m_ = &m; }
   void feed(std::string chunk) { chunk_ = std::move(chunk); }
   void inputQuery() override {
-    if (m_ && !m_->keys.hasTyped() && !chunk_.empty()) {
-      m_->keys.type(chunk_);
-      chunk_.clear();
+    if (!m_ || m_->keys.hasTyped()) {
+      idle_ = 0;
+      return;
     }
+    if (chunk_.empty()) {
+      if (++idle_ > kStarvedQueries) throw std::runtime_error("the program asks for more input");
+      return;
+    }
+    m_->keys.type(chunk_);
+    chunk_.clear();
   }
   void pause(int64_t micros) override { now_ += micros; }
   int64_t nowMicros() const override { return now_; }
 
  private:
+  static constexpr long kStarvedQueries = 1000000;
   Machine* m_ = nullptr;
   std::string chunk_;
+  long idle_ = 0;
   int64_t now_ = 0;
 };
 
@@ -56,6 +65,7 @@ struct Painter {
   // Runs a file-menu choice with the typed answers; it ends in the pattern-edit key loop.
   void run(int choice, std::string answers) {
     p.menu.S = static_cast<float>(choice);
+    m.keys.discardTyped();
     host.feed(std::move(answers));
     try {
       if (choice == FileMenu::kScreenSave)
@@ -84,13 +94,18 @@ struct TempDrive {
 double baselineSeconds(const fs::path& folder, bool writing) {
   const std::string file = (folder / "BASELINE.BIN").string();
   std::vector<char> bytes(kPictureBytes, 5);
+  if (!writing) {
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    benchmark::DoNotOptimize(write(fd, bytes.data(), bytes.size()));
+    close(fd);
+  }
   std::vector<double> runs;
   for (int i = 0; i < kBaselineRuns; ++i) {
     const int fd = writing ? open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
                            : open(file.c_str(), O_RDONLY);
     const Clock::time_point start = Clock::now();
-    const ssize_t n = writing ? write(fd, bytes.data(), bytes.size())
-                              : read(fd, bytes.data(), bytes.size());
+    const ssize_t n =
+        writing ? write(fd, bytes.data(), bytes.size()) : read(fd, bytes.data(), bytes.size());
     runs.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     close(fd);
     benchmark::DoNotOptimize(n);
@@ -102,7 +117,7 @@ double baselineSeconds(const fs::path& folder, bool writing) {
 void measure(benchmark::State& state, int choice, const std::string& answers) {
   TempDrive drive;
   Painter painter(drive.path);
-  painter.run(FileMenu::kScreenSave, "A\r\rPIC\rY");  // the image the loads read
+  painter.run(FileMenu::kScreenSave, "A\r\rPIC\r");  // a new image, which the loads read
   const double baseline = baselineSeconds(drive.path, choice == FileMenu::kScreenSave);
   double total = 0;
   for (auto _ : state) {

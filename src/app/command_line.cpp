@@ -17,7 +17,8 @@ constexpr std::string_view kUsage =
     "usage: veldran [options]\n"
     "\n"
     "  --drive X=DIR[,ro][,size=BYTES]  drive X (A, B or C) is the folder DIR; ro makes it\n"
-    "                                   write-protected, size gives its capacity in bytes\n"
+    "                                   write-protected, size gives its capacity in bytes;\n"
+    "                                   a later --drive of a letter replaces an earlier one\n"
     "  --scale N                        window scale 1 to 16 (default: the largest that fits)\n"
     "  --fullscreen                     start in full screen\n"
     "  --aspect                         show the screen at 4:3\n"
@@ -55,13 +56,13 @@ std::vector<std::string_view> splitAtCommas(std::string_view text) {
   return items;
 }
 
-// X=DIR[,ro][,size=BYTES]; DIR holds no comma.
+// X=DIR[,ro][,size=BYTES]; DIR holds no comma. A later --drive of the same letter replaces an
+// earlier one, so that options appended to a default set win.
 void addDrive(std::string_view value, Options& o) {
   constexpr std::string_view kOption = "--drive";
   if (value.size() < 3 || value[1] != '=') wrong(kOption, value, "expected X=DIR");
   const char letter = static_cast<char>(value[0] & ~0x20);  // upper case
   if (letter < 'A' || letter > 'C') wrong(kOption, value, "drive letters are A, B and C");
-  if (o.drives.count(letter)) wrong(kOption, value, "the drive is given twice");
   const std::vector<std::string_view> items = splitAtCommas(value.substr(2));
   DriveConfig config;
   config.folder = std::string(items[0]);
@@ -83,8 +84,7 @@ void addDrive(std::string_view value, Options& o) {
 // HOSTKEY=KEY. A host key may itself be "=", and PC-98 names such as "kp=" end in one, so the
 // split is the first "=" after which a PC-98 key name follows.
 void addKey(std::string_view value, Options& o) {
-  for (size_t eq = value.find('=', 1); eq != std::string_view::npos;
-       eq = value.find('=', eq + 1)) {
+  for (size_t eq = value.find('=', 1); eq != std::string_view::npos; eq = value.find('=', eq + 1)) {
     const std::string_view pc98 = value.substr(eq + 1);
     if (pc98KeyCode(pc98)) {
       o.keys.emplace_back(std::string(value.substr(0, eq)), std::string(pc98));

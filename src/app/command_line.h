@@ -29,8 +29,7 @@ struct Options {
 };
 
 // Reads the arguments after the program name. Empty, with `error` set, on a wrong option.
-std::optional<Options> parseCommandLine(std::span<const std::string_view> args,
-                                        std::string& error);
+std::optional<Options> parseCommandLine(std::span<const std::string_view> args, std::string& error);
 
 // The text --help prints.
 std::string usageText();

@@ -26,7 +26,7 @@ constexpr std::array<MenuItem, 7> kItems = {{
 // Digits 7 to 9 choose nothing and the menu keeps waiting.
 constexpr float kFirstIgnored = 7, kLastIgnored = 9;
 
-constexpr float kPatternFreeMin = 6700;    // bytes; a save needs more than this
+constexpr float kPatternFreeMin = 6700;  // bytes; a save needs more than this
 constexpr float kScreenFreeMin = 261000;
 constexpr float kSpeedMin = 0, kSpeedMax = 3000;
 

@@ -1,5 +1,7 @@
 #include "files/screen_file.h"
 
+#include <vector>
+
 #include "platform/error.h"
 #include "platform/sjis.h"
 #include "shell/program_state.h"
@@ -7,7 +9,7 @@
 namespace vd {
 namespace {
 
-constexpr int kHalf = 128;  // bytes of PLT and of PLT1
+constexpr int kHalf = 128;                       // bytes of PLT and of PLT1
 constexpr int kFirstHalf = 0, kSecondHalf = -1;  // FLG
 constexpr int kFirstField = 0, kSecondField = 1;
 
@@ -30,9 +32,10 @@ struct Texts {
   std::string loadPrompt = sj("ｽｸﾘｰﾝﾃﾞｰﾀｦﾛｰﾄﾞｼﾏｽ｡ﾌｧｲﾙ名");
   std::string loadRegionPrompt = sj("ｽｸﾘｰﾝﾃﾞｰﾀｦﾛｰﾄﾞｼﾏｽ｡ﾌｧｲﾙ名,X1,X2,Y1,Y2");
   std::string regionError = sj("ｴﾗｰ:初期画面ｻｲｽﾞﾆﾓﾄﾞﾘﾏｽ.");
-  std::string overwrite = sj(
-      "同名のファイルがあります。上書きしますか？［Ｙ］キー｜上書きしない［Ｎ］キーのどちらかを押して"
-      "ください。");
+  std::string overwrite =
+      sj("同名のファイルがあります。上書きしますか？［Ｙ］キー｜上書きしない［Ｎ］キーのどちらかを"
+         "押して"
+         "ください。");
   std::string saveFirst = sj("ﾓﾄﾉｶﾞｿﾞｳｦ保存ｼﾏｽ?{Yes<ｰY or No<ｰN}");
   std::string loadCancelled = sj("ﾛｰﾄﾞ中止");
   std::string done = sj("完了");
@@ -138,6 +141,16 @@ void ScreenFile::overwriteQuestion() {
   p_.shell.leaveFileOperation();
 }
 
+// The pixel loops run on the picture page itself: with the page just selected there is no window
+// mapping and the viewport is the whole screen, so the point query and the point plot come down
+// to the page's pixel at the driver's rounding of each coordinate, which is worked out once per
+// column and once per row.
+std::vector<int> ScreenFile::regionColumns() const {
+  std::vector<int> columns;
+  for (float x = XF; x <= XE; x += 1) columns.push_back(p_.m.gfx.mapX(x));
+  return columns;
+}
+
 void ScreenFile::writePixels() {
   Machine& m = p_.m;
   N = 0;
@@ -147,9 +160,12 @@ void ScreenFile::writePixels() {
   GPH1.clear();
   GPH.reserve(kHalf);
   GPH1.reserve(kHalf);
+  const Page& picture = m.gfx.drawing();
+  const std::vector<int> columns = regionColumns();
   for (float y = YF; y <= YE; y += 1) {
-    for (float x = XF; x <= XE; x += 1) {
-      (FLG == kFirstHalf ? GPH : GPH1) += static_cast<char>(m.gfx.point(x, y));
+    const int row = m.gfx.mapY(y);
+    for (int column : columns) {
+      (FLG == kFirstHalf ? GPH : GPH1) += static_cast<char>(picture.pixel(column, row));
       N += 1;
       if (N == kHalf) {
         N = 0;
@@ -222,12 +238,15 @@ void ScreenFile::drawPixels() {
   N = 1;
   REC = 0;
   FLG = kFirstHalf;
+  Page& picture = m.gfx.drawing();
+  const std::vector<int> columns = regionColumns();
   for (float y = YF; y <= YE; y += 1) {
-    for (float x = XF; x <= XE; x += 1) {
+    const int row = m.gfx.mapY(y);
+    for (int column : columns) {
       int value;
       if (!nextByte(value)) return;
       if (value >= CP) value /= static_cast<int>(CP);
-      m.gfx.pset(x, y, value);
+      picture.setPixel(column, row, value);
     }
     m.breathe();
   }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vd {
 
@@ -41,6 +42,7 @@ class ScreenFile {
   void toEditScreen();
   void completed();  // "完了", SIMNAME, names on the screen
 
+  std::vector<int> regionColumns() const;  // pixel column of each step of the region
   void writePixels();
   void writeRecord();
   void drawPixels();

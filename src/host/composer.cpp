@@ -1,5 +1,6 @@
 #include "host/composer.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/font.h"
@@ -45,6 +46,16 @@ constexpr std::array<uint64_t, 256> makeSpread() {
 }
 constexpr std::array<uint64_t, 256> kSpread = makeSpread();
 
+// Element k of kPixelMasks[b] is all ones where bit (7 - k) of b is set.
+constexpr std::array<std::array<uint32_t, 8>, 256> makePixelMasks() {
+  std::array<std::array<uint32_t, 8>, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    for (int k = 0; k < 8; ++k) t[b][k] = (b & (0x80 >> k)) ? 0xFFFFFFFFu : 0;
+  }
+  return t;
+}
+constexpr std::array<std::array<uint32_t, 8>, 256> kPixelMasks = makePixelMasks();
+
 bool isBlank(uint16_t code) { return code == kBlankCell || code == 0; }
 
 // How a cell's glyph is painted.
@@ -64,14 +75,13 @@ void paintCell(Composer::Frame& out, int column, int row, const uint8_t* glyph,
     if (look.reverse) bits = static_cast<uint8_t>(~bits);
     if (look.underline && r == kUnderlineRow) bits = 0xFF;
     if (bits == 0) continue;
-    for (int k = 0; k < kCellWidth; ++k) {
-      if (bits & (0x80 >> k)) line[k] = look.color;
-    }
+    // Branch-free through a mask per pixel: a glyph row's bits are too irregular to predict.
+    const std::array<uint32_t, kCellWidth>& mask = kPixelMasks[bits];
+    for (int k = 0; k < kCellWidth; ++k) line[k] = (line[k] & ~mask[k]) | (look.color & mask[k]);
   }
 }
 
-void paintHalfWidth(Composer::Frame& out, int column, int row, uint8_t code,
-                    const CellLook& look) {
+void paintHalfWidth(Composer::Frame& out, int column, int row, uint8_t code, const CellLook& look) {
   paintCell(out, column, row, font::halfWidth(code), look);
 }
 
@@ -94,8 +104,14 @@ void paintFullWidth(Composer::Frame& out, int column, int row, uint16_t code,
 }
 
 void composePage(const Graphics& gfx, Composer::Frame& out) {
+  // Two neighbouring pixels at a time: the RGB of every pair of palette numbers.
   uint32_t rgb[16];
   for (int e = 0; e < 16; ++e) rgb[e] = Composer::rgbOfCode(gfx.paletteEntry(e));
+  uint32_t pairs[256][2];
+  for (int p = 0; p < 256; ++p) {
+    pairs[p][0] = rgb[p & 0xF];
+    pairs[p][1] = rgb[p >> 4];
+  }
   const Page& page = gfx.shown();
   const uint8_t* blue = page.plane[kBlue].data();
   const uint8_t* red = page.plane[kRed].data();
@@ -105,7 +121,9 @@ void composePage(const Graphics& gfx, Composer::Frame& out) {
   for (int i = 0; i < kPlaneBytes; ++i, px += 8) {
     const uint64_t numbers = kSpread[blue[i]] | kSpread[red[i]] << 1 | kSpread[green[i]] << 2 |
                              kSpread[intensity[i]] << 3;
-    for (int k = 0; k < 8; ++k) px[k] = rgb[(numbers >> (8 * k)) & 0xF];
+    // Byte 2j of `paired` holds pixel 2j in its low nibble and pixel 2j + 1 in its high one.
+    const uint64_t paired = numbers | (numbers >> 4);
+    for (int j = 0; j < 4; ++j) std::memcpy(px + 2 * j, pairs[(paired >> (16 * j)) & 0xFF], 8);
   }
 }
 
@@ -160,8 +178,8 @@ void composeFunctionKeyRow(const TextLayer& text, Composer::Frame& out) {
 void composeCursor(const TextLayer& text, Composer::Frame& out) {
   const int column = text.cursorColumn(), row = text.cursorRow();
   if (column < 0 || column >= kTextColumns || row < 0 || row >= kTextRows) return;
-  uint32_t* line = out.data() + (row * kCellHeight + kUnderlineRow) * kScreenWidth +
-                   column * kCellWidth;
+  uint32_t* line =
+      out.data() + (row * kCellHeight + kUnderlineRow) * kScreenWidth + column * kCellWidth;
   for (int k = 0; k < kCellWidth; ++k) line[k] = kWhite;
 }
 

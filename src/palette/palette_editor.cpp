@@ -18,8 +18,8 @@ constexpr int kMarkCells = 3;  // the entry-number field
 constexpr int kMarkColours = 7;
 
 constexpr int kLevelStep = 16;
-constexpr int kTopLevel = 240;    // stepping up from here wraps
-constexpr int kUpWrap = 16;       // an upward wrap lands here, not on 0
+constexpr int kTopLevel = 240;  // stepping up from here wraps
+constexpr int kUpWrap = 16;     // an upward wrap lands here, not on 0
 constexpr int kDownWrap = 255;
 
 constexpr int kPromptColumn = 1, kPromptRow = 19;

@@ -10,8 +10,8 @@ class PaletteFile {
  public:
   explicit PaletteFile(ProgramState& p) : p_(p) {}
 
-  static constexpr int SPAN1 = 48;  // colour field: 16 entries x red, green, blue
-  static constexpr int DA = 2;      // DV field
+  static constexpr int SPAN1 = 48;     // colour field: 16 entries x red, green, blue
+  static constexpr int DA = 2;         // DV field
   static constexpr int16_t RT = 2573;  // 0A0Dh: the bytes 0Dh 0Ah
 
   float MAX = 0;  // records in the file

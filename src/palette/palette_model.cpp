@@ -58,8 +58,7 @@ void PaletteModel::fetch() {
 }
 
 void PaletteModel::recompute() {
-  GRB = static_cast<float>(
-      code(static_cast<int>(RE), static_cast<int>(GR), static_cast<int>(BU)));
+  GRB = static_cast<float>(code(static_cast<int>(RE), static_cast<int>(GR), static_cast<int>(BU)));
 }
 
 void PaletteModel::writeCurrent() { p_.m.gfx.setPaletteEntry(current(), static_cast<int>(GRB)); }

@@ -27,9 +27,9 @@ class PaletteModel {
   int16_t PN = 0, LC = 0, SW3B = 0;
 
   void loadDefault();
-  void fetch();           // RE, GR, BU from PAL(PP); GRB
-  void recompute();       // GRB from RE, GR, BU
-  void writeCurrent();    // display entry PP = GRB
+  void fetch();              // RE, GR, BU from PAL(PP); GRB
+  void recompute();          // GRB from RE, GR, BU
+  void writeCurrent();       // display entry PP = GRB
   void storeLevel(int gun);  // 0 red, 1 green, 2 blue
   void reapply();
   // The 12-bit display code 0xGRB of 8-bit levels.

@@ -56,10 +56,10 @@ constexpr ErrorMessage kErrorMessages[] = {
 };
 
 // Function-key texts while the painter runs, and those it leaves behind.
-constexpr std::string_view kPainterKeys[] = {"REPOSE", "", "ONOFF", "", "xxxxx",
-                                             "",       "SCOLOR", "", "EDIT", ""};
-constexpr std::string_view kEndKeys[] = {"load ", "", "go to", "", "RUN",
-                                         "",      "key", "", "edit .\r", ""};
+constexpr std::string_view kPainterKeys[] = {"REPOSE", "",       "ONOFF", "",     "xxxxx",
+                                             "",       "SCOLOR", "",      "EDIT", ""};
+constexpr std::string_view kEndKeys[] = {"load ", "",    "go to", "",         "RUN",
+                                         "",      "key", "",      "edit .\r", ""};
 
 constexpr std::string_view kBackdrop =
     "4444111144441111444411114444111122226666222266662222666622226666";

@@ -1,6 +1,5 @@
 #include "tiles/paint_size.h"
 
-
 #include "platform/sjis.h"
 #include "shell/program_state.h"
 
@@ -17,11 +16,11 @@ struct SizeCells {
   int16_t hotX;
 };
 constexpr SizeCells kSizes[] = {
-    {1, -1, -1, 0, 0, 3},                  // 1: a single pixel
-    {4, 4, 1, seg::kSizeList2, 7, 3},      // 2: 2 x 2
-    {6, 4, 0, seg::kSizeList3, 7, 2},      // 3: 4-pixel disc
-    {7, 8, -1, seg::kSizeList4, 13, 0},    // 4: 8-pixel disc
-    {8, 8, -1, seg::kSizeList5, 9, 0},     // 5: 8 x 8 square
+    {1, -1, -1, 0, 0, 3},                // 1: a single pixel
+    {4, 4, 1, seg::kSizeList2, 7, 3},    // 2: 2 x 2
+    {6, 4, 0, seg::kSizeList3, 7, 2},    // 3: 4-pixel disc
+    {7, 8, -1, seg::kSizeList4, 13, 0},  // 4: 8-pixel disc
+    {8, 8, -1, seg::kSizeList5, 9, 0},   // 5: 8 x 8 square
 };
 constexpr int kNoticeTenths = 10;
 

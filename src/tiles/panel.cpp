@@ -1,5 +1,7 @@
 #include "tiles/panel.h"
 
+#include <array>
+
 #include "platform/sjis.h"
 #include "shell/control.h"
 #include "shell/program_state.h"
@@ -15,12 +17,14 @@ constexpr uint16_t kBankBytes = 0x200;
 
 struct HelpLine {
   int row;  // below the origin's text row
-  const char* text;
+  std::string text;
 };
-constexpr HelpLine kHelpLines[] = {{7, "ｾﾝﾀｸｶﾗｰ"},
-                                   {8, "ﾀｲﾙｶﾗｰ[ESC]ｷｰ"},
-                                   {9, "F.EDIT[F･9]ｷｰ"},
-                                   {10, "ﾍﾟｲﾝﾄ[ｽﾍﾟｰｽ]ｷｰ"}};
+const std::array<HelpLine, 4>& helpLines() {
+  static const std::array<HelpLine, 4> lines = {
+      HelpLine{7, sj("ｾﾝﾀｸｶﾗｰ")}, HelpLine{8, sj("ﾀｲﾙｶﾗｰ[ESC]ｷｰ")},
+      HelpLine{9, sj("F.EDIT[F･9]ｷｰ")}, HelpLine{10, sj("ﾍﾟｲﾝﾄ[ｽﾍﾟｰｽ]ｷｰ")}};
+  return lines;
+}
 
 }  // namespace
 
@@ -36,14 +40,16 @@ void Panel::open() {
     m.gfx.box(GX + 15, LX + 7, GX + 112, LX + 88, 0);
     m.gfx.box(GX + 71, LX + 88, GX + 97, LX + 114, 0);
   } else {
+    // The size preview has left its unit window set: the ring is drawn in that window, which
+    // puts it outside the viewport, so it does not show.
     m.gfx.circle(GX + 92, LX + 106, 11, 0, std::monostate{});
   }
   AXX = static_cast<float>(GX / 8);
   BYY = static_cast<float>(LX / 16);
   if (LX <= kHelpLinesMaxY) {
-    for (const HelpLine& h : kHelpLines) {
+    for (const HelpLine& h : helpLines()) {
       m.text.locate(static_cast<int>(AXX), static_cast<int>(BYY) + h.row);
-      m.text.print(sj(h.text));
+      m.text.print(h.text);
       m.text.newline();
     }
   }
@@ -148,8 +154,10 @@ void Panel::pick() {
     ops.showPointer();
     return;
   }
+  // The selection changes only on a hit, so that the preview always shows the brush's tile.
   const int b = 4 * r + c;
-  const int centreX = static_cast<int16_t>(seg.word(static_cast<uint16_t>(seg::kSwatchCentres + 4 * b)));
+  const int centreX =
+      static_cast<int16_t>(seg.word(static_cast<uint16_t>(seg::kSwatchCentres + 4 * b)));
   const int centreY =
       static_cast<int16_t>(seg.word(static_cast<uint16_t>(seg::kSwatchCentres + 4 * (4 * r) + 2)));
   const int dx = x - centreX, dy = y - centreY;

@@ -32,7 +32,7 @@ void PatternEdit::open() {
   m.gfx.selectPages(1, 1);
   draw();
   m.text.setWindow(19, 5, true);
-  S = 0;
+  p_.menu.S = 0;
   p_.shell.SW = 1;
   keyLoop();
 }
@@ -157,7 +157,12 @@ void PatternEdit::directoryListing() {
   m.text.setWindow(0, 24, true);
   m.text.clearWindow();
   p_.shell.fileOperation([&] {
-    m.dos.listDirectory(DDF, m.text, [&m] { return m.stopPending(); });
+    // The listing makes no input query, so the host gets its turn after each entry: a STOP
+    // pressed meanwhile ends the listing, and its handler runs at the next input query.
+    m.dos.listDirectory(DDF, m.text, [&m] {
+      m.host.breathe();
+      return m.stopPending();
+    });
     while (m.inkey().empty()) {
     }
     m.text.clearWindow();

@@ -10,7 +10,6 @@ class PatternEdit {
  public:
   explicit PatternEdit(ProgramState& p) : p_(p) {}
 
-  float S = 0;       // file-menu choice
   std::string TILE;  // scratch tile string
   std::string DDF;   // directory listing specification
 

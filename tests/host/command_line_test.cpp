@@ -1,7 +1,6 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -39,6 +38,10 @@ TEST(CommandLine, Drives) {
   EXPECT_TRUE(o->drives.at('B').readOnly);
   EXPECT_EQ(o->drives.at('C').capacity, 7000u);
   EXPECT_TRUE(o->drives.at('C').readOnly);
+
+  const std::optional<Options> later = parse({"--drive", "A=A", "--drive", "a=A,size=7000"});
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->drives.at('A').capacity, 7000u);
 }
 
 TEST(CommandLine, WindowSettingsAndKeys) {
@@ -73,7 +76,6 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrong) {
       {{"--drive", "A=x,rw"}, "--drive A=x,rw: unknown drive setting"},
       {{"--drive", "A=x,size=-1"}, "--drive A=x,size=-1: bad size"},
       {{"--drive", "A=x,size=12k"}, "--drive A=x,size=12k: bad size"},
-      {{"--drive", "A=x", "--drive", "a=y"}, "--drive a=y: the drive is given twice"},
       {{"--drive"}, "--drive needs a value"},
       {{"--scale", "17"}, "--scale 17: expected a scale 1 to 16"},
       {{"--scale", "two"}, "--scale two: expected a scale 1 to 16"},

@@ -151,8 +151,8 @@ TEST_F(ComposerTest, Code5CShowsTheYenGlyph) {
 
 TEST_F(ComposerTest, DoubleByteCharacterSpansTwoCellsInTheLeftAttribute) {
   const std::string kanji = sj("漢");
-  const auto code = static_cast<uint16_t>(static_cast<uint8_t>(kanji[0]) << 8 |
-                                          static_cast<uint8_t>(kanji[1]));
+  const auto code =
+      static_cast<uint16_t>(static_cast<uint8_t>(kanji[0]) << 8 | static_cast<uint8_t>(kanji[1]));
   m.text.setCell(10, 2, code);
   m.text.setAttribute(10, 2, attr::forColor(5));
   m.text.setAttribute(11, 2, 0);  // the right cell's own attribute does not count

@@ -1,7 +1,6 @@
-#include "host/headless/script.h"
-
 #include <gtest/gtest.h>
 
+#include "host/headless/script.h"
 #include "host/key_names.h"
 #include "platform/keyboard.h"
 #include "platform/sjis.h"
@@ -59,10 +58,14 @@ TEST(ScriptParser, EveryCommand) {
     std::string_view line;
     Op op;
   } cases[] = {
-      {"shot out.png", Op::kShot},           {"dump page 1 p.pgm", Op::kDumpPage},
-      {"dump text t.txt", Op::kDumpText},    {"dump segment s.bin", Op::kDumpSegment},
-      {"dump palette p.txt", Op::kDumpPalette}, {"expect ended", Op::kExpectEnded},
-      {"button right down", Op::kButton},    {"mouse 1 2 # to the corner", Op::kMouse},
+      {"shot out.png", Op::kShot},
+      {"dump page 1 p.pgm", Op::kDumpPage},
+      {"dump text t.txt", Op::kDumpText},
+      {"dump segment s.bin", Op::kDumpSegment},
+      {"dump palette p.txt", Op::kDumpPalette},
+      {"expect ended", Op::kExpectEnded},
+      {"button right down", Op::kButton},
+      {"mouse 1 2 # to the corner", Op::kMouse},
   };
   for (const auto& c : cases) EXPECT_EQ(only(c.line).op, c.op) << c.line;
 }
@@ -146,11 +149,11 @@ TEST(KeyNames, NamesWithoutRegardToCase) {
     std::string_view name;
     int code;
   } cases[] = {
-      {"A", key::kA},           {"z", key::kZ},         {"0", key::k0},
-      {"@", key::kAt},          {"_", key::kUnderscore}, {"yen", key::kYen},
-      {"KP.", key::kKpPeriod},  {"kp,", key::kKpComma}, {"kp=", key::kKpEqual},
-      {"f10", key::kF10},       {"Home", key::kHomeClr}, {"RollDown", key::kRollDown},
-      {"stop", key::kStop},     {"XFER", key::kXfer},   {"kana", key::kKana},
+      {"A", key::kA},          {"z", key::kZ},          {"0", key::k0},
+      {"@", key::kAt},         {"_", key::kUnderscore}, {"yen", key::kYen},
+      {"KP.", key::kKpPeriod}, {"kp,", key::kKpComma},  {"kp=", key::kKpEqual},
+      {"f10", key::kF10},      {"Home", key::kHomeClr}, {"RollDown", key::kRollDown},
+      {"stop", key::kStop},    {"XFER", key::kXfer},    {"kana", key::kKana},
   };
   for (const auto& c : cases) EXPECT_EQ(pc98KeyCode(c.name), c.code) << c.name;
   for (std::string_view wrong : {"", "F11", "KP", "AA", "ENTER", "\\"}) {

@@ -206,14 +206,17 @@ TEST_F(ScriptRunnerTest, MouseStaysInItsRangeAndClickHoldsTheButton) {
 TEST_F(ScriptRunnerTest, ScriptEndStopsTheProgram) {
   EXPECT_EQ(run("wait 10\n", pollForever), kExitAllHeld);
   EXPECT_EQ(run("wait 10\nexpect ended\n", pollForever), kExitExpectFailed);
-  EXPECT_EQ(messages.str(), "t.vds:2: expected the program to have ended, found it still running\n");
+  EXPECT_EQ(messages.str(),
+            "t.vds:2: expected the program to have ended, found it still running\n");
 }
 
 TEST_F(ScriptRunnerTest, AfterTheProgramEndsOnlyDumpsAndExpectsRun) {
   segment[0x10] = 7;
   const fs::path out = folder() / "after.txt";
-  const std::string script = "type \"q\"\nwait 100\ntype \"x\"\nexpect ended\nexpect byte 0x10 7\n"
-                             "expect byte 0x10 8\ndump text \"" + out.string() + "\"\nwait 5\n";
+  const std::string script =
+      "type \"q\"\nwait 100\ntype \"x\"\nexpect ended\nexpect byte 0x10 7\n"
+      "expect byte 0x10 8\ndump text \"" +
+      out.string() + "\"\nwait 5\n";
   EXPECT_EQ(run(script, quitOnQ), kExitExpectFailed);
   EXPECT_EQ(messages.str(), "t.vds:6: expected byte 0x0010 = 8, found 7\n");
   EXPECT_TRUE(fs::exists(out));
@@ -238,17 +241,17 @@ TEST_F(ScriptRunnerTest, AWrongScriptRunsNothing) {
 }
 
 TEST_F(ScriptRunnerTest, ExpectTextComparesCells) {
-  const int status = run(
-      "wait 1\n"
-      "expect text 3 4 \"AB漢\"\n"
-      "expect text 3 4 \"AB漢  \"\n"  // the cells after it are blank
-      "expect text 3 4 \"AC\"\n"
-      "expect text 79 24 \"AB\"\n",  // runs off the screen
-      [](Machine& m) {
-        m.text.locate(3, 4);
-        m.text.print(sj("AB漢"));
-        pollForever(m);
-      });
+  const int status =
+      run("wait 1\n"
+          "expect text 3 4 \"AB漢\"\n"
+          "expect text 3 4 \"AB漢  \"\n"  // the cells after it are blank
+          "expect text 3 4 \"AC\"\n"
+          "expect text 79 24 \"AB\"\n",  // runs off the screen
+          [](Machine& m) {
+            m.text.locate(3, 4);
+            m.text.print(sj("AB漢"));
+            pollForever(m);
+          });
   EXPECT_EQ(status, kExitExpectFailed);
   EXPECT_EQ(messages.str(),
             "t.vds:4: expected \"AC\" at (3, 4), found \"AB\"\n"
@@ -268,12 +271,10 @@ TEST_F(ScriptRunnerTest, Dumps) {
   const fs::path dir = folder();
   segment[0] = 0x12;
   segment[kSegmentBytes - 1] = 0x34;
-  const std::string script = "wait 1\n"
-                             "dump text \"" + (dir / "text.txt").string() + "\"\n"
-                             "dump palette \"" + (dir / "palette.txt").string() + "\"\n"
-                             "dump page 1 \"" + (dir / "page.pgm").string() + "\"\n"
-                             "dump segment \"" + (dir / "segment.bin").string() + "\"\n"
-                             "shot \"" + (dir / "shot.png").string() + "\"\n";
+  const auto q = [&](const char* name) { return " \"" + (dir / name).string() + "\"\n"; };
+  const std::string script = "wait 1\ndump text" + q("text.txt") + "dump palette" +
+                             q("palette.txt") + "dump page 1" + q("page.pgm") + "dump segment" +
+                             q("segment.bin") + "shot" + q("shot.png");
   const int status = run(script, [](Machine& m) {
     m.text.clearAll();
     m.text.locate(0, 2);
@@ -288,8 +289,8 @@ TEST_F(ScriptRunnerTest, Dumps) {
   const std::vector<std::string> text = lines(read(dir / "text.txt"));
   ASSERT_EQ(text.size(), size_t{kTextRows});
   for (int r = 0; r < kTextRows; ++r) {
-    const std::string expected = r == 2 ? "漢a" + std::string(kTextColumns - 3, ' ')
-                                        : std::string(kTextColumns, ' ');
+    const std::string expected =
+        r == 2 ? "漢a" + std::string(kTextColumns - 3, ' ') : std::string(kTextColumns, ' ');
     EXPECT_EQ(text[r], expected) << "row " << r;
   }
 

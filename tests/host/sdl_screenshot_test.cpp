@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
 #include <memory>
-
-#include <unistd.h>
 
 #include "host/sdl/screenshot.h"
 
@@ -28,8 +27,8 @@ TEST(SdlScreenshot, NameCarriesTheLocalDateAndTime) {
 }
 
 TEST(SdlScreenshot, ShotsOfOneSecondDoNotOverwriteEachOther) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("veldran_shot_test_" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("veldran_shot_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   auto frame = std::make_unique<Composer::Frame>();
   frame->fill(0x123456);

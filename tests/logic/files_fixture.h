@@ -92,7 +92,8 @@ class FilesFixture : public ProgramFixture, public ::testing::Test {
   }
   void writeFile(char letter, const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream out(drive(letter) / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   bool exists(char letter, const std::string& name) const {
     return fs::exists(drive(letter) / name);
@@ -101,6 +102,12 @@ class FilesFixture : public ProgramFixture, public ::testing::Test {
   bool rowStartsWith(int column, int row, const char* utf8) const {
     return textStartsWith(column, row, sj(utf8));
   }
+  // A row of the text window that starts with the text.
+  bool windowHas(const char* utf8) const {
+    for (int row = 19; row < 24; ++row)
+      if (rowStartsWith(0, row, utf8)) return true;
+    return false;
+  }
   bool windowEmpty() const {
     for (int row = 19; row < 24; ++row)
       if (textAt(0, row, kTextColumns).find_first_not_of(' ') != std::string::npos) return false;
@@ -108,7 +115,7 @@ class FilesFixture : public ProgramFixture, public ::testing::Test {
   }
 
  private:
-  static constexpr int kIdleQueries = 16;       // empty queue this long before the next step
+  static constexpr int kIdleQueries = 16;  // empty queue this long before the next step
   static constexpr long kStarvedQueries = 200000;
 
   void pace() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/sjis.h"
 #include "support/program_fixture.h"
 
 namespace vd {
@@ -74,6 +75,136 @@ TEST_F(MainLoop, F1AndF10TogetherOpenNothing) {
   p.shell.mainPass();
   EXPECT_EQ(m.gfx.shownPage(), 0);
   EXPECT_EQ(p.shell.SW, 0);
+}
+
+TEST_F(MainLoop, BothButtonsRunNeitherBrushNorPanelButTheKeysStillAct) {
+  p.paint.R = 5;
+  p.paint.apply();
+  m.mouse.moveTo(100, 100);
+  m.mouse.setButton(Mouse::kLeft, true);
+  m.mouse.setButton(Mouse::kRight, true);
+  m.keys.setKey(key::kF3, true);
+  p.shell.mainPass();
+  EXPECT_EQ(m.gfx.page(0).pixel(100, 100), 7);  // no stamp
+  EXPECT_EQ(m.gfx.page(0).pixel(96, 100), 7);   // no panel
+  EXPECT_EQ(p.shell.CRONOF, "OFF");
+}
+
+TEST_F(MainLoop, AStampShowsThePointerThatF3HidWhileCronofStaysOff) {
+  p.paint.R = 1;
+  p.paint.apply();
+  m.keys.setKey(key::kF3, true);
+  p.shell.mainPass();
+  m.keys.setKey(key::kF3, false);
+  EXPECT_FALSE(m.mouse.visible());
+  m.mouse.setButton(Mouse::kRight, true);
+  p.shell.mainPass();
+  m.mouse.setButton(Mouse::kRight, false);
+  EXPECT_TRUE(m.mouse.visible());
+  EXPECT_EQ(p.shell.CRONOF, "OFF");
+  m.keys.setKey(key::kF3, true);
+  p.shell.mainPass();  // the next f3 only sets "ON"; the pointer stays shown
+  EXPECT_EQ(p.shell.CRONOF, "ON");
+  EXPECT_TRUE(m.mouse.visible());
+}
+
+TEST_F(MainLoop, ShiftStillHeldAsksAgainAndShiftedSignsAreDropped) {
+  const std::string prompt = sj("1 ｶﾗ 5ｦﾆｭｳﾘｮｸ");
+  m.keys.setKey(key::kShift, true);
+  m.keys.type("3");
+  p.shell.mainPass();
+  EXPECT_EQ(p.paint.R, 3);
+  EXPECT_EQ(p.seg.byte(seg::kBrushKind), 6);
+  // Still held: the next pass asks again; "!" and "%" (SHIFT with 1 and 5) are no digits.
+  bool asked = false;
+  host.onQuery = [&] { asked = asked || textStartsWith(1, 1, prompt); };
+  m.keys.type("!%5");
+  p.shell.mainPass();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(p.paint.R, 5);
+  EXPECT_FALSE(m.keys.hasTyped());
+}
+
+TEST_F(MainLoop, KeepOrClearSoundsTheBuzzerUntilAnsweredAndNClearsOnlyThePicture) {
+  const std::string prompt = sj("保存ｼﾏｽｶ? Yes <- Y or No <- N ");
+  m.gfx.page(0).setPixel(320, 200, 0);
+  p.seg.setByte(seg::kTileTable + 3, 0x5A);
+  p.palette.PAL[3] = {16, 32, 48};
+  m.gfx.setPaletteEntry(3, 0x123);
+  p.pattern.STNAME = "TILES";
+  p.screen.SIMNAME = "PIC";
+  m.keys.setKey(key::kF1, true);
+  m.keys.type("REPOSE");  // what f1 types; the prompt drops it
+  int step = 0;
+  bool soundingAfterOtherKey = false;
+  host.onQuery = [&] {
+    if (step == 0 && m.buzzerOn() && textStartsWith(1, 1, prompt)) {
+      m.keys.type("x");
+      step = 1;
+    } else if (step == 1 && !m.keys.hasTyped()) {
+      soundingAfterOtherKey = m.buzzerOn() && textStartsWith(1, 1, prompt);
+      m.keys.type("n");
+      step = 2;
+    }
+  };
+  p.shell.mainPass();
+  EXPECT_EQ(step, 2);
+  EXPECT_TRUE(soundingAfterOtherKey);
+  EXPECT_FALSE(m.buzzerOn());
+  EXPECT_TRUE(m.mouse.visible());
+  EXPECT_EQ(m.gfx.page(0).pixel(320, 200), 7);
+  EXPECT_FALSE(textStartsWith(1, 1, sj("保存")));
+  EXPECT_EQ(p.screen.SIMNAME, "new");
+  EXPECT_EQ(p.pattern.STNAME, "TILES");
+  EXPECT_EQ(p.seg.byte(seg::kTileTable + 3), 0x5A);
+  EXPECT_EQ(p.palette.PAL[3][1], 32);
+  EXPECT_EQ(m.gfx.paletteEntry(3), 0x123);
+}
+
+TEST_F(MainLoop, F9OpensThePatternEditScreenFromThePicture) {
+  m.keys.setKey(key::kF9, true);
+  bool up = false;
+  host.onQuery = [&] {
+    if (up || p.shell.SW != 1) return;
+    up = true;
+    EXPECT_EQ(p.shell.P1, 1);
+    EXPECT_EQ(m.gfx.shownPage(), 1);
+    EXPECT_FALSE(m.mouse.visible());
+    m.keys.setKey(key::kF9, false);
+    m.keys.type("\x0C");  // back to painting
+  };
+  EXPECT_THROW(p.shell.mainPass(), BackToMain);
+  EXPECT_TRUE(up);
+  EXPECT_EQ(p.shell.SW, 0);
+  EXPECT_EQ(m.gfx.shownPage(), 0);
+}
+
+// Stamps at the screen's corners and edges with every size change only pixels of the footprint
+// around the pointer: none past the right edge, none wrapped onto the next line.
+TEST_F(MainLoop, StampsAtTheScreenEdgesWithEverySizeStayInTheirFootprint) {
+  const int points[][2] = {{0, 0},     {639, 0},   {0, 399}, {639, 399},
+                           {638, 398}, {632, 200}, {636, 1}, {1, 1}};
+  for (int size = 1; size <= 5; ++size) {
+    p.paint.R = static_cast<float>(size);
+    p.paint.apply();
+    for (const auto& pt : points) {
+      const int x = pt[0], y = pt[1];
+      SCOPED_TRACE(testing::Message() << "size " << size << " at " << x << ", " << y);
+      m.gfx.page(0).fill(7);
+      m.mouse.moveTo(x, y);
+      m.mouse.setButton(Mouse::kRight, true);
+      p.shell.mainPass();
+      m.mouse.setButton(Mouse::kRight, false);
+      int changed = 0;
+      for (int py = 0; py < kScreenHeight; ++py)
+        for (int px = 0; px < kScreenWidth; ++px) {
+          if (m.gfx.page(0).pixel(px, py) == 7) continue;
+          ++changed;
+          EXPECT_TRUE(px >= x && px < x + 8 && py >= y - 4 && py < y + 4) << px << ", " << py;
+        }
+      EXPECT_EQ(changed > 0, x < 639);  // at x = 639 a stamp paints nothing
+    }
+  }
 }
 
 }  // namespace

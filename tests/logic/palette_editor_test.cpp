@@ -46,8 +46,8 @@ TEST_F(PaletteEditorTest, LevelStepsCarryAlongBlueRedGreen) {
       editor.stepUp(c.gun);
     else
       editor.stepDown(c.gun);
-    EXPECT_EQ(pal.PAL[5], c.after) << int(c.before[0]) << "," << int(c.before[1]) << ","
-                                   << int(c.before[2]);
+    EXPECT_EQ(pal.PAL[5], c.after)
+        << int(c.before[0]) << "," << int(c.before[1]) << "," << int(c.before[2]);
     EXPECT_EQ(m.gfx.paletteEntry(5), PaletteModel::code(c.after[0], c.after[1], c.after[2]));
     char expect[32];
     snprintf(expect, sizeof expect, " 5|%3d|%3d|%3d", c.after[2], c.after[0], c.after[1]);
@@ -68,12 +68,12 @@ TEST_F(PaletteEditorTest, OpensOnFourEntriesFromTheTileEditorsCell) {
 }
 
 TEST_F(PaletteEditorTest, HeldKeypadKeysStepTheGunTheyName) {
-  answerHolding("+", {key::kKpPlus});                    // blue up
-  answerHolding("+", {key::kKpPlus, key::kKpPeriod});    // red up, not blue
-  answerHolding("+", {key::kKpPlus, key::kKpComma});     // green up
-  answerHolding("-", {key::kKpMinus, key::kDown});       // green down
-  answerHolding("-", {key::kKpMinus, key::kLeft});       // red down
-  answerHolding("-", {key::kKpMinus});                   // blue down
+  answerHolding("+", {key::kKpPlus});                  // blue up
+  answerHolding("+", {key::kKpPlus, key::kKpPeriod});  // red up, not blue
+  answerHolding("+", {key::kKpPlus, key::kKpComma});   // green up
+  answerHolding("-", {key::kKpMinus, key::kDown});     // green down
+  answerHolding("-", {key::kKpMinus, key::kLeft});     // red down
+  answerHolding("-", {key::kKpMinus});                 // blue down
   answerHolding("-", {key::kKpMinus});
   answerHolding("+", {key::kKpPlus, key::kKpPeriod, key::kKpComma});  // matches nothing
   answer({"\x1B"});
@@ -105,7 +105,7 @@ TEST_F(PaletteEditorTest, TheFirstStepKeepsTheOtherLevelsOfItsEntry) {
 
 TEST_F(PaletteEditorTest, RollKeysMoveTheGroupAndBeepAtTheEnds) {
   const std::string rollUp(1, '\xF8'), rollDown(1, '\xF9');
-  answerBytes(rollDown);  // first group: beep only
+  answerBytes(rollDown);                            // first group: beep only
   for (int i = 0; i < 4; ++i) answerBytes(rollUp);  // the fourth press only beeps
   answerHolding("+", {key::kKpPlus});
   answer({"\x1B"});

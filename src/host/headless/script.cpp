@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/work_segment.h"
 #include "host/key_names.h"
 #include "platform/graphics.h"
 #include "platform/sjis.h"
 #include "platform/text_layer.h"
-#include "engine/work_segment.h"
 
 namespace vd::script {
 namespace {
@@ -253,8 +253,9 @@ void parseDump(const Line& l, int n, std::vector<Command>& out) {
     return;
   }
   l.expectCount(3);
-  Command c = at(n, what == kText ? Op::kDumpText
-                                  : what == kSegment ? Op::kDumpSegment : Op::kDumpPalette);
+  Command c = at(n, what == kText      ? Op::kDumpText
+                    : what == kSegment ? Op::kDumpSegment
+                                       : Op::kDumpPalette);
   c.file = l.file(2);
   out.push_back(c);
 }

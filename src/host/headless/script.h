@@ -33,15 +33,15 @@ bool runsAfterEnd(Op op);
 struct Command {
   Op op = Op::kWait;
   int line = 0;
-  int64_t micros = 0;   // wait
-  int key = 0;          // press, release: PC-98 key code
-  int button = 0;       // button: 1 left, 2 right
-  bool down = false;    // button
-  int x = 0, y = 0;     // mouse, expect pixel; expect text: column, row
-  int page = 0;         // dump page, expect pixel
-  int offset = 0;       // expect byte
-  int value = 0;        // expect pixel: palette number; expect byte: byte
-  std::string bytes;    // type: Shift-JIS bytes; expect text: the Shift-JIS text
+  int64_t micros = 0;          // wait
+  int key = 0;                 // press, release: PC-98 key code
+  int button = 0;              // button: 1 left, 2 right
+  bool down = false;           // button
+  int x = 0, y = 0;            // mouse, expect pixel; expect text: column, row
+  int page = 0;                // dump page, expect pixel
+  int offset = 0;              // expect byte
+  int value = 0;               // expect pixel: palette number; expect byte: byte
+  std::string bytes;           // type: Shift-JIS bytes; expect text: the Shift-JIS text
   std::filesystem::path file;  // shot, dump
 };
 

@@ -49,8 +49,7 @@ bool sameCell(uint16_t expected, uint16_t found) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::string name, std::vector<Command> commands,
-                           std::ostream& messages)
+ScriptRunner::ScriptRunner(std::string name, std::vector<Command> commands, std::ostream& messages)
     : name_(std::move(name)), commands_(std::move(commands)), messages_(messages) {}
 
 void ScriptRunner::inputQuery() {

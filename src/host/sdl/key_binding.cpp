@@ -122,10 +122,8 @@ struct HostName {
   std::string_view name;
 };
 constexpr HostName kJapaneseKeyNames[] = {
-    {SDL_SCANCODE_INTERNATIONAL1, "Ro"},
-    {SDL_SCANCODE_INTERNATIONAL2, "Katakana/Hiragana"},
-    {SDL_SCANCODE_INTERNATIONAL3, "Yen"},
-    {SDL_SCANCODE_INTERNATIONAL4, "Henkan"},
+    {SDL_SCANCODE_INTERNATIONAL1, "Ro"},       {SDL_SCANCODE_INTERNATIONAL2, "Katakana/Hiragana"},
+    {SDL_SCANCODE_INTERNATIONAL3, "Yen"},      {SDL_SCANCODE_INTERNATIONAL4, "Henkan"},
     {SDL_SCANCODE_INTERNATIONAL5, "Muhenkan"},
 };
 

@@ -60,8 +60,7 @@ int runWindow(const Options& options) {
   for (const auto& [host, pc98] : options.keys) {
     const std::string error = binding.rebind(host, pc98);
     if (!error.empty()) {
-      std::fprintf(stderr, "veldran: --key %s=%s: %s\n", host.c_str(), pc98.c_str(),
-                   error.c_str());
+      std::fprintf(stderr, "veldran: --key %s=%s: %s\n", host.c_str(), pc98.c_str(), error.c_str());
       return kExitBadBinding;
     }
   }

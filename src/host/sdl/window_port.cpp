@@ -13,6 +13,8 @@ namespace vd {
 
 namespace {
 constexpr int64_t kFrameMicros = 1'000'000 / 60;
+// While the host is quiet the picture changes only by the program's own doing: fewer frames.
+constexpr int64_t kQuietFrameMicros = 1'000'000 / 20;
 constexpr int64_t kEventMicros = 10'000;  // events are taken at least this often
 constexpr int64_t kBlinkMicros = 500'000;
 constexpr int kQuietQueriesBeforeWaiting = 200;
@@ -34,19 +36,23 @@ int64_t WindowPort::nowMicros() const {
 }
 
 void WindowPort::inputQuery() {
-  const bool any = takeEvents();
+  if (quietQueries_ < kQuietQueriesBeforeWaiting) {
+    if (takeEvents()) {
+      quietQueries_ = 0;
+    } else {
+      ++quietQueries_;
+    }
+  } else {
+    // Waiting takes the events in as well.
+    lastTake_ = nowMicros();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, kQuietWaitMillis) != 0) {
+      handle(e);
+      takeEvents();
+      quietQueries_ = 0;
+    }
+  }
   presentWhenDue();
-  if (any) {
-    quietQueries_ = 0;
-    return;
-  }
-  if (++quietQueries_ < kQuietQueriesBeforeWaiting) return;
-  SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, kQuietWaitMillis) != 0) {
-    handle(e);
-    takeEvents();
-    quietQueries_ = 0;
-  }
 }
 
 void WindowPort::breathe() {
@@ -62,8 +68,8 @@ void WindowPort::pause(int64_t micros) {
     const int64_t left = end - nowMicros();
     if (left <= 0) return;
     if (left > kSpinMicros) {
-      std::this_thread::sleep_for(std::chrono::microseconds(std::min(left - kSpinMicros,
-                                                                     kEventMicros)));
+      std::this_thread::sleep_for(
+          std::chrono::microseconds(std::min(left - kSpinMicros, kEventMicros)));
     } else {
       std::this_thread::yield();
     }
@@ -180,7 +186,8 @@ bool WindowPort::blinkPhase() const { return (nowMicros() / kBlinkMicros) % 2 ==
 void WindowPort::presentWhenDue() {
   const int64_t now = nowMicros();
   if (now < nextFrame_) return;
-  nextFrame_ = now + kFrameMicros;
+  nextFrame_ =
+      now + (quietQueries_ < kQuietQueriesBeforeWaiting ? kFrameMicros : kQuietFrameMicros);
   composer_.compose(*machine_, *frame_, blinkPhase());
   // An unchanged picture is not presented again: scaling it costs more than composing it.
   if (!repaint_ && *frame_ == *shown_) return;

@@ -1,0 +1,111 @@
+// The frame composer on a busy screen (noisy page, every text cell used, pointer shown) against
+// a straightforward per-pixel composer of the same picture.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+#include "host/composer.h"
+#include "platform/font.h"
+#include "platform/sjis.h"
+
+namespace vd {
+namespace {
+
+constexpr int kCellW = 8, kCellH = 16;
+
+struct BusyScreen {
+  BusyScreen() {
+    std::mt19937 random(1);
+    m.gfx.startPaletteMode();
+    for (auto& plane : m.gfx.page(0).plane) {
+      for (auto& byte : plane) byte = static_cast<uint8_t>(random());
+    }
+    const std::string kanji = sj("漢");
+    const auto wide =
+        static_cast<uint16_t>(static_cast<uint8_t>(kanji[0]) << 8 | static_cast<uint8_t>(kanji[1]));
+    for (int r = 0; r < kTextRows; ++r) {
+      for (int c = 0; c < kTextColumns; ++c) {
+        if (c % 10 == 0) {
+          m.text.setCell(c, r, wide);
+          ++c;
+        } else {
+          m.text.setCell(c, r, static_cast<uint16_t>('!' + (r * kTextColumns + c) % 90));
+        }
+      }
+      for (int c = 0; c < kTextColumns; ++c) {
+        const uint8_t extra = (c % 7 == 0) ? attr::kReverse : (c % 11 == 0) ? attr::kUnderline : 0;
+        m.text.setAttribute(c, r, attr::forColor((r + c) % 8) | extra);
+      }
+    }
+    m.text.setFunctionKeyRow(false);
+    m.text.setCursorVisible(false);
+    m.mouse.setShape(3, 15, std::string(kPointerPatternBytes, '\xF0'));
+    m.mouse.setMode(1);
+    m.mouse.place(300, 200, true);
+  }
+  NullHost host;
+  Machine m{host};
+};
+
+// The baseline: every pixel looked up on its own, bit by bit.
+void composePerPixel(const Machine& m, Composer::Frame& out) {
+  const Page& page = m.gfx.shown();
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      uint32_t rgb = Composer::rgbOfCode(m.gfx.paletteEntry(page.pixel(x, y)));
+      const int column = x / kCellW, row = y / kCellH, gx = x % kCellW, gy = y % kCellH;
+      int left = column;
+      uint16_t code = m.text.cell(column, row);
+      if (code == kWideTail && column > 0) code = m.text.cell(--left, row);
+      const uint8_t a = m.text.attribute(left, row);
+      if ((a & attr::kShown) && code != kWideTail) {
+        bool set = false;
+        if (code > 0xFF) {
+          set = font::fullWidth(code)[gy] & (0x8000 >> ((column - left) * kCellW + gx));
+        } else if (code != kBlankCell && code != 0) {
+          set = font::halfWidth(static_cast<uint8_t>(code))[gy] & (0x80 >> gx);
+        }
+        if (a & attr::kReverse) set = !set;
+        if ((a & attr::kUnderline) && gy == kCellH - 1) set = true;
+        if (set) rgb = Composer::rgbOfTextColor(attr::colorOf(a));
+      }
+      const int px = x - m.mouse.x() + m.mouse.hotX(), py = y - m.mouse.y() + m.mouse.hotY();
+      if (m.mouse.visible() && px >= 0 && px < 16 && py >= 0 && py < kPointerRows &&
+          m.mouse.patternBit(px, py)) {
+        rgb = m.mouse.mode() == 0 ? 0xFFFFFF : m.mouse.mode() == 1 ? rgb ^ 0xFFFFFF : 0;
+      }
+      out[y * kScreenWidth + x] = rgb;
+    }
+  }
+}
+
+void BM_Composer(benchmark::State& state) {
+  BusyScreen screen;
+  auto frame = std::make_unique<Composer::Frame>();
+  auto check = std::make_unique<Composer::Frame>();
+  Composer composer;
+  composer.compose(screen.m, *frame);
+  composePerPixel(screen.m, *check);
+  if (*frame != *check) state.SkipWithError("the composers disagree");
+  for (auto _ : state) {
+    composer.compose(screen.m, *frame);
+    benchmark::DoNotOptimize(frame->data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Composer)->Unit(benchmark::kMicrosecond);
+
+void BM_PerPixelComposer(benchmark::State& state) {
+  BusyScreen screen;
+  auto frame = std::make_unique<Composer::Frame>();
+  for (auto _ : state) {
+    composePerPixel(screen.m, *frame);
+    benchmark::DoNotOptimize(frame->data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PerPixelComposer)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vd

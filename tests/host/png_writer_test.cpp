@@ -1,0 +1,50 @@
+#include "host/png_writer.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace vd {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path testFile(const std::string& name) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "png_writer";
+  fs::create_directories(dir);
+  return dir / name;
+}
+
+TEST(PngWriter, FrameReadsBackAsRgb) {
+  auto frame = std::make_unique<Composer::Frame>();
+  frame->fill(0x102030);
+  (*frame)[0] = 0xFF0000;
+  (*frame)[kScreenWidth * kScreenHeight - 1] = 0x00FF80;
+  const fs::path file = testFile("frame.png");
+  ASSERT_TRUE(writePng(file, *frame));
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str()));
+  EXPECT_EQ(image.width, 640u);
+  EXPECT_EQ(image.height, 400u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  EXPECT_EQ(std::vector<uint8_t>(rgb.begin(), rgb.begin() + 6),
+            (std::vector<uint8_t>{0xFF, 0x00, 0x00, 0x10, 0x20, 0x30}));
+  EXPECT_EQ(std::vector<uint8_t>(rgb.end() - 3, rgb.end()), (std::vector<uint8_t>{0, 0xFF, 0x80}));
+}
+
+TEST(PngWriter, UnwritablePlacesAnswerFalse) {
+  auto frame = std::make_unique<Composer::Frame>();
+  const fs::path file = testFile("no") / "such" / "f.png";
+  EXPECT_FALSE(writePng(file, *frame));
+  EXPECT_FALSE(writePgm(file, Page{}));
+}
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,249 @@
+#include <random>
+
+#include "files_fixture.h"
+
+namespace vd {
+namespace {
+
+using test::Ended;
+
+class ScreenFileTest : public test::FilesFixture {
+ protected:
+  Page& picture() { return m.gfx.page(0); }
+  void paint() {
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) picture().setPixel(x, y, (x * 5 + y * 3 + x / 7) % 16);
+  }
+  // Saves with SHIFT held at the name prompt, so that a region is typed with the name.
+  Ended saveRegion(const char* nameAndRegion, std::initializer_list<const char*> more = {}) {
+    answer({"3", "A\r"});
+    answerHolding("\r", {key::kShift});
+    answer({nameAndRegion});
+    answer(more);
+    return run([this] { p.menu.open(); });
+  }
+  Ended loadRegion(const char* nameAndRegion) {
+    answer({"4", "n", "A\r"});
+    answerHolding("\r", {key::kShift});
+    answer({nameAndRegion});
+    return run([this] { p.menu.open(); });
+  }
+  std::vector<uint8_t> pixels(int x1, int x2, int y1, int y2) {
+    std::vector<uint8_t> v;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) v.push_back(static_cast<uint8_t>(picture().pixel(x, y)));
+    return v;
+  }
+  void expectFullRegion() {
+    EXPECT_EQ(p.screen.XF, 0);
+    EXPECT_EQ(p.screen.XE, 639);
+    EXPECT_EQ(p.screen.YF, 0);
+    EXPECT_EQ(p.screen.YE, 399);
+  }
+};
+
+TEST_F(ScreenFileTest, AThreeByThreeRegionIsOneRecordWithZerosAfterIt) {
+  paint();
+  EXPECT_EQ(saveRegion("R3,10,12,20,22\r"), Ended::kEditLoop);
+  const std::vector<uint8_t> file = readFile('A', "R3.P16");
+  ASSERT_EQ(file.size(), 256u);
+  const std::vector<uint8_t> region = pixels(10, 12, 20, 22);
+  EXPECT_TRUE(std::equal(region.begin(), region.end(), file.begin()));
+  EXPECT_TRUE(std::all_of(file.begin() + 9, file.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(readFile('A', "R3.C16").size(), 256u);
+  EXPECT_EQ(p.screen.SIMNAME, "R3");
+  EXPECT_TRUE(rowStartsWith(6, 23, "完了"));
+  EXPECT_TRUE(rowStartsWith(70, 3, "R3      "));
+  EXPECT_EQ(m.gfx.shownPage(), 1);
+  EXPECT_EQ(m.text.windowTop(), 19);
+  EXPECT_FALSE(m.text.cursorVisible());
+  EXPECT_FALSE(m.dos.isOpen(1));
+  EXPECT_FALSE(m.dos.isOpen(2));
+  expectFullRegion();
+}
+
+TEST_F(ScreenFileTest, ALastPartialRecordRepeatsTheRecordBefore) {
+  paint();
+  EXPECT_EQ(saveRegion("R16,100,115,50,66\r"), Ended::kEditLoop);  // 16 x 17 = 272 pixels
+  const std::vector<uint8_t> file = readFile('A', "R16.P16");
+  ASSERT_EQ(file.size(), 512u);
+  const std::vector<uint8_t> region = pixels(100, 115, 50, 66);
+  EXPECT_TRUE(std::equal(region.begin(), region.begin() + 256, file.begin()));
+  EXPECT_TRUE(std::equal(region.begin() + 256, region.end(), file.begin() + 256));
+  EXPECT_TRUE(std::equal(file.begin() + 16, file.begin() + 256, file.begin() + 256 + 16));
+}
+
+TEST_F(ScreenFileTest, TheWholePictureIs1000RecordsAndLoadsBackWithItsPalette) {
+  paint();
+  picture().setPixel(639, 399, 13);
+  const Page saved = picture();
+  p.palette.PAL[5] = {0x13, 0x57, 0x9B};
+  p.palette.PAL[13] = {0xF1, 0x0E, 0x81};
+  const PaletteModel::Table palette = p.palette.PAL;
+  EXPECT_EQ(menu({"3", "A\r", "\r", "WHOLE\r"}), Ended::kEditLoop);
+  EXPECT_EQ(readFile('A', "WHOLE.P16").size(), 256000u);
+
+  picture().fill(7);
+  p.palette.loadDefault();
+  EXPECT_EQ(menu({"4", "n", "A\r", "\r", "WHOLE\r"}), Ended::kEditLoop);
+  EXPECT_EQ(picture().plane, saved.plane);
+  EXPECT_EQ(picture().pixel(639, 399), 13);
+  EXPECT_EQ(p.palette.PAL, palette);
+  EXPECT_EQ(m.gfx.paletteEntry(13), 0x0F8);
+  EXPECT_EQ(p.screen.SIMNAME, "WHOLE");
+  EXPECT_TRUE(rowStartsWith(6, 23, "完了"));
+  EXPECT_EQ(m.gfx.shownPage(), 1);
+  EXPECT_FALSE(m.dos.isOpen(1));
+}
+
+TEST_F(ScreenFileTest, SavingOverALongerFileKeepsItsLaterRecords) {
+  std::vector<uint8_t> old(2000);
+  for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<uint8_t>(i % 251);
+  writeFile('A', "OLD.P16", old);
+  paint();
+  EXPECT_EQ(saveRegion("OLD,0,2,0,2\r", {"y"}), Ended::kEditLoop);
+  const std::vector<uint8_t> file = readFile('A', "OLD.P16");
+  ASSERT_EQ(file.size(), old.size());
+  const std::vector<uint8_t> region = pixels(0, 2, 0, 2);
+  EXPECT_TRUE(std::equal(region.begin(), region.end(), file.begin()));
+  EXPECT_TRUE(std::all_of(file.begin() + 9, file.begin() + 256, [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::equal(old.begin() + 256, old.end(), file.begin() + 256));
+}
+
+TEST_F(ScreenFileTest, DecliningTheOverwriteLeavesTheFile) {
+  const std::vector<uint8_t> old(300, 9);
+  writeFile('A', "OLD.P16", old);
+  EXPECT_EQ(saveRegion("OLD,0,2,0,2\r"), Ended::kWaiting);
+  EXPECT_TRUE(windowHas("同名のファイルがあります。上書きしますか？"));
+  m.dos.closeAll();  // the question was left waiting with file 1 open
+  EXPECT_EQ(saveRegion("OLD,0,2,0,2\r", {"x"}), Ended::kEditLoop);
+  EXPECT_EQ(readFile('A', "OLD.P16"), old);
+  EXPECT_FALSE(m.dos.isOpen(1));
+  EXPECT_EQ(p.screen.SIMNAME, "new");
+}
+
+TEST_F(ScreenFileTest, ScreenSaveNeedsMoreThan261000BytesFreeForANewFile) {
+  mapDrive('A', 261000);
+  EXPECT_EQ(saveRegion("FULL,0,2,0,2\r"), Ended::kWaiting);
+  EXPECT_TRUE(rowStartsWith(0, 20, "DISK FULL [RETURN]ｷｰ "));
+  EXPECT_TRUE(exists('A', "FULL.P16"));  // left empty by the open
+  EXPECT_EQ(readFile('A', "FULL.P16").size(), 0u);
+  EXPECT_FALSE(m.dos.isOpen(1));
+
+  mapDrive('A', 261001);
+  EXPECT_EQ(saveRegion("ROOM,0,2,0,2\r"), Ended::kEditLoop);
+  EXPECT_EQ(readFile('A', "ROOM.P16").size(), 256u);
+}
+
+TEST_F(ScreenFileTest, AnInvalidRegionIsRefusedAndReset) {
+  const char* regions[] = {"X,5,5,0,10\r",   "X,0,10,7,7\r",   "X,639,639,0,1\r",  "X,0,640,0,10\r",
+                           "X,-1,10,0,10\r", "X,0,10,0,400\r", "X,0,10,399,399\r", "X,20,10,0,5\r"};
+  for (const char* r : regions) {
+    EXPECT_EQ(saveRegion(r), Ended::kWaiting) << r;
+    EXPECT_TRUE(windowHas("ｴﾗｰ:初期画面ｻｲｽﾞﾆﾓﾄﾞﾘﾏｽ.")) << r;
+    EXPECT_TRUE(windowHas("ｽｸﾘｰﾝﾃﾞｰﾀｦ保存ｼﾏｽ｡ﾌｧｲﾙ名? ")) << r;  // asked again, SHIFT up
+    expectFullRegion();
+  }
+  EXPECT_EQ(saveRegion("SMALL,0,1,0,1\r"), Ended::kEditLoop);  // the smallest region
+  EXPECT_EQ(readFile('A', "SMALL.P16").size(), 256u);
+}
+
+TEST_F(ScreenFileTest, OnlyShiftAloneAsksForTheRegion) {
+  answer({"3", "A\r"});
+  answerHolding("\r", {key::kShift, key::kCtrl});
+  EXPECT_EQ(run([this] { p.menu.open(); }), Ended::kWaiting);
+  EXPECT_TRUE(rowStartsWith(0, 21, "ｽｸﾘｰﾝﾃﾞｰﾀｦ保存ｼﾏｽ｡ﾌｧｲﾙ名? "));
+  answer({"3", "A\r"});
+  answerHolding("\r", {key::kShift, key::kA});  // a key of another group does not matter
+  EXPECT_EQ(run([this] { p.menu.open(); }), Ended::kWaiting);
+  EXPECT_TRUE(rowStartsWith(0, 21, "ｽｸﾘｰﾝﾃﾞｰﾀｦ保存ｼﾏｽ｡ﾌｧｲﾙ名,X1,X2,Y1,Y2? "));
+}
+
+TEST_F(ScreenFileTest, NameRules) {
+  EXPECT_EQ(menu({"3", "A\r", "\r", "ABCDEFGHI\r", "ABCDEFGH\r"}), Ended::kEditLoop);
+  EXPECT_TRUE(exists('A', "ABCDEFGH.P16"));
+  for (const char* name : {"\r", "~\r"}) {
+    EXPECT_EQ(menu({"3", "A\r", "\r", name}), Ended::kEditLoop) << name;
+    EXPECT_TRUE(windowEmpty());
+  }
+}
+
+TEST_F(ScreenFileTest, BytesFrom16UpAreDrawnAsTheirSixteenths) {
+  std::vector<uint8_t> file(256, 0);
+  const uint8_t bytes[] = {255, 16, 0, 15, 31, 32, 200, 7};
+  std::copy(std::begin(bytes), std::end(bytes), file.begin());
+  writeFile('A', "HAND.P16", file);
+  EXPECT_EQ(loadRegion("HAND,4,7,10,11\r"), Ended::kEditLoop);
+  EXPECT_EQ(pixels(4, 7, 10, 11), (std::vector<uint8_t>{15, 1, 0, 15, 1, 2, 12, 7}));
+}
+
+TEST_F(ScreenFileTest, DrawingStopsWhereTheStreamEnds) {
+  picture().fill(9);
+  std::vector<uint8_t> file(300);
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i % 16);
+  writeFile('A', "SHORT.P16", file);  // two records, the second ends early
+  EXPECT_EQ(menu({"4", "n", "A\r", "\r", "SHORT\r"}), Ended::kEditLoop);
+  for (int x = 0; x < 300; ++x) ASSERT_EQ(picture().pixel(x, 0), x % 16) << x;
+  for (int x = 300; x < 512; ++x) ASSERT_EQ(picture().pixel(x, 0), 0) << x;  // read as zeros
+  EXPECT_EQ(picture().pixel(512, 0), 9);
+  EXPECT_EQ(picture().pixel(0, 1), 9);
+  EXPECT_EQ(picture().pixel(639, 399), 9);
+}
+
+TEST_F(ScreenFileTest, ASmallerRegionTakesOnlyWhatItNeeds) {
+  paint();
+  EXPECT_EQ(menu({"3", "A\r", "\r", "BIG\r"}), Ended::kEditLoop);
+  const std::vector<uint8_t> firstBytes = pixels(0, 11, 0, 0);
+  picture().fill(9);
+  EXPECT_EQ(loadRegion("BIG,100,105,200,201\r"), Ended::kEditLoop);
+  EXPECT_EQ(pixels(100, 105, 200, 201), firstBytes);
+  EXPECT_EQ(picture().pixel(99, 200), 9);
+  EXPECT_EQ(picture().pixel(106, 200), 9);
+  EXPECT_EQ(picture().pixel(100, 202), 9);
+}
+
+TEST_F(ScreenFileTest, RandomAndOversizedFilesLoad) {
+  std::mt19937 random(11);
+  for (size_t size : {1u, 255u, 257u, 256000u, 300001u}) {
+    std::vector<uint8_t> file(size);
+    for (uint8_t& b : file) b = static_cast<uint8_t>(random());
+    writeFile('A', "RND.P16", file);
+    picture().fill(9);
+    EXPECT_EQ(menu({"4", "n", "A\r", "\r", "RND\r"}), Ended::kEditLoop) << size;
+    const size_t drawn = std::min<size_t>((size + 255) / 256 * 256, 256000);
+    for (size_t i = 0; i < 256000; i += 97) {
+      const int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640);
+      const int expect = i >= drawn ? 9 : i >= size ? 0 : file[i] >= 16 ? file[i] / 16 : file[i];
+      ASSERT_EQ(picture().pixel(x, y), expect) << size << " at " << i;
+    }
+    EXPECT_FALSE(m.dos.isOpen(1));
+  }
+}
+
+TEST_F(ScreenFileTest, AMissingImageIsNoDataAndLeavesAnEmptyFile) {
+  EXPECT_EQ(menu({"4", "n", "A\r", "\r", "NONE\r"}), Ended::kWaiting);
+  EXPECT_TRUE(rowStartsWith(0, 20, "NO DATA [RETURN]ｷｰ"));
+  EXPECT_TRUE(exists('A', "NONE.P16"));
+  EXPECT_EQ(readFile('A', "NONE.P16").size(), 0u);
+  EXPECT_FALSE(m.dos.isOpen(1));
+  EXPECT_EQ(p.screen.SIMNAME, "new");
+}
+
+TEST_F(ScreenFileTest, TheLoadFirstAsksWhetherToSave) {
+  EXPECT_EQ(menu({"4"}), Ended::kWaiting);
+  EXPECT_TRUE(rowStartsWith(0, 19, "ﾓﾄﾉｶﾞｿﾞｳｦ保存ｼﾏｽ?{Yes<ｰY or No<ｰN}"));
+  EXPECT_EQ(menu({"4", "x", "1", "Y"}), Ended::kEditLoop);  // other keys wait again
+  EXPECT_TRUE(answeredAll());
+  EXPECT_TRUE(rowStartsWith(0, 22, "ﾛｰﾄﾞ中止"));
+  EXPECT_EQ(menu({"4", "N"}), Ended::kWaiting);
+  EXPECT_TRUE(windowHas("ﾄﾞﾗｲﾌﾞ A ｵｱ B ? "));
+}
+
+TEST_F(ScreenFileTest, AWrongDirectoryIsNotFound) {
+  EXPECT_EQ(menu({"3", "A\r", "NOWHERE\r", "X\r"}), Ended::kWaiting);
+  EXPECT_TRUE(rowStartsWith(0, 20, "FILE NOT FOUND [RETURN]ｷｰ") ||
+              rowStartsWith(0, 20, "PATH NOT FOUND [RETURN]ｷｰ"));
+}
+
+}  // namespace
+}  // namespace vd
