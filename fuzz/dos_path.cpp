@@ -2,28 +2,29 @@
 // read back the same, and the DOS services that take a path never touch anything outside the
 // drive's folder, links included. The first byte chooses which services run (one bit each), the
 // rest is the path.
+#include "platform/dos_path.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <span>
 #include <set>
-#include <chrono>
-#include <thread>
-#include <utility>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "fuzz_check.h"
 #include "platform/dos.h"
-#include "platform/dos_path.h"
 #include "platform/error.h"
 #include "platform/text_layer.h"
 #include "scratch_folder.h"
@@ -109,8 +110,8 @@ class Drives {
     keepSub_ = namesIn(a_ / "SUB");
     // Host time stamps have a coarse clock: let it tick once, so that any later change shows.
     std::this_thread::sleep_for(kClockTick);
-    for (const fs::path& p : {root, root / "drives", sentinel, secret.parent_path(), secret, b,
-                              b / "RO.PTN"})
+    for (const fs::path& p :
+         {root, root / "drives", sentinel, secret.parent_path(), secret, b, b / "RO.PTN"})
       outside_.emplace_back(p, Stamp::of(p));
   }
 
@@ -199,7 +200,8 @@ void checkPathText(std::string_view text) {
   // What is accepted without wildcards is accepted, the same, where they are allowed.
   dospath::Path strict, loose;
   if (parsed(text, dospath::Wildcards::kRefused, strict)) {
-    FUZZ_CHECK(parsed(text, dospath::Wildcards::kInLastComponent, loose) && samePath(strict, loose));
+    FUZZ_CHECK(parsed(text, dospath::Wildcards::kInLastComponent, loose) &&
+               samePath(strict, loose));
   }
 }
 

@@ -2,6 +2,8 @@
 // (1-5), the second their kinds (base-3 digits: text, real, integer), the rest is the line.
 // Checked: no fault; a refused line assigns nothing; an accepted one gives finite reals, and on
 // plain ASCII lines without quotes the texts and short integers that a plain split gives.
+#include "platform/field_parse.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/field_parse.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const FieldParse result = parseFields(line, vars);
   if (result != FieldParse::kOk) {
     for (int k = 0; k < count; ++k)
-      FUZZ_CHECK(texts[k] == kTextBefore && reals[k] == kRealBefore && integers[k] == kIntegerBefore);
+      FUZZ_CHECK(texts[k] == kTextBefore && reals[k] == kRealBefore &&
+                 integers[k] == kIntegerBefore);
     return 0;
   }
   for (int k = 0; k < count; ++k)

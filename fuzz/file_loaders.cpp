@@ -9,6 +9,7 @@
 //   The load may draw only the region, with the file's pixel numbers, and set only the palette
 //   the palette file holds.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -72,6 +73,11 @@ class AnsweringHost : public HostPort {
     m_->keys.type(answers_.front().typed);
     answers_.pop_front();
   }
+  void forgetAnswers() {
+    answers_.clear();
+    held_.clear();
+    idle_ = 0;
+  }
   void pause(int64_t micros) override { now_ += micros; }
   int64_t nowMicros() const override { return now_; }
 
@@ -88,17 +94,40 @@ class AnsweringHost : public HostPort {
 };
 
 // A started program on the pattern-edit screen with drive A: in the process's scratch folder.
-struct Painter {
+// Start-up takes most of a run's time, so the program starts once and what the readers change
+// is put back before each input.
+class Painter {
+ public:
   explicit Painter(const fs::path& driveA) {
     host.attach(m);
     host.answer("\r");  // ends the title
     p.shell.startup();
     m.dos.mapDrive('A', {driveA, false, std::nullopt});
+    start_ =
+        std::make_unique<Start>(Start{m.gfx.page(0), m.gfx.page(1), {}, p.palette.PAL, p.TILE2});
+    std::copy(p.seg.bytes().begin(), p.seg.bytes().end(), start_->segment.begin());
+  }
+
+  void reset() {
+    m.dos.closeAll();
+    m.keys.releaseAll();
+    m.keys.discardTyped();
+    m.gfx.page(0) = start_->page0;
+    m.gfx.page(1) = start_->page1;
+    std::copy(start_->segment.begin(), start_->segment.end(), p.seg.bytes().begin());
+    p.palette.PAL = start_->palette;
+    p.TILE2 = start_->tiles;
+    ScreenFile& screen = p.screen;
+    screen.XF = 0, screen.XE = kScreenWidth - 1, screen.YF = 0, screen.YE = kScreenHeight - 1;
+    screen.IMNAME.clear();
+    screen.SIMNAME = kNewName;
+    p.pattern.TNAME.clear();
+    p.pattern.STNAME = kNewName;
     m.gfx.selectPages(1, 1);
-    p.edit.draw();
-    m.text.setWindow(19, 5, true);
+    m.text.setWindow(kEditWindowTop, kEditWindowRows, true);
     m.text.clearWindow();
   }
+
   // Runs a reader to its end: back to the pattern-edit key loop, or out of answers.
   void run(void (Painter::*reader)()) {
     host.answer("\r");  // for the file-error handler, should one come
@@ -107,6 +136,7 @@ struct Painter {
     } catch (const BackToEditLoop&) {
     } catch (const InputRanOut&) {
     }
+    host.forgetAnswers();
   }
   void loadPattern() { p.pattern.load(); }
   void loadScreen() { p.screen.load(); }
@@ -114,6 +144,18 @@ struct Painter {
   AnsweringHost host;
   Machine m{host};
   ProgramState p{m};
+
+ private:
+  static constexpr const char* kNewName = "new";
+  static constexpr int kEditWindowTop = 19, kEditWindowRows = 5;
+
+  struct Start {
+    Page page0, page1;
+    std::array<uint8_t, kSegmentBytes> segment;
+    PaletteModel::Table palette;
+    TileStrings tiles;
+  };
+  std::unique_ptr<Start> start_;
 };
 
 constexpr std::string_view kName = "F";
@@ -124,7 +166,8 @@ constexpr int kPixelsPerNumber = 16;  // file bytes from 16 up are drawn as thei
 
 void writeHost(const fs::path& path, std::span<const uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // The bytes a memory image stores: the file without a last end byte, cut to the room.
@@ -146,8 +189,8 @@ void checkMemoryLoad(Dos& dos, std::span<const uint8_t> file) {
   const auto stored = segment.begin() + seg::kTileTable;
   FUZZ_CHECK(std::equal(segment.begin(), stored, before.begin()));
   FUZZ_CHECK(std::equal(image.begin(), image.end(), stored));
-  FUZZ_CHECK(std::equal(stored + image.size(), segment.end(), before.begin() + seg::kTileTable +
-                                                             image.size()));
+  FUZZ_CHECK(std::equal(stored + image.size(), segment.end(),
+                        before.begin() + seg::kTileTable + image.size()));
 }
 
 void fuzzPattern(Painter& painter, const fs::path& drive, std::span<const uint8_t> file) {
@@ -259,11 +302,13 @@ void fuzzScreen(Painter& painter, const fs::path& drive, std::span<const uint8_t
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz::ScratchFolder scratch("veldran-fuzz-files");
+  static const fs::path drive = scratch.root() / "A";
+  static const bool made = fs::create_directory(drive);
+  static const auto painter = std::make_unique<Painter>(drive);
+  (void)made;
   if (size == 0) return 0;
-  const fs::path drive = scratch.root() / "A";
-  fs::remove_all(drive);
-  fs::create_directory(drive);
-  const auto painter = std::make_unique<Painter>(drive);
+  for (const fs::directory_entry& e : fs::directory_iterator(drive)) fs::remove(e.path());
+  painter->reset();
   const std::span<const uint8_t> input(data, size);
   if ((data[0] & 1) == 0) {
     fuzzPattern(*painter, drive, input.subspan(1));

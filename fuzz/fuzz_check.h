@@ -12,7 +12,7 @@ namespace vd::fuzz {
 }  // namespace vd::fuzz
 
 // A property every input must keep.
-#define FUZZ_CHECK(condition)                                                \
-  do {                                                                       \
+#define FUZZ_CHECK(condition)                                                     \
+  do {                                                                            \
     if (!(condition)) ::vd::fuzz::propertyFailed(#condition, __FILE__, __LINE__); \
   } while (0)

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "engine/work_segment.h"
-#include "host/headless/script.h"
 #include "fuzz_check.h"
+#include "host/headless/script.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/text_layer.h"
@@ -37,7 +37,8 @@ void checkCommand(const script::Command& c) {
       FUZZ_CHECK(inRange(c.key, 0, key::kCount - 1));
       break;
     case Op::kMouse:
-      FUZZ_CHECK(inRange(c.x, -kMouseLimit, kMouseLimit) && inRange(c.y, -kMouseLimit, kMouseLimit));
+      FUZZ_CHECK(inRange(c.x, -kMouseLimit, kMouseLimit) &&
+                 inRange(c.y, -kMouseLimit, kMouseLimit));
       break;
     case Op::kButton:
       FUZZ_CHECK(c.button == 1 || c.button == 2);
@@ -56,7 +57,7 @@ void checkCommand(const script::Command& c) {
       break;
     case Op::kExpectPixel:
       FUZZ_CHECK(inRange(c.page, 0, kMaxPage) && inRange(c.x, 0, kScreenWidth - 1) &&
-            inRange(c.y, 0, kScreenHeight - 1) && inRange(c.value, 0, kMaxPaletteNumber));
+                 inRange(c.y, 0, kScreenHeight - 1) && inRange(c.value, 0, kMaxPaletteNumber));
       break;
     case Op::kExpectByte:
       FUZZ_CHECK(inRange(c.offset, 0, kSegmentBytes - 1) && inRange(c.value, 0, kMaxByte));

@@ -1,5 +1,7 @@
 // Shift-JIS conversions on arbitrary bytes: no fault, well-formed UTF-8 out, a round trip that
 // gives texts of characters back, and half-width forms that never grow or move boundaries.
+#include "platform/sjis.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,7 +11,6 @@
 
 #include "fuzz_check.h"
 #include "platform/font_data.h"
-#include "platform/sjis.h"
 
 namespace {
 
@@ -94,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(sjis::fromUtf8(sjis::toUtf8(fromAny)) == fromAny);
 
   const int count = sjis::characterCount(bytes);
-  FUZZ_CHECK(count >= 0 && static_cast<size_t>(count) <= size && 2 * static_cast<size_t>(count) >= size);
+  FUZZ_CHECK(count >= 0 && static_cast<size_t>(count) <= size &&
+             2 * static_cast<size_t>(count) >= size);
 
   // Half-width forms are one-byte codes, never lead bytes, so the characters after them are
   // read as before: converting twice changes nothing, and nothing gets longer.

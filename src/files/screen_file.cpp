@@ -14,8 +14,8 @@ constexpr int kFirstHalf = 0, kSecondHalf = -1;  // FLG
 constexpr int kFirstField = 0, kSecondField = 1;
 
 constexpr float kFullXF = 0, kFullXE = 639, kFullYF = 0, kFullYE = 399;
-constexpr float kMaxFirst = 638, kMinLast = 1;  // limits of XF, YF and of XE, YE
-constexpr float kMaxFirstRow = 398;
+constexpr float kMaxXF = 638, kMaxYF = 398;  // a region is at least 2 x 2 pixels
+constexpr float kMinLast = 1;                // least XE and YE
 
 constexpr uint8_t kShiftAlone = 191;  // key group 8 with only SHIFT down
 constexpr int kDoneColumn = 6, kDoneRow = 23;
@@ -33,9 +33,8 @@ struct Texts {
   std::string loadRegionPrompt = sj("ｽｸﾘｰﾝﾃﾞｰﾀｦﾛｰﾄﾞｼﾏｽ｡ﾌｧｲﾙ名,X1,X2,Y1,Y2");
   std::string regionError = sj("ｴﾗｰ:初期画面ｻｲｽﾞﾆﾓﾄﾞﾘﾏｽ.");
   std::string overwrite =
-      sj("同名のファイルがあります。上書きしますか？［Ｙ］キー｜上書きしない［Ｎ］キーのどちらかを"
-         "押して"
-         "ください。");
+      sj("同名のファイルがあります。上書きしますか？［Ｙ］キー｜"
+         "上書きしない［Ｎ］キーのどちらかを押してください。");
   std::string saveFirst = sj("ﾓﾄﾉｶﾞｿﾞｳｦ保存ｼﾏｽ?{Yes<ｰY or No<ｰN}");
   std::string loadCancelled = sj("ﾛｰﾄﾞ中止");
   std::string done = sj("完了");
@@ -51,8 +50,8 @@ bool isNo(const std::string& k) { return k == "N" || k == "n"; }
 }  // namespace
 
 bool ScreenFile::regionValid() const {
-  return XF >= 0 && XF <= kMaxFirst && XE >= kMinLast && XE <= kFullXE && YF >= 0 &&
-         YF <= kMaxFirstRow && YE >= kMinLast && YE <= kFullYE && XF < XE && YF < YE;
+  return XF >= 0 && XF <= kMaxXF && XE >= kMinLast && XE <= kFullXE && YF >= 0 && YF <= kMaxYF &&
+         YE >= kMinLast && YE <= kFullYE && XF < XE && YF < YE;
 }
 
 void ScreenFile::resetRegion() {

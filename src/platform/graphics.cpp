@@ -165,7 +165,14 @@ int Page::pixel(int x, int y) const {
 }
 
 void Page::setPixel(int x, int y, int number) {
-  if (onScreen(x, y)) writeRow(*this, y, x, x, solidBytes(number));
+  if (!onScreen(x, y)) return;
+  // One bit in each plane: the hot path of point plots and screen loads.
+  const int at = byteOffset(x, y);
+  const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+  for (int p = 0; p < kPlaneCount; ++p) {
+    uint8_t& b = plane[p][at];
+    b = static_cast<uint8_t>((number >> p) & 1 ? b | mask : b & ~mask);
+  }
 }
 
 void Page::fill(int number) {

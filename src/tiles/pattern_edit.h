@@ -11,7 +11,7 @@ class PatternEdit {
   explicit PatternEdit(ProgramState& p) : p_(p) {}
 
   std::string TILE;  // scratch tile string
-  std::string DDF;   // directory listing specification
+  std::string DDF;   // the files the directory listing is asked for
 
   // Opens the screen; never returns (leaves through back to main).
   [[noreturn]] void open();

@@ -441,7 +441,7 @@ TEST_F(PanelTest, CornersSizesAndHeldKeysStayInsideThePanel) {
         after([this] { m.keys.type("\x1B\x1B"); });
         for (int x : {gx, gx + 127, 0, 639})
           for (int y : {lx, lx + 127, 0, 399}) rightClickAt(x, y);
-        after([&] {
+        after([&, gx, lx] {
           EXPECT_EQ(changedOutside(gx, lx), 0);
           EXPECT_EQ(p.shell.CRONOF, "ON");  // the main loop's keys are not tested here
           EXPECT_EQ(m.mouse.mode(), mode);

@@ -294,11 +294,11 @@ TEST_F(PatternEditTest, TypedPathsStayInsideTheDrive) {
     answer({" ", "2", "A\r", d, "SECRET\r", "\r"});
     EXPECT_FALSE(keyLoop({})) << d;
   }
-  for (const char* spec : {"A:LINK\r", "A:LINK\\*.*\r", "A:UP\\outside\\*.*\r", "..\\..\\*.*\r"}) {
-    answer({"#", spec});
-    EXPECT_FALSE(keyLoop({})) << spec;
+  for (const char* asked : {"A:LINK\r", "A:LINK\\*.*\r", "A:UP\\outside\\*.*\r", "..\\..\\*.*\r"}) {
+    answer({"#", asked});
+    EXPECT_FALSE(keyLoop({})) << asked;
     for (int row = 0; row < 24; ++row)
-      EXPECT_EQ(textAt(0, row, kTextColumns).find("SECRET"), std::string::npos) << spec;
+      EXPECT_EQ(textAt(0, row, kTextColumns).find("SECRET"), std::string::npos) << asked;
   }
 
   EXPECT_EQ(p.seg.byte(seg::kTileTable), before);
