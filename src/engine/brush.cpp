@@ -72,6 +72,12 @@ void Engine::pscre(int xArg, int yArg) {
   const MaskShape shape(seg_);
   seg_.setByte(seg::kBrushKindCopy, shape.kind);
   if (shape.kind == kSinglePixelKind) seg_.setByte(seg::kBrushSingleRow, 1);
+  // Single-row mode lasts for one stamp only, also one that stops early: otherwise the first
+  // stamp after a skipped size-1 stamp would paint one pixel whatever the size.
+  struct EndOfStamp {
+    WorkSegment& seg;
+    ~EndOfStamp() { seg.setByte(seg::kBrushSingleRow, 0); }
+  } endOfStamp{seg_};
 
   // The pointer words as the routine sees them: unsigned, so stray values fall outside.
   const uint16_t x = static_cast<uint16_t>(xArg);
@@ -119,7 +125,6 @@ void Engine::pscre(int xArg, int yArg) {
         paintRow(page, seg_, x, line, shape.rowMask(width), rowAddress(kOrderUpward + j));
     }
   }
-  seg_.setByte(seg::kBrushSingleRow, 0);
   seg_.setByte(seg::kBrushRowCounter, seg::kBrushRowCounterIdle);
 }
 

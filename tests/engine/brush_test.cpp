@@ -206,23 +206,20 @@ TEST_F(Brush, StampsEightPixelsApartShowTheSamePattern) {
       EXPECT_EQ(first.pixel(301 + i, 203 + dy), rig.page().pixel(309 + i, 211 + dy)) << i << dy;
 }
 
-TEST_F(Brush, SingleRowModeOutlastsASkippedStampUntilUsr2) {
-  choosePaintSize(1);
-  stamp(215, 240);  // skipped: single-row mode stays set
-  choosePaintSize(3);
-  Page before = rig.page();
-  stamp(300, 200);  // still one pixel, which ends the mode
-  expectStamped(before, kFootprints[1], 300, 200);
-  before = rig.page();
-  stamp(340, 200);
-  expectStamped(before, kFootprints[3], 340, 200);
-
-  choosePaintSize(1);
-  stamp(340, 200);
-  choosePaintSize(2);  // runs USR2
-  before = rig.page();
-  stamp(380, 200);
-  expectStamped(before, kFootprints[2], 380, 200);
+TEST_F(Brush, SingleRowModeEndsWithEveryStampEvenASkippedOne) {
+  struct Skip {
+    int x, y;  // a size-1 stamp that paints nothing
+  };
+  const Skip skips[] = {{215, 240}, {639, 100}, {300, 403}};
+  for (const Skip& k : skips) {
+    choosePaintSize(1);
+    stamp(k.x, k.y);
+    EXPECT_EQ(rig.seg.byte(seg::kBrushSingleRow), 0);
+    choosePaintSize(5);
+    Page before = rig.page();
+    stamp(300 + k.x % 8, 200);  // the whole footprint, not one pixel
+    expectStamped(before, kFootprints[5], 300 + k.x % 8, 200);
+  }
 }
 
 TEST_F(Brush, ReadsThePointerAndWritesNoneOfTheRecord) {
