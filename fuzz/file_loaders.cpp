@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "platform/dos_image.h"
 #include "platform/error.h"
 #include "platform/host_port.h"
 #include "platform/keyboard.h"
@@ -103,6 +104,8 @@ class Painter {
     host.answer("\r");  // ends the title
     p.shell.startup();
     m.dos.mapDrive('A', {driveA, false, std::nullopt});
+    m.gfx.selectPages(1, 1);
+    p.edit.draw();
     start_ =
         std::make_unique<Start>(Start{m.gfx.page(0), m.gfx.page(1), {}, p.palette.PAL, p.TILE2});
     std::copy(p.seg.bytes().begin(), p.seg.bytes().end(), start_->segment.begin());
@@ -159,8 +162,6 @@ class Painter {
 };
 
 constexpr std::string_view kName = "F";
-constexpr uint8_t kEndByte = 0x1A;
-constexpr int kRecordBytes = 256;
 constexpr int kGuns = 3;
 constexpr int kPixelsPerNumber = 16;  // file bytes from 16 up are drawn as their sixteenths
 
@@ -172,7 +173,7 @@ void writeHost(const fs::path& path, std::span<const uint8_t> bytes) {
 
 // The bytes a memory image stores: the file without a last end byte, cut to the room.
 std::span<const uint8_t> imageBytes(std::span<const uint8_t> file, size_t room) {
-  if (!file.empty() && file.back() == kEndByte) file = file.first(file.size() - 1);
+  if (!file.empty() && file.back() == dosimage::kEndByte) file = file.first(file.size() - 1);
   return file.first(std::min(file.size(), room));
 }
 

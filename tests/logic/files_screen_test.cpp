@@ -247,3 +247,40 @@ TEST_F(ScreenFileTest, AWrongDirectoryIsNotFound) {
 
 }  // namespace
 }  // namespace vd
+
+namespace vd {
+namespace {
+
+TEST_F(ScreenFileTest, AWriteFailureLeavesFileOneOpenUntilTheNextOpenFailsWith54) {
+  std::vector<uint8_t> old(300);
+  for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<uint8_t>(i % 16);
+  writeFile('A', "OLD.P16", old);
+  std::vector<uint8_t> palette(256, 0);
+  palette[48] = 0x0D;
+  palette[49] = 0x0A;
+  writeFile('A', "OLD.C16", palette);
+  m.dos.mapDrive('A', {drive('A'), true, std::nullopt});  // write-protected from now on
+  paint();
+  // The existing file opens for reading; the first record write fails.
+  EXPECT_EQ(saveRegion("OLD,0,2,0,2\r", {"y", "\r"}), Ended::kEditLoop);
+  EXPECT_TRUE(m.dos.isOpen(1));
+  EXPECT_EQ(readFile('A', "OLD.P16"), old);
+  // The next operation on file 1 shows FILE OPEN ERROR and closes the files.
+  bool sawOpenError = false;
+  host.onQuery = [this, inner = host.onQuery, &sawOpenError] {
+    sawOpenError = sawOpenError || rowStartsWith(0, 20, "FILE OPEN ERROR [RETURN]ｷｰ");
+    inner();
+  };
+  answer({"4", "n", "A\r", "\r", "OLD\r", "\r"});
+  EXPECT_EQ(run([this] { p.menu.open(); }), Ended::kEditLoop);
+  EXPECT_TRUE(sawOpenError);
+  EXPECT_FALSE(m.dos.isOpen(1));
+  // And the one after that works.
+  EXPECT_EQ(loadRegion("OLD,0,2,0,2\r"), Ended::kEditLoop);
+  EXPECT_EQ(pixels(0, 2, 0, 2), std::vector<uint8_t>(old.begin(), old.begin() + 9));
+  EXPECT_EQ(p.screen.SIMNAME, "OLD");
+  EXPECT_EQ(m.gfx.paletteEntry(7), 0x000);  // the palette file beside it was read
+}
+
+}  // namespace
+}  // namespace vd
