@@ -160,20 +160,26 @@ Machine::LineResult Machine::editLine(std::string& line) {
   }
 }
 
-bool Machine::fieldInput(std::string_view prompt, bool questionMark,
-                         std::initializer_list<FieldVar> varList) {
-  const std::vector<FieldVar> vars(varList);
+bool Machine::promptedLine(std::string_view prompt, bool questionMark, std::string& line) {
   const int limit = timeLimit_;
   for (;;) {
-    timeLimit_ = limit;
+    timeLimit_ = limit;  // an input restarted after STOP gets its limit again
     text.print(prompt);
     if (questionMark) text.print("? ");
-    std::string line;
     LineResult r = editLine(line);
     timeLimit_ = 0;
     if (r == LineResult::kRestart) continue;
     text.newline();
-    if (r == LineResult::kTimeout) return false;
+    return r == LineResult::kDone;
+  }
+}
+
+bool Machine::fieldInput(std::string_view prompt, bool questionMark,
+                         std::initializer_list<FieldVar> varList) {
+  const std::vector<FieldVar> vars(varList);
+  for (;;) {
+    std::string line;
+    if (!promptedLine(prompt, questionMark, line)) return false;
     FieldParse p = parseFields(line, vars);
     if (p == FieldParse::kOk) return true;
     text.print(p == FieldParse::kOverflow ? overflowText() : redoText());
@@ -182,19 +188,10 @@ bool Machine::fieldInput(std::string_view prompt, bool questionMark,
 }
 
 bool Machine::lineInput(std::string_view prompt, std::string& var) {
-  const int limit = timeLimit_;
-  for (;;) {
-    timeLimit_ = limit;
-    text.print(prompt);
-    std::string line;
-    LineResult r = editLine(line);
-    timeLimit_ = 0;
-    if (r == LineResult::kRestart) continue;
-    text.newline();
-    if (r == LineResult::kTimeout) return false;
-    var = line;
-    return true;
-  }
+  std::string line;
+  if (!promptedLine(prompt, false, line)) return false;
+  var = line;
+  return true;
 }
 
 }  // namespace vd

@@ -72,6 +72,8 @@ class Machine {
  private:
   enum class LineResult { kDone, kTimeout, kRestart };
   LineResult editLine(std::string& line);
+  // Writes the prompt and reads a line, again from the prompt after a STOP; false on time-out.
+  bool promptedLine(std::string_view prompt, bool questionMark, std::string& line);
   void query();
 
   bool stopPending_ = false;
