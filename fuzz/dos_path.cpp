@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 // bring its bytes in.
 const std::string kSecret = "\x7F-outside-secret-\x7F";
 constexpr uint64_t kDriveCapacity = 1 << 20;
+constexpr size_t kSegmentBytes = 0x10000;  // what memory images are loaded into
 constexpr int kSavedBytes = 16;
 constexpr int kRecord = 1;
 constexpr int kFileNumber = 1;
@@ -214,7 +215,7 @@ void service(F&& f) {
 }
 
 void runServices(Dos& dos, uint8_t which, std::string_view path) {
-  static std::array<uint8_t, 0x10000> segment;
+  static std::array<uint8_t, kSegmentBytes> segment;
   segment.fill(0xEE);
   if (which & kMakeDirectory) service([&] { dos.makeDirectory(path); });
   if (which & kListDirectory) {

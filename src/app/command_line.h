@@ -7,26 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos.h"
+#include "host/options.h"
 
 namespace vd {
 
 inline constexpr std::string_view kVersionLine = "veldran 2.3";
 
-// Everything the command line sets.
-struct Options {
-  std::map<char, DriveConfig> drives;  // 'A'..'C'
-  int scale = 0;                       // whole window scale; 0 = the largest that fits
-  bool fullscreen = false;
-  bool aspect = false;  // show the 640 x 400 screen at 4:3, as on the PC-9801's monitor
-  // --key rebinds in order: (host key name, PC-98 key name); the PC-98 names are checked here,
-  // the host names by the window.
-  std::vector<std::pair<std::string, std::string>> keys;
-  bool headless = false;
-  std::string script;
-  bool help = false;
-  bool version = false;
-};
 
 // Reads the arguments after the program name. Empty, with `error` set, on a wrong option.
 std::optional<Options> parseCommandLine(std::span<const std::string_view> args, std::string& error);

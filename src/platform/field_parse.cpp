@@ -52,12 +52,19 @@ std::optional<double> readNumber(const Field& f) {
   std::string_view t = f.text;
   if (t.empty()) return 0.0;
   if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o')) {
-    int base = (t[1] == 'H' || t[1] == 'h') ? 16 : 8;
-    std::string digits(t.substr(2));
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(digits.c_str(), &end, base);
-    if (*end != '\0' || errno == ERANGE || v > 0xFFFF) return std::nullopt;
+    const bool hex = t[1] == 'H' || t[1] == 'h';
+    const std::string_view digits = t.substr(2);
+    long v = 0;
+    for (char c : digits) {
+      const int d = std::isdigit(static_cast<unsigned char>(c))
+                        ? c - '0'
+                        : (hex && std::isxdigit(static_cast<unsigned char>(c))
+                               ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
+                               : -1);
+      if (d < 0 || d >= (hex ? 16 : 8)) return std::nullopt;
+      v = v * (hex ? 16 : 8) + d;
+      if (v > 0xFFFF) return std::numeric_limits<double>::infinity();  // too large
+    }
     return static_cast<double>(v > 0x7FFF ? v - 0x10000 : v);  // &H values are 16-bit
   }
   std::string s(t);

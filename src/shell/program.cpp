@@ -5,7 +5,7 @@
 
 namespace vd {
 
-Program::Program(Machine& machine) : m_(machine), state_(new ProgramState(machine)) {}
+Program::Program(Machine& machine) : state_(new ProgramState(machine)) {}
 
 Program::~Program() { delete state_; }
 

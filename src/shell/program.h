@@ -21,7 +21,6 @@ class Program {
   void paletteLevels(int entry, int& r, int& g, int& b) const;
 
  private:
-  Machine& m_;
   ProgramState* state_;  // owned
 };
 

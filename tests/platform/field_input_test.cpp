@@ -33,6 +33,12 @@ TEST(FieldParse, LinesGiveTheirValues) {
       {"X,1,-32769", FieldParse::kOverflow, "", 0, 0},
       {"X,1E39,0", FieldParse::kOverflow, "", 0, 0},       // too large for a real
       {"X,1,32767", FieldParse::kOk, "X", 1, 32767},
+      {"X,&O17,&h7f", FieldParse::kOk, "X", 15, 127},
+      {"X,1,&H10000", FieldParse::kOverflow, "", 0, 0},
+      {"X,1,&H-1", FieldParse::kRedo, "", 0, 0},      // no sign, blank or 0x after &H
+      {"X,1,&H 7F", FieldParse::kRedo, "", 0, 0},
+      {"X,1,&H0x1F", FieldParse::kRedo, "", 0, 0},
+      {"X,1,&O8", FieldParse::kRedo, "", 0, 0},
   };
   for (const ParseCase& c : cases) {
     std::string t = "unchanged";

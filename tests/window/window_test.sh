@@ -16,6 +16,9 @@ if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
 fi
 
+# In a sanitizer build the X, GL and D-Bus libraries the window loads report leaks of their own.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 bin=$(realpath "$1")
 work=$(mktemp -d)
 app=""

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/command_line.h"
+#include "host/options.h"
 
 namespace vd {
 
