@@ -46,8 +46,10 @@ void WindowPort::inputQuery() {
     // Waiting takes the events in as well.
     lastTake_ = nowMicros();
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, kQuietWaitMillis) != 0) {
-      handle(e);
+    if (!waiting_.empty()) {
+      takeEvents();
+    } else if (SDL_WaitEventTimeout(&e, kQuietWaitMillis) != 0) {
+      take(e);
       takeEvents();
       quietQueries_ = 0;
     }
@@ -76,15 +78,63 @@ void WindowPort::pause(int64_t micros) {
   }
 }
 
+namespace {
+// A press held at least this long before its release is seen by a main-loop pass even while
+// the host waits a millisecond on every quiet query.
+constexpr int64_t kMinHoldMicros = 40000;
+constexpr int64_t kMouseId = int64_t{1} << 32;
+
+// The button or key an event presses or releases, or -1.
+int64_t holdId(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) return kMouseId + e.button.button;
+  if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.repeat == 0) return e.key.keysym.scancode;
+  return -1;
+}
+bool isRelease(const SDL_Event& e) {
+  return e.type == SDL_MOUSEBUTTONUP || (e.type == SDL_KEYUP && e.key.repeat == 0);
+}
+}  // namespace
+
+bool WindowPort::releasedTooSoon(const SDL_Event& e) const {
+  if (!isRelease(e)) return false;
+  const auto pressed = downAt_.find(holdId(e));
+  return pressed != downAt_.end() && nowMicros() - pressed->second < kMinHoldMicros;
+}
+
+void WindowPort::noteHold(const SDL_Event& e) {
+  const int64_t id = holdId(e);
+  if (id < 0) return;
+  if (isRelease(e))
+    downAt_.erase(id);
+  else
+    downAt_.emplace(id, nowMicros());
+}
+
 bool WindowPort::takeEvents() {
   lastTake_ = nowMicros();
   bool any = false;
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) {
-    handle(e);
+  while (!waiting_.empty()) {
+    if (releasedTooSoon(waiting_.front())) return any;
+    noteHold(waiting_.front());
+    handle(waiting_.front());
+    waiting_.pop_front();
     any = true;
   }
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    any = true;
+    take(e);
+  }
   return any;
+}
+
+void WindowPort::take(const SDL_Event& e) {
+  if (!waiting_.empty() || releasedTooSoon(e)) {
+    waiting_.push_back(e);
+    return;
+  }
+  noteHold(e);
+  handle(e);
 }
 
 void WindowPort::handle(const SDL_Event& e) {

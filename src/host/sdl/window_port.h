@@ -4,6 +4,8 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 
 #include "host/composer.h"
@@ -32,6 +34,11 @@ class WindowPort : public HostPort {
 
  private:
   bool takeEvents();  // true if there were any
+  // A release that comes sooner than kMinHoldMicros after its press waits, and every event behind
+  // it with it, so that the program's polls see a quick click or key tap as held.
+  bool releasedTooSoon(const SDL_Event& e) const;
+  void noteHold(const SDL_Event& e);
+  void take(const SDL_Event& e);
   void handle(const SDL_Event& e);
   void handleWindowEvent(const SDL_WindowEvent& w);
   void handleKey(const SDL_KeyboardEvent& k, bool down);
@@ -55,6 +62,8 @@ class WindowPort : public HostPort {
   int64_t nextFrame_ = 0;
   int64_t lastTake_ = 0;
   int quietQueries_ = 0;
+  std::deque<SDL_Event> waiting_;     // events held back behind a too-quick release
+  std::map<int64_t, int64_t> downAt_;  // press time of each held button or key
   bool repaint_ = true;  // the window lost its picture: present even an unchanged frame
 };
 
