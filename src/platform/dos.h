@@ -58,9 +58,9 @@ class Dos {
 
   double freeSpace(std::string_view driveText);
   void makeDirectory(std::string_view path);
-  // Prints the entries matching `spec` on the text layer; `stopRequested` is asked between
+  // Prints the entries matching the file specification `pattern` on the text layer; `stopRequested` is asked between
   // entries and ends the listing early when it answers true.
-  void listDirectory(std::string_view spec, TextLayer& text,
+  void listDirectory(std::string_view pattern, TextLayer& text,
                      const std::function<bool()>& stopRequested);
 
  private:
