@@ -1,7 +1,10 @@
 #include "files/screen_file.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
+#include "files/pixel_runs.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
 #include "shell/program_state.h"
@@ -9,8 +12,7 @@
 namespace vd {
 namespace {
 
-constexpr int kHalf = 128;                       // bytes of PLT and of PLT1
-constexpr int kFirstHalf = 0, kSecondHalf = -1;  // FLG
+constexpr size_t kHalf = 128;  // bytes of PLT and of PLT1, which together are the whole record
 constexpr int kFirstField = 0, kSecondField = 1;
 
 constexpr float kFullXF = 0, kFullXE = 639, kFullYF = 0, kFullYE = 399;
@@ -46,6 +48,54 @@ const Texts& texts() {
 
 bool isYes(const std::string& k) { return k == "Y" || k == "y"; }
 bool isNo(const std::string& k) { return k == "N" || k == "n"; }
+
+using Record = std::array<uint8_t, kRecordBytes>;
+
+// The palette numbers that a record's bytes draw: a byte from CP up is drawn as its CP-th part.
+// Files the program writes hold no such byte, so a record without one is used as it is.
+const uint8_t* paletteNumbers(const Record& record, Record& divided) {
+  static_assert((ScreenFile::CP & (ScreenFile::CP - 1)) == 0);  // so all bytes are below CP when
+  uint8_t all = 0;                                              // all their bits together are
+  for (uint8_t b : record) all |= b;
+  if (all < ScreenFile::CP) return record.data();
+  std::transform(record.begin(), record.end(), divided.begin(), [](uint8_t b) {
+    return static_cast<uint8_t>(b >= ScreenFile::CP ? b / ScreenFile::CP : b);
+  });
+  return divided.data();
+}
+
+// The pixel loops run on the picture page itself: with the page just selected there is no window
+// mapping and the viewport is the whole screen, so the point query and the point plot come down
+// to the page's pixel at the driver's rounding of each coordinate, which is worked out once per
+// column and once per row. Whole-number regions give neighbouring columns, a run that is read
+// and drawn a plane byte at a time.
+struct Columns {
+  std::vector<int> x;  // pixel column of each step of the region
+  bool run = true;     // x[i] == x[0] + i, all on the screen
+};
+
+Columns regionColumns(const Graphics& gfx, float first, float last) {
+  Columns c;
+  for (float x = first; x <= last; x += 1) c.x.push_back(gfx.mapX(x));
+  for (size_t i = 0; i < c.x.size(); ++i) {
+    c.run = c.run && c.x[i] == c.x[0] + static_cast<int>(i);
+  }
+  c.run = c.run && !c.x.empty() && c.x.front() >= 0 && c.x.back() < kScreenWidth;
+  return c;
+}
+
+// Steps from..from + out.size() - 1 of row `row`.
+void readSteps(const Page& page, int row, const Columns& c, size_t from, std::span<uint8_t> out) {
+  if (c.run) return readRun(page, row, c.x[from], out);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<uint8_t>(page.pixel(c.x[from + i], row));
+}
+
+void drawSteps(Page& page, int row, const Columns& c, size_t from,
+               std::span<const uint8_t> numbers) {
+  if (c.run) return writeRun(page, row, c.x[from], numbers);
+  for (size_t i = 0; i < numbers.size(); ++i) page.setPixel(c.x[from + i], row, numbers[i]);
+}
 
 }  // namespace
 
@@ -140,58 +190,48 @@ void ScreenFile::overwriteQuestion() {
   p_.shell.leaveFileOperation();
 }
 
-// The pixel loops run on the picture page itself: with the page just selected there is no window
-// mapping and the viewport is the whole screen, so the point query and the point plot come down
-// to the page's pixel at the driver's rounding of each coordinate, which is worked out once per
-// column and once per row.
-std::vector<int> ScreenFile::regionColumns() const {
-  std::vector<int> columns;
-  for (float x = XF; x <= XE; x += 1) columns.push_back(p_.m.gfx.mapX(x));
-  return columns;
-}
-
+// The stream is gathered a record at a time and each record is written as soon as it is full, so
+// that a failing write stops the save at that record.
 void ScreenFile::writePixels() {
   Machine& m = p_.m;
-  N = 0;
   REC = 0;
-  FLG = kFirstHalf;
-  GPH.clear();
-  GPH1.clear();
-  GPH.reserve(kHalf);
-  GPH1.reserve(kHalf);
   const Page& picture = m.gfx.drawing();
-  const std::vector<int> columns = regionColumns();
+  const Columns columns = regionColumns(m.gfx, XF, XE);
+  Record record;
+  size_t filled = 0;
   for (float y = YF; y <= YE; y += 1) {
     const int row = m.gfx.mapY(y);
-    for (int column : columns) {
-      (FLG == kFirstHalf ? GPH : GPH1) += static_cast<char>(picture.pixel(column, row));
-      N += 1;
-      if (N == kHalf) {
-        N = 0;
-        FLG = FLG == kFirstHalf ? kSecondHalf : kFirstHalf;
-        if (FLG == kFirstHalf) writeRecord();
+    for (size_t done = 0; done < columns.x.size();) {
+      const size_t n = std::min(columns.x.size() - done, record.size() - filled);
+      readSteps(picture, row, columns, done, std::span(record).subspan(filled, n));
+      filled += n;
+      done += n;
+      if (filled == record.size()) {
+        writeRecord(record);
+        filled = 0;
       }
     }
     m.breathe();
   }
-  if (GPH.empty() && GPH1.empty()) return;
+  if (filled == 0) return;
   // The last record: fields as long as what is left; the buffer keeps the previous record's
   // bytes after them.
-  ST = static_cast<int16_t>(GPH.size());
-  ST1 = static_cast<int16_t>(GPH1.size());
+  ST = static_cast<int16_t>(std::min(filled, kHalf));
+  ST1 = static_cast<int16_t>(filled - ST);
   m.dos.bindFields(kFile, {ST, ST1});
-  writeRecord();
+  writeRecord(std::span(record).first(filled));
 }
 
-void ScreenFile::writeRecord() {
+void ScreenFile::writeRecord(std::span<const uint8_t> stream) {
+  const std::string_view bytes(reinterpret_cast<const char*>(stream.data()), stream.size());
+  const std::string_view GPH = bytes.substr(0, kHalf);
+  const std::string_view GPH1 = bytes.substr(GPH.size());
   Dos& dos = p_.m.dos;
   REC += 1;
   dos.leftFill(kFile, kFirstField, GPH);
   dos.rightFill(kFile, kSecondField, GPH1);
   dos.recordWrite(kFile, REC);
   REC = static_cast<int16_t>(dos.lastRecord(kFile));
-  GPH.clear();
-  GPH1.clear();
 }
 
 void ScreenFile::load() {
@@ -232,42 +272,41 @@ void ScreenFile::loadQuestion() {
   }
 }
 
+// The next record is read only when its first byte is needed, so the drawing stops at once where
+// the stream ends.
 void ScreenFile::drawPixels() {
   Machine& m = p_.m;
-  N = 1;
   REC = 0;
-  FLG = kFirstHalf;
   Page& picture = m.gfx.drawing();
-  const std::vector<int> columns = regionColumns();
+  const Columns columns = regionColumns(m.gfx, XF, XE);
+  // Fields PLT and PLT1 lie one after the other over the whole record buffer.
+  const Record& record = m.dos.recordBuffer(kFile);
+  Record divided;
+  const uint8_t* numbers = nullptr;  // the held record's palette numbers
+  size_t used = record.size();       // bytes of the held record already drawn: none is held yet
   for (float y = YF; y <= YE; y += 1) {
     const int row = m.gfx.mapY(y);
-    for (int column : columns) {
-      int value;
-      if (!nextByte(value)) return;
-      if (value >= CP) value /= static_cast<int>(CP);
-      picture.setPixel(column, row, value);
+    for (size_t done = 0; done < columns.x.size();) {
+      if (used == record.size()) {
+        if (!nextRecord()) return;
+        numbers = paletteNumbers(record, divided);
+        used = 0;
+      }
+      const size_t n = std::min(columns.x.size() - done, record.size() - used);
+      drawSteps(picture, row, columns, done, std::span(numbers + used, n));
+      used += n;
+      done += n;
     }
     m.breathe();
   }
 }
 
-bool ScreenFile::nextByte(int& value) {
-  if (N == 1 && FLG == kFirstHalf) {  // no record held yet, or all 256 bytes used
-    REC += 1;
-    if (REC > MAX) return false;
-    Dos& dos = p_.m.dos;
-    dos.recordRead(kFile, REC);
-    REC = static_cast<int16_t>(dos.lastRecord(kFile));
-    PLT = dos.fieldText(kFile, kFirstField);
-    PLT1 = dos.fieldText(kFile, kSecondField);
-  }
-  const std::string& half = FLG == kFirstHalf ? PLT : PLT1;
-  value = static_cast<uint8_t>(half[static_cast<size_t>(N) - 1]);
-  N += 1;
-  if (N > kHalf) {
-    N = 1;
-    FLG = FLG == kFirstHalf ? kSecondHalf : kFirstHalf;
-  }
+bool ScreenFile::nextRecord() {
+  REC += 1;
+  if (REC > MAX) return false;
+  Dos& dos = p_.m.dos;
+  dos.recordRead(kFile, REC);
+  REC = static_cast<int16_t>(dos.lastRecord(kFile));
   return true;
 }
 

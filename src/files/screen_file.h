@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vd {
 
@@ -20,10 +20,9 @@ class ScreenFile {
   std::string SIMNAME = "new";
   std::string SIMNAME2;
   float SF = 0;  // 0 saving, 1 loading
-  float N = 0, FLG = 0, CP = 16;
+  static constexpr int CP = 16;  // a loaded byte from CP up is drawn as its CP-th part
   float MAX = 0;
   int16_t REC = 0, ST = 128, ST1 = 128;
-  std::string GPH, GPH1, PLT, PLT1;
 
   void save();  // file-menu choice 3
   void load();  // file-menu choice 4
@@ -42,11 +41,10 @@ class ScreenFile {
   void toEditScreen();
   void completed();  // "完了", SIMNAME, names on the screen
 
-  std::vector<int> regionColumns() const;  // pixel column of each step of the region
   void writePixels();
-  void writeRecord();
+  void writeRecord(std::span<const uint8_t> stream);  // the record's bytes from offset 0
   void drawPixels();
-  bool nextByte(int& value);  // false when the stream has ended
+  bool nextRecord();  // false when the stream has ended
 
   ProgramState& p_;
 };

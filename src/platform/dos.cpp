@@ -52,6 +52,13 @@ struct Dos::Impl {
     return *file;
   }
   const RecordFile& open(int number) const { return const_cast<Impl*>(this)->open(number); }
+  // An open record file keeps its size and its drive's used bytes between records; a write that
+  // does not go through it tells it so.
+  void driveChanged(int exceptNumber = 0) {
+    for (int n = 1; n <= kFileNumbers; ++n) {
+      if (n != exceptNumber && files[n - 1]) files[n - 1]->driveChanged();
+    }
+  }
 };
 
 Dos::Dos() : impl_(std::make_unique<Impl>()) {}
@@ -86,7 +93,11 @@ void Dos::rightFill(int number, int field, std::string_view text) {
 std::string Dos::fieldText(int number, int field) const {
   return impl_->open(number).fieldText(field);
 }
-void Dos::recordWrite(int number, int64_t record) { impl_->open(number).write(record); }
+void Dos::recordWrite(int number, int64_t record) {
+  RecordFile& file = impl_->open(number);
+  impl_->driveChanged(number);
+  file.write(record);
+}
 void Dos::recordRead(int number, int64_t record) { impl_->open(number).read(record); }
 double Dos::recordCount(int number) const { return impl_->open(number).recordCount(); }
 double Dos::lastRecord(int number) const { return impl_->open(number).lastRecord(); }
@@ -108,6 +119,7 @@ void Dos::memorySave(std::string_view path, std::span<const uint8_t> segment, in
       static_cast<uint64_t>(length) + 1 >= dosimage::kSizeLimit) {
     throw MachineError(err::kIllegalCall);
   }
+  impl_->driveChanged();
   dosimage::save(impl_->drives.locate(path, dospath::Wildcards::kRefused, err::kFileNotFound),
                  segment.subspan(offset, length));
 }

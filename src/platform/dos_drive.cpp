@@ -16,10 +16,17 @@ uint64_t DriveRoom::freeBytes() const {
 }
 
 void DriveRoom::ensure(uint64_t freedBytes, uint64_t neededBytes) const {
+  std::optional<uint64_t> used;
+  ensure(freedBytes, neededBytes, used);
+}
+
+void DriveRoom::ensure(uint64_t freedBytes, uint64_t neededBytes,
+                       std::optional<uint64_t>& knownUsed) const {
   if (!capacity_ || neededBytes <= freedBytes) return;
-  const uint64_t used = doshost::usedBytes(root_.get());
-  const uint64_t after = used - std::min(used, freedBytes) + neededBytes;
+  if (!knownUsed) knownUsed = doshost::usedBytes(root_.get());
+  const uint64_t after = *knownUsed - std::min(*knownUsed, freedBytes) + neededBytes;
   if (after > *capacity_) throw MachineError(err::kDiskFull);
+  knownUsed = after;
 }
 
 void DriveTable::map(char letter, DriveConfig config) {

@@ -21,6 +21,10 @@ class DriveRoom {
   uint64_t freeBytes() const;
   // Raises 68 if replacing `freedBytes` of files by `neededBytes` would go past the capacity.
   void ensure(uint64_t freedBytes, uint64_t neededBytes) const;
+  // As ensure, for a file that grows a record at a time: `knownUsed` keeps the drive's used bytes
+  // between calls, so that the folder is walked once; it is measured when empty and then counts
+  // the growth. The caller empties it when the write fails or the drive changes otherwise.
+  void ensure(uint64_t freedBytes, uint64_t neededBytes, std::optional<uint64_t>& knownUsed) const;
   int rootFd() const { return root_.get(); }
 
  private:

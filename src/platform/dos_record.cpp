@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint8_t kBlank = 0x20;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+// A whole picture (1000 records) is then read in a few system calls instead of one per record.
+constexpr size_t kReadAheadBytes = 128 * kRecordBytes;
 
 bool cannotWrite(int e) { return e == EACCES || e == EPERM || e == EROFS || e == ETXTBSY; }
 
@@ -33,6 +35,7 @@ RecordFile::RecordFile(doshost::Fd file, bool writable, DriveRoom room)
   if (fstat(file_.get(), &st) != 0) doshost::raiseErrno(errno);
   device_ = st.st_dev;
   inode_ = st.st_ino;
+  size_ = static_cast<uint64_t>(st.st_size);
 }
 
 RecordFile RecordFile::open(Location where) {
@@ -102,22 +105,38 @@ std::string RecordFile::fieldText(int index) const {
 }
 
 uint64_t RecordFile::size() const {
-  struct stat st {};
-  if (fstat(file_.get(), &st) != 0) doshost::raiseErrno(errno);
-  return static_cast<uint64_t>(st.st_size);
+  if (!size_) {
+    struct stat st {};
+    if (fstat(file_.get(), &st) != 0) doshost::raiseErrno(errno);
+    size_ = static_cast<uint64_t>(st.st_size);
+  }
+  return *size_;
 }
 
-void RecordFile::shrinkTo(uint64_t bytes) {
+void RecordFile::driveChanged() {
+  size_.reset();
+  driveUsed_.reset();
+  aheadBytes_ = 0;
+}
+
+void RecordFile::undoGrowth(uint64_t before) {
   // Best effort: if this fails too, the file keeps the part of the record that was written.
-  if (ftruncate(file_.get(), static_cast<off_t>(bytes)) != 0) return;
+  if (ftruncate(file_.get(), static_cast<off_t>(before)) == 0) {
+    size_ = before;
+  } else {
+    size_.reset();
+  }
 }
 
+// Each record goes to the host file at once, so that a failing write fails at its own record.
 void RecordFile::write(int64_t record) {
   checkRecordNumber(record);
   if (!writable_) throw MachineError(err::kWriteProtected);
   const uint64_t before = size();
   const uint64_t offset = recordOffset(record);
-  room_.ensure(before, std::max(before, offset + kRecordBytes));
+  const uint64_t after = std::max(before, offset + kRecordBytes);
+  room_.ensure(before, after, driveUsed_);
+  aheadBytes_ = 0;  // what was read ahead may be this record's old bytes
 
   size_t done = 0;
   while (done < buffer_.size()) {
@@ -126,18 +145,47 @@ void RecordFile::write(int64_t record) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int e = n < 0 ? errno : EIO;
-      shrinkTo(before);
+      driveUsed_.reset();
+      undoGrowth(before);
       doshost::raiseErrno(e);
     }
     done += static_cast<size_t>(n);
   }
+  size_ = after;
   last_ = record;
 }
 
 void RecordFile::read(int64_t record) {
   checkRecordNumber(record);
-  buffer_.fill(0);
   const uint64_t offset = recordOffset(record);
+  if (!aheadHolds(offset)) readAhead(offset);
+  if (aheadHolds(offset)) {
+    std::copy_n(ahead_.begin() + static_cast<ptrdiff_t>(offset - aheadOffset_), kRecordBytes,
+                buffer_.begin());
+  } else {
+    readDirect(offset);  // a last, partial record, or what the read ahead could not get
+  }
+  last_ = record;
+}
+
+bool RecordFile::aheadHolds(uint64_t offset) const {
+  return offset >= aheadOffset_ && offset - aheadOffset_ + kRecordBytes <= aheadBytes_;
+}
+
+// A failure here is not reported: the direct read of the record meets it and reports it at that
+// record.
+void RecordFile::readAhead(uint64_t offset) {
+  ahead_.resize(kReadAheadBytes);
+  aheadOffset_ = offset;
+  ssize_t n;
+  do {
+    n = pread(file_.get(), ahead_.data(), ahead_.size(), static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  aheadBytes_ = n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+void RecordFile::readDirect(uint64_t offset) {
+  buffer_.fill(0);
   size_t done = 0;
   while (done < buffer_.size()) {
     const ssize_t n = pread(file_.get(), buffer_.data() + done, buffer_.size() - done,
@@ -148,7 +196,6 @@ void RecordFile::read(int64_t record) {
     done += static_cast<size_t>(n);
   }
   if (done == 0) throw MachineError(err::kInputPastEnd);
-  last_ = record;
 }
 
 double RecordFile::recordCount() const {

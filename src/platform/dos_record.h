@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ class RecordFile {
   double lastRecord() const { return static_cast<double>(last_); }
   const std::array<uint8_t, kRecordBytes>& buffer() const { return buffer_; }
 
+  // Something other than this file's record writes may change the drive (or this file): what is
+  // kept about them is measured again when next needed.
+  void driveChanged();
+
   // True if both are the same host file.
   bool sameFile(const RecordFile& other) const {
     return device_ == other.device_ && inode_ == other.inode_;
@@ -51,16 +56,27 @@ class RecordFile {
   RecordFile(doshost::Fd file, bool writable, DriveRoom room);
   const Field& field(int index) const;
   uint64_t size() const;
-  void shrinkTo(uint64_t bytes);  // undoes the growth of a failed write
+  void undoGrowth(uint64_t before);  // after a failed write
+  bool aheadHolds(uint64_t offset) const;
+  void readAhead(uint64_t offset);
+  void readDirect(uint64_t offset);
 
   doshost::Fd file_;
   bool writable_;
   DriveRoom room_;
   uint64_t device_ = 0;
   uint64_t inode_ = 0;
+  // While the file is open it changes only through this object, so its size is kept rather than
+  // asked for at every record; driveChanged() covers the other writers we know of.
+  mutable std::optional<uint64_t> size_;
+  std::optional<uint64_t> driveUsed_;  // see DriveRoom::ensure
   std::array<uint8_t, kRecordBytes> buffer_{};
   std::vector<Field> fields_;
   int64_t last_ = 0;
+  // Records read ahead: file bytes aheadOffset_ .. aheadOffset_ + aheadBytes_ - 1.
+  std::vector<uint8_t> ahead_;
+  uint64_t aheadOffset_ = 0;
+  size_t aheadBytes_ = 0;
 };
 
 }  // namespace vd

@@ -19,6 +19,11 @@ constexpr int64_t kEventMicros = 10'000;  // events are taken at least this ofte
 constexpr int64_t kBlinkMicros = 500'000;
 constexpr int kQuietQueriesBeforeWaiting = 200;
 constexpr int kQuietWaitMillis = 1;
+// After some seconds without a host event the waits grow: a wait ends at once when an event
+// comes, so only the count of idle wake-ups changes, and with it the CPU an idle window costs.
+constexpr int kDeepQuietQueries = kQuietQueriesBeforeWaiting + 2000;
+constexpr int kDeepQuietWaitMillis = 4;
+constexpr int64_t kDeepQuietFrameMicros = 1'000'000 / 10;
 // Pauses sleep in steps and spin for their last stretch, for the brush delay's precision.
 constexpr int64_t kSpinMicros = 1'000;
 }  // namespace
@@ -48,14 +53,19 @@ void WindowPort::inputQuery() {
     SDL_Event e;
     if (!waiting_.empty()) {
       takeEvents();
-    } else if (SDL_WaitEventTimeout(&e, kQuietWaitMillis) != 0) {
+    } else if (SDL_WaitEventTimeout(&e, deepQuiet() ? kDeepQuietWaitMillis : kQuietWaitMillis) !=
+               0) {
       take(e);
       takeEvents();
       quietQueries_ = 0;
+    } else if (!deepQuiet()) {
+      ++quietQueries_;
     }
   }
   presentWhenDue();
 }
+
+bool WindowPort::deepQuiet() const { return quietQueries_ >= kDeepQuietQueries; }
 
 void WindowPort::breathe() {
   if (nowMicros() - lastTake_ < kEventMicros) return;
@@ -236,8 +246,9 @@ bool WindowPort::blinkPhase() const { return (nowMicros() / kBlinkMicros) % 2 ==
 void WindowPort::presentWhenDue() {
   const int64_t now = nowMicros();
   if (now < nextFrame_) return;
-  nextFrame_ =
-      now + (quietQueries_ < kQuietQueriesBeforeWaiting ? kFrameMicros : kQuietFrameMicros);
+  nextFrame_ = now + (deepQuiet()                                     ? kDeepQuietFrameMicros
+                      : quietQueries_ < kQuietQueriesBeforeWaiting ? kFrameMicros
+                                                                   : kQuietFrameMicros);
   composer_.compose(*machine_, *frame_, blinkPhase());
   // An unchanged picture is not presented again: scaling it costs more than composing it.
   if (!repaint_ && *frame_ == *shown_) return;

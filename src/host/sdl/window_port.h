@@ -34,6 +34,7 @@ class WindowPort : public HostPort {
 
  private:
   bool takeEvents();  // true if there were any
+  bool deepQuiet() const;
   // A release that comes sooner than kMinHoldMicros after its press waits, and every event behind
   // it with it, so that the program's polls see a quick click or key tap as held.
   bool releasedTooSoon(const SDL_Event& e) const;
