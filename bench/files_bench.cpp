@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,11 +53,9 @@ class ScriptHost : public HostPort {
 };
 
 struct Painter {
-  explicit Painter(const fs::path& drive) {
+  Painter(const fs::path& drive, std::optional<uint64_t> capacity) {
     host.attach(m);
-    DriveConfig config;
-    config.folder = drive;
-    m.dos.mapDrive('A', config);
+    m.dos.mapDrive('A', {drive, false, capacity});
     p.palette.loadDefault();
     Page& picture = m.gfx.page(0);
     for (int y = 0; y < kScreenHeight; ++y)
@@ -114,13 +113,19 @@ double baselineSeconds(const fs::path& folder, bool writing) {
   return runs[kBaselineRuns / 2];
 }
 
-void measure(benchmark::State& state, int choice, const std::string& answers) {
+// With `newImage` each run saves the image anew (the overwrite question then does not come).
+void measure(benchmark::State& state, int choice, const std::string& answers,
+             std::optional<uint64_t> capacity = std::nullopt, bool newImage = false) {
   TempDrive drive;
-  Painter painter(drive.path);
+  Painter painter(drive.path, capacity);
   painter.run(FileMenu::kScreenSave, "A\r\rPIC\r");  // a new image, which the loads read
   const double baseline = baselineSeconds(drive.path, choice == FileMenu::kScreenSave);
   double total = 0;
   for (auto _ : state) {
+    if (newImage) {
+      fs::remove(drive.path / "PIC.P16");
+      fs::remove(drive.path / "PIC.C16");
+    }
     const Clock::time_point start = Clock::now();
     painter.run(choice, answers);
     total += std::chrono::duration<double>(Clock::now() - start).count();
@@ -134,6 +139,14 @@ void BM_ScreenSaveWholePicture(benchmark::State& state) {
   measure(state, FileMenu::kScreenSave, "A\r\rPIC\rY");  // Y: write over the old image
 }
 BENCHMARK(BM_ScreenSaveWholePicture)->Unit(benchmark::kMillisecond);
+
+// A new image on a drive with a capacity: every record makes the file grow, so each write checks
+// the room left on the drive.
+void BM_ScreenSaveNewOnDriveWithCapacity(benchmark::State& state) {
+  constexpr uint64_t kCapacity = uint64_t{1} << 30;
+  measure(state, FileMenu::kScreenSave, "A\r\rPIC\r", kCapacity, true);
+}
+BENCHMARK(BM_ScreenSaveNewOnDriveWithCapacity)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenLoadWholePicture(benchmark::State& state) {
   measure(state, FileMenu::kScreenLoad, "nA\r\rPIC\r");  // n: no save before loading

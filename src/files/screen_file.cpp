@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 #include "files/pixel_runs.h"
@@ -54,8 +55,9 @@ using Record = std::array<uint8_t, kRecordBytes>;
 // The palette numbers that a record's bytes draw: a byte from CP up is drawn as its CP-th part.
 // Files the program writes hold no such byte, so a record without one is used as it is.
 const uint8_t* paletteNumbers(const Record& record, Record& divided) {
-  static_assert((ScreenFile::CP & (ScreenFile::CP - 1)) == 0);  // so all bytes are below CP when
-  uint8_t all = 0;                                              // all their bits together are
+  // CP being a power of 2, all bytes are below it exactly when all their bits together are.
+  static_assert(std::has_single_bit(unsigned{ScreenFile::CP}));
+  uint8_t all = 0;
   for (uint8_t b : record) all |= b;
   if (all < ScreenFile::CP) return record.data();
   std::transform(record.begin(), record.end(), divided.begin(), [](uint8_t b) {
@@ -71,16 +73,16 @@ const uint8_t* paletteNumbers(const Record& record, Record& divided) {
 // and drawn a plane byte at a time.
 struct Columns {
   std::vector<int> x;  // pixel column of each step of the region
-  bool run = true;     // x[i] == x[0] + i, all on the screen
+  bool run = false;    // x[i] == x[0] + i, all on the screen
 };
 
 Columns regionColumns(const Graphics& gfx, float first, float last) {
   Columns c;
   for (float x = first; x <= last; x += 1) c.x.push_back(gfx.mapX(x));
-  for (size_t i = 0; i < c.x.size(); ++i) {
-    c.run = c.run && c.x[i] == c.x[0] + static_cast<int>(i);
+  c.run = !c.x.empty() && c.x.front() >= 0 && c.x.back() < kScreenWidth;
+  for (size_t i = 0; c.run && i < c.x.size(); ++i) {
+    c.run = c.x[i] == c.x.front() + static_cast<int>(i);
   }
-  c.run = c.run && !c.x.empty() && c.x.front() >= 0 && c.x.back() < kScreenWidth;
   return c;
 }
 

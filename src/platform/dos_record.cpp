@@ -27,6 +27,11 @@ void checkRecordNumber(int64_t record) {
 
 uint64_t recordOffset(int64_t record) { return static_cast<uint64_t>(record - 1) * kRecordBytes; }
 
+// The text's bytes as the buffer's type, so that copying them is one block move.
+const uint8_t* bytesOf(std::string_view text) {
+  return reinterpret_cast<const uint8_t*>(text.data());
+}
+
 }  // namespace
 
 RecordFile::RecordFile(doshost::Fd file, bool writable, DriveRoom room)
@@ -88,15 +93,17 @@ const RecordFile::Field& RecordFile::field(int index) const {
 void RecordFile::leftFill(int index, std::string_view text) {
   const Field& f = field(index);
   const size_t n = std::min(text.size(), static_cast<size_t>(f.width));
-  std::fill_n(buffer_.begin() + f.offset, f.width, kBlank);
-  std::copy_n(text.begin(), n, buffer_.begin() + f.offset);
+  uint8_t* start = buffer_.data() + f.offset;
+  std::copy_n(bytesOf(text), n, start);
+  std::fill(start + n, start + f.width, kBlank);
 }
 
 void RecordFile::rightFill(int index, std::string_view text) {
   const Field& f = field(index);
   const size_t n = std::min(text.size(), static_cast<size_t>(f.width));
-  std::fill_n(buffer_.begin() + f.offset, f.width, kBlank);
-  std::copy_n(text.begin(), n, buffer_.begin() + f.offset + (f.width - n));
+  uint8_t* start = buffer_.data() + f.offset;
+  std::fill(start, start + (f.width - n), kBlank);
+  std::copy_n(bytesOf(text), n, start + (f.width - n));
 }
 
 std::string RecordFile::fieldText(int index) const {

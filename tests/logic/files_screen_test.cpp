@@ -284,3 +284,41 @@ TEST_F(ScreenFileTest, AWriteFailureLeavesFileOneOpenUntilTheNextOpenFailsWith54
 
 }  // namespace
 }  // namespace vd
+
+namespace vd {
+namespace {
+
+// Pixels are taken and drawn a plane byte at a time where a run of the region covers one: a
+// region that starts or ends inside a byte, lies within one byte or reaches column 639 must give
+// the same bytes and the same picture as pixel by pixel.
+TEST_F(ScreenFileTest, RegionsOfAnyAlignmentSaveAndLoadPixelForPixel) {
+  struct Region {
+    int x1, x2, y1, y2;
+  };
+  const Region regions[] = {{3, 639, 5, 9},     {0, 638, 0, 2},    {9, 14, 7, 30},
+                            {8, 23, 1, 40},     {5, 6, 398, 399},  {631, 639, 390, 399},
+                            {1, 638, 100, 101}, {0, 639, 200, 201}};
+  int k = 0;
+  for (const Region& r : regions) {
+    const std::string name = "R" + std::to_string(k++);
+    const std::string typed = name + "," + std::to_string(r.x1) + "," + std::to_string(r.x2) + "," +
+                              std::to_string(r.y1) + "," + std::to_string(r.y2) + "\r";
+    paint();
+    const std::vector<uint8_t> region = pixels(r.x1, r.x2, r.y1, r.y2);
+    ASSERT_EQ(saveRegion(typed.c_str()), Ended::kEditLoop) << typed;
+    const std::vector<uint8_t> file = readFile('A', name + ".P16");
+    ASSERT_GE(file.size(), region.size()) << typed;
+    EXPECT_TRUE(std::equal(region.begin(), region.end(), file.begin())) << typed;
+
+    picture().fill(9);
+    ASSERT_EQ(loadRegion(typed.c_str()), Ended::kEditLoop) << typed;
+    EXPECT_EQ(pixels(r.x1, r.x2, r.y1, r.y2), region) << typed;
+    // The pixels beside the region keep their colour (a pixel off the screen reads as 0).
+    EXPECT_EQ(picture().pixel(r.x1 - 1, r.y1), r.x1 > 0 ? 9 : 0) << typed;
+    EXPECT_EQ(picture().pixel(r.x2 + 1, r.y2), r.x2 < kScreenWidth - 1 ? 9 : 0) << typed;
+    EXPECT_EQ(picture().pixel(r.x1, r.y2 + 1), r.y2 < kScreenHeight - 1 ? 9 : 0) << typed;
+  }
+}
+
+}  // namespace
+}  // namespace vd

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/dos_fixture.h"
 
@@ -140,6 +141,44 @@ TEST_F(DosRecordTest, WritePastTheCapacityFailsAsDiskFullWithoutGrowing) {
   EXPECT_EQ(fs::file_size(drive / "IMG.P16"), 2u * kRecordBytes);
   dos.recordWrite(1, 1);  // rewriting takes no room
   EXPECT_EQ(dos.lastRecord(1), 1.0);
+}
+
+// Records are read ahead of need; a record written since reads back as written.
+TEST_F(DosRecordTest, ReadsSeeEarlierWritesAndThePartialLastRecord) {
+  writeHost(drive / "PIC.P16", std::string(2 * kRecordBytes, 'o') + "tail");
+  dos.openRecordFile("A:\\PIC.P16", 1);
+  dos.recordRead(1, 1);
+  dos.bindFields(1, {kRecordBytes});
+  dos.leftFill(1, 0, "new");
+  dos.recordWrite(1, 2);
+  dos.recordRead(1, 2);
+  EXPECT_EQ(bufferText(1), "new" + std::string(kRecordBytes - 3, ' '));
+  dos.recordRead(1, 3);
+  EXPECT_EQ(bufferText(1), "tail" + std::string(kRecordBytes - 4, '\0'));
+  EXPECT_EQ(errorOf([&] { dos.recordRead(1, 4); }), err::kInputPastEnd);
+  EXPECT_EQ(dos.lastRecord(1), 3.0);
+}
+
+// An open file keeps its drive's used bytes between records; writes through the other file
+// number and memory images take room from it all the same.
+TEST_F(DosRecordTest, EverythingWrittenOnTheDriveCountsAgainstItsCapacity) {
+  dos.mapDrive('A', {drive, false, 3 * kRecordBytes});
+  dos.openRecordFile("A:\\ONE.P16", 1);
+  dos.openRecordFile("A:\\TWO.P16", 2);
+  dos.recordWrite(1, 1);
+  dos.recordWrite(2, 1);
+  dos.recordWrite(1, 2);  // the drive is full now
+  EXPECT_EQ(errorOf([&] { dos.recordWrite(2, 2); }), err::kDiskFull);
+  EXPECT_EQ(fs::file_size(drive / "TWO.P16"), 1u * kRecordBytes);
+
+  dos.closeAll();
+  dos.mapDrive('A', {drive, false, 5 * kRecordBytes});
+  dos.openRecordFile("A:\\ONE.P16", 1);
+  dos.recordWrite(1, 3);
+  const std::vector<uint8_t> segment(kRecordBytes);
+  dos.memorySave("A:\\TILES.PTN", segment, 0, kRecordBytes - 1);  // 256 bytes with its end byte
+  EXPECT_EQ(errorOf([&] { dos.recordWrite(1, 4); }), err::kDiskFull);
+  EXPECT_EQ(fs::file_size(drive / "ONE.P16"), 3u * kRecordBytes);
 }
 
 TEST_F(DosRecordTest, ReadOnlyDriveReadsButNeverWrites) {
