@@ -167,8 +167,7 @@ void RecordFile::read(int64_t record) {
   const uint64_t offset = recordOffset(record);
   if (!aheadHolds(offset)) readAhead(offset);
   if (aheadHolds(offset)) {
-    std::copy_n(ahead_.begin() + static_cast<ptrdiff_t>(offset - aheadOffset_), kRecordBytes,
-                buffer_.begin());
+    std::copy_n(ahead_.get() + (offset - aheadOffset_), kRecordBytes, buffer_.begin());
   } else {
     readDirect(offset);  // a last, partial record, or what the read ahead could not get
   }
@@ -182,11 +181,11 @@ bool RecordFile::aheadHolds(uint64_t offset) const {
 // A failure here is not reported: the direct read of the record meets it and reports it at that
 // record.
 void RecordFile::readAhead(uint64_t offset) {
-  ahead_.resize(kReadAheadBytes);
+  if (!ahead_) ahead_ = std::make_unique_for_overwrite<uint8_t[]>(kReadAheadBytes);
   aheadOffset_ = offset;
   ssize_t n;
   do {
-    n = pread(file_.get(), ahead_.data(), ahead_.size(), static_cast<off_t>(offset));
+    n = pread(file_.get(), ahead_.get(), kReadAheadBytes, static_cast<off_t>(offset));
   } while (n < 0 && errno == EINTR);
   aheadBytes_ = n > 0 ? static_cast<size_t>(n) : 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +75,7 @@ class RecordFile {
   std::vector<Field> fields_;
   int64_t last_ = 0;
   // Records read ahead: file bytes aheadOffset_ .. aheadOffset_ + aheadBytes_ - 1.
-  std::vector<uint8_t> ahead_;
+  std::unique_ptr<uint8_t[]> ahead_;  // kReadAheadBytes once the first record is read
   uint64_t aheadOffset_ = 0;
   size_t aheadBytes_ = 0;
 };

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "files/pixel_runs.h"
+
+namespace vd {
+namespace {
+
+// Runs starting at every position within a plane byte near both ends of a row, of every length
+// up to a few bytes and to the row's end, against the pixel-by-pixel query and plot.
+class PixelRunsTest : public ::testing::Test {
+ protected:
+  static constexpr int kRow = 123;
+
+  void SetUp() override {
+    std::mt19937 random(5);
+    for (auto& plane : page.plane)
+      for (uint8_t& b : plane) b = static_cast<uint8_t>(random());
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());  // high bits included
+  }
+
+  template <typename Check>
+  void forEachRun(Check check) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (x == 24) x = kScreenWidth - 24;
+      const int toEnd = kScreenWidth - x;
+      for (int n = 0; n <= toEnd; n = n == 40 ? toEnd : n + 1) check(x, n);
+    }
+  }
+
+  Page page;
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(kScreenWidth);
+};
+
+TEST_F(PixelRunsTest, ReadingARunGivesEachPixelsNumber) {
+  std::vector<uint8_t> out(kScreenWidth);
+  forEachRun([&](int x, int n) {
+    readRun(page, kRow, x, std::span(out).first(n));
+    for (int i = 0; i < n; ++i) ASSERT_EQ(out[i], page.pixel(x + i, kRow)) << x << "+" << n;
+  });
+}
+
+TEST_F(PixelRunsTest, WritingARunPlotsEachPixelAndNothingElse) {
+  forEachRun([&](int x, int n) {
+    Page byRun = page;
+    Page byPixel = page;
+    writeRun(byRun, kRow, x, std::span(bytes).first(n));
+    for (int i = 0; i < n; ++i) byPixel.setPixel(x + i, kRow, bytes[i]);
+    ASSERT_EQ(byRun.plane, byPixel.plane) << x << "+" << n;
+  });
+}
+
+}  // namespace
+}  // namespace vd
