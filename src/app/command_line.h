@@ -13,7 +13,6 @@ namespace vd {
 
 inline constexpr std::string_view kVersionLine = "veldran 2.3";
 
-
 // Reads the arguments after the program name. Empty, with `error` set, on a wrong option.
 std::optional<Options> parseCommandLine(std::span<const std::string_view> args, std::string& error);
 

@@ -19,7 +19,7 @@ class ScreenFile {
   std::string IMNAME, SRENGE1;
   std::string SIMNAME = "new";
   std::string SIMNAME2;
-  float SF = 0;  // 0 saving, 1 loading
+  float SF = 0;                  // 0 saving, 1 loading
   static constexpr int CP = 16;  // a loaded byte from CP up is drawn as its CP-th part
   float MAX = 0;
   int16_t REC = 0, ST = 128, ST1 = 128;

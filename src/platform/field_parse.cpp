@@ -29,7 +29,7 @@ std::vector<Field> splitFields(std::string_view line) {
       f.quoted = true;
       ++i;
       while (i < line.size() && line[i] != '"') f.text += line[i++];
-      if (i < line.size()) ++i;  // closing quote
+      if (i < line.size()) ++i;                       // closing quote
       while (i < line.size() && line[i] != ',') ++i;  // anything after the quote is dropped
     } else {
       while (i < line.size() && line[i] != ',') {
@@ -85,8 +85,7 @@ std::optional<double> readNumber(const Field& f) {
 }  // namespace
 
 FieldParse parseFields(std::string_view line, const std::vector<FieldVar>& vars) {
-  std::vector<Field> fields =
-      line.empty() ? std::vector<Field>(vars.size()) : splitFields(line);
+  std::vector<Field> fields = line.empty() ? std::vector<Field>(vars.size()) : splitFields(line);
   if (fields.size() < vars.size()) return FieldParse::kRedo;
   // Check every field before assigning any, so a refused line changes nothing.
   std::vector<double> numbers(vars.size());

@@ -9,7 +9,7 @@ namespace vd {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 400;
-constexpr int kRowBytes = 80;                             // plane bytes per pixel row
+constexpr int kRowBytes = 80;                           // plane bytes per pixel row
 constexpr int kPlaneBytes = kRowBytes * kScreenHeight;  // 32000
 constexpr int kPlaneCount = 4;
 

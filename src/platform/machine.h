@@ -42,10 +42,10 @@ class Machine {
   bool serviceStop();
 
   // Input queries.
-  std::string inkey();                // typed-key query: one byte or ""
-  std::string keyWait(int n);         // waits for n typed bytes, no echo
-  uint8_t scanGroup(int number);      // key-group scan
-  int button(int n);                  // button query
+  std::string inkey();            // typed-key query: one byte or ""
+  std::string keyWait(int n);     // waits for n typed bytes, no echo
+  uint8_t scanGroup(int number);  // key-group scan
+  int button(int n);              // button query
   int pointerX();
   int pointerY();
   int releaseCount(int n);

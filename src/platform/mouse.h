@@ -19,11 +19,11 @@ class Mouse {
   void place(int x, int y, bool shown);  // out-of-range arguments raise error 5
   int x() const { return x_; }
   int y() const { return y_; }
-  int button(int n) const;               // 1 down, 0 up; n other than 1, 2 raises error 5
-  int releaseCount(int n);               // releases since the last query of that button
+  int button(int n) const;  // 1 down, 0 up; n other than 1, 2 raises error 5
+  int releaseCount(int n);  // releases since the last query of that button
   void setShape(int hotX, int hotY, std::string_view pattern);  // first 64 bytes, zero-padded
   void setRange(int x1, int y1, int x2, int y2);
-  void setMode(int mode);                // 0..2, above raises error 5
+  void setMode(int mode);  // 0..2, above raises error 5
 
   // Host side.
   void moveTo(int x, int y);  // kept inside the range

@@ -20,7 +20,9 @@ constexpr uint8_t kBlink = 0x02;
 constexpr uint8_t kReverse = 0x04;
 constexpr uint8_t kUnderline = 0x08;
 constexpr int kColorShift = 5;
-constexpr uint8_t forColor(int code) { return static_cast<uint8_t>((code << kColorShift) | kShown); }
+constexpr uint8_t forColor(int code) {
+  return static_cast<uint8_t>((code << kColorShift) | kShown);
+}
 constexpr int colorOf(uint8_t a) { return a >> kColorShift; }
 }  // namespace attr
 

@@ -23,8 +23,8 @@ class ShellOps {
   void hidePointer();
   void countLeftReleases();  // BX = releases of the left button since the last count
   void setPointerPattern();
-  void setMouseRange();      // x AX..CX, y BX..DX
-  void setMouseMode();       // mode BX
+  void setMouseRange();  // x AX..CX, y BX..DX
+  void setMouseMode();   // mode BX
   void runRoutine(Routine r);
   void resetMapping();
   [[noreturn]] void backToMain();

@@ -42,7 +42,8 @@ void fillDefaultTiles(WorkSegment& seg) {
   for (int k = 0; k < seg::kTileCount; ++k) {
     const uint16_t base = static_cast<uint16_t>(seg::kTileTable + seg::kTileBytes * k);
     for (int rep = 0; rep < 4; ++rep)
-      for (int i = 0; i < 8; ++i) seg.setByte(static_cast<uint16_t>(base + 8 * rep + i), kDefaultTiles[k][i]);
+      for (int i = 0; i < 8; ++i)
+        seg.setByte(static_cast<uint16_t>(base + 8 * rep + i), kDefaultTiles[k][i]);
   }
 }
 

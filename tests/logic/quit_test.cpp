@@ -14,7 +14,7 @@ struct Answer {
 
 TEST(QuitQuestion, AnswersThatEndAndThatGoOn) {
   const Answer answers[] = {
-      {"Y", true}, {"y", true}, {"Ｙ", true}, {"ｙ", true},  {"YES", false},
+      {"Y", true}, {"y", true},  {"Ｙ", true},  {"ｙ", true},  {"YES", false},
       {"", false}, {"n", false}, {"漢", false}, {" Y", false}, {"Y", false, true},  // time-out
   };
   for (const Answer& a : answers) {

@@ -17,10 +17,10 @@ TEST_F(Startup, CellsOfTheRoutineImageHoldTheirInitialValues) {
     uint8_t value;
   };
   const Cell cells[] = {
-      {seg::kBlockOriginSelector, 4}, {seg::kBlockCount, 4}, {seg::kLastKey, 3},
-      {seg::kFirstTileIndex, 0},      {seg::kBankCell, 0},   {seg::kSwatchCell, 0},
-      {seg::kBrushKind, 8},           {seg::kMaskSpan, 8},   {seg::kMaskDoubling, 0xD0},
-      {seg::kMaskDoubling + 1, 0xE0}, {seg::kResumeCell, 0}, {seg::kFirstTileCopy, 0},
+      {seg::kBlockOriginSelector, 4}, {seg::kBlockCount, 4},  {seg::kLastKey, 3},
+      {seg::kFirstTileIndex, 0},      {seg::kBankCell, 0},    {seg::kSwatchCell, 0},
+      {seg::kBrushKind, 8},           {seg::kMaskSpan, 8},    {seg::kMaskDoubling, 0xD0},
+      {seg::kMaskDoubling + 1, 0xE0}, {seg::kResumeCell, 0},  {seg::kFirstTileCopy, 0},
       {seg::kBrushWordList, 0},       {seg::kPanelOffset, 0}, {seg::kPanelOffset + 1, 0},
   };
   for (const Cell& c : cells) EXPECT_EQ(p.seg.byte(c.offset), c.value) << std::hex << c.offset;

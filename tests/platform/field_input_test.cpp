@@ -20,22 +20,22 @@ TEST(FieldParse, LinesGiveTheirValues) {
   const ParseCase cases[] = {
       {"", FieldParse::kOk, "", 0, 0},  // an empty line gives "" and zeros
       {"PIC,1.5,7", FieldParse::kOk, "PIC", 1.5f, 7},
-      {"  PIC  , 2 ,  3", FieldParse::kOk, "PIC", 2, 3},   // blanks around fields
+      {"  PIC  , 2 ,  3", FieldParse::kOk, "PIC", 2, 3},  // blanks around fields
       {"\"A,B\",0,0", FieldParse::kOk, "A,B", 0, 0},      // quotes keep commas
       {"\" A \",0,0", FieldParse::kOk, " A ", 0, 0},      // and blanks
-      {"X,,", FieldParse::kOk, "X", 0, 0},                 // empty number fields read 0
+      {"X,,", FieldParse::kOk, "X", 0, 0},                // empty number fields read 0
       {"X,1E2,-5", FieldParse::kOk, "X", 100, -5},
       {"X,&H10,&HFFFF", FieldParse::kOk, "X", 16, -1},
-      {"X,1,2,3", FieldParse::kOk, "X", 1, 2},             // extra fields are ignored
-      {"X,1", FieldParse::kRedo, "", 0, 0},                // fewer fields than variables
-      {"X,ABC,1", FieldParse::kRedo, "", 0, 0},            // not a number
-      {"X,1,32768", FieldParse::kOverflow, "", 0, 0},      // too large for 16 bits
+      {"X,1,2,3", FieldParse::kOk, "X", 1, 2},         // extra fields are ignored
+      {"X,1", FieldParse::kRedo, "", 0, 0},            // fewer fields than variables
+      {"X,ABC,1", FieldParse::kRedo, "", 0, 0},        // not a number
+      {"X,1,32768", FieldParse::kOverflow, "", 0, 0},  // too large for 16 bits
       {"X,1,-32769", FieldParse::kOverflow, "", 0, 0},
-      {"X,1E39,0", FieldParse::kOverflow, "", 0, 0},       // too large for a real
+      {"X,1E39,0", FieldParse::kOverflow, "", 0, 0},  // too large for a real
       {"X,1,32767", FieldParse::kOk, "X", 1, 32767},
       {"X,&O17,&h7f", FieldParse::kOk, "X", 15, 127},
       {"X,1,&H10000", FieldParse::kOverflow, "", 0, 0},
-      {"X,1,&H-1", FieldParse::kRedo, "", 0, 0},      // no sign, blank or 0x after &H
+      {"X,1,&H-1", FieldParse::kRedo, "", 0, 0},  // no sign, blank or 0x after &H
       {"X,1,&H 7F", FieldParse::kRedo, "", 0, 0},
       {"X,1,&H0x1F", FieldParse::kRedo, "", 0, 0},
       {"X,1,&O8", FieldParse::kRedo, "", 0, 0},

@@ -96,8 +96,10 @@ constexpr int64_t kMouseId = int64_t{1} << 32;
 
 // The button or key an event presses or releases, or -1.
 int64_t holdId(const SDL_Event& e) {
-  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) return kMouseId + e.button.button;
-  if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.repeat == 0) return e.key.keysym.scancode;
+  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+    return kMouseId + e.button.button;
+  if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.repeat == 0)
+    return e.key.keysym.scancode;
   return -1;
 }
 bool isRelease(const SDL_Event& e) {
@@ -246,7 +248,7 @@ bool WindowPort::blinkPhase() const { return (nowMicros() / kBlinkMicros) % 2 ==
 void WindowPort::presentWhenDue() {
   const int64_t now = nowMicros();
   if (now < nextFrame_) return;
-  nextFrame_ = now + (deepQuiet()                                     ? kDeepQuietFrameMicros
+  nextFrame_ = now + (deepQuiet()                                  ? kDeepQuietFrameMicros
                       : quietQueries_ < kQuietQueriesBeforeWaiting ? kFrameMicros
                                                                    : kQuietFrameMicros);
   composer_.compose(*machine_, *frame_, blinkPhase());

@@ -63,7 +63,7 @@ class WindowPort : public HostPort {
   int64_t nextFrame_ = 0;
   int64_t lastTake_ = 0;
   int quietQueries_ = 0;
-  std::deque<SDL_Event> waiting_;     // events held back behind a too-quick release
+  std::deque<SDL_Event> waiting_;      // events held back behind a too-quick release
   std::map<int64_t, int64_t> downAt_;  // press time of each held button or key
   bool repaint_ = true;  // the window lost its picture: present even an unchanged frame
 };
