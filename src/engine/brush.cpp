@@ -13,7 +13,9 @@ constexpr uint8_t kNarrowMask = 0xF0;
 constexpr uint8_t kWideMask = 0xFF;
 constexpr uint8_t kWideKind = 7;
 constexpr uint8_t kSinglePixelKind = 1;
-constexpr int kOrderUpward = 8;  // an order row lists 8 lines downward, then 8 upward
+constexpr int kOrderUpward = 8;     // an order row lists 8 lines downward, then 8 upward
+constexpr int kTileRowBytes = 4;    // one byte per plane
+constexpr int kBankCellStep = 128;  // tile-table bytes per unit of the bank cell (4 per bank)
 
 uint8_t shiftLeft(uint8_t v, unsigned count) { return count >= 8 ? 0 : uint8_t(v << count); }
 uint8_t shiftRight(uint8_t v, unsigned count) { return count >= 8 ? 0 : uint8_t(v >> count); }
@@ -94,8 +96,9 @@ void Engine::pscre(int xArg, int yArg) {
   seg_.setWord(seg::kBrushPrevBit, bit);
   if (offset == prevOffset && bit == prevBit) return;
 
-  const uint16_t tile = static_cast<uint16_t>(seg::kTileTable + 128 * seg_.byte(seg::kBankCell) +
-                                              seg::kTileBytes * seg_.byte(seg::kSwatchCell));
+  const uint16_t tile =
+      static_cast<uint16_t>(seg::kTileTable + kBankCellStep * seg_.byte(seg::kBankCell) +
+                            seg::kTileBytes * seg_.byte(seg::kSwatchCell));
   seg_.setWord(seg::kBrushTileAddress, tile);
   if (y >= kBrushBottom || x >= kBrushRight) return;
 
@@ -105,7 +108,8 @@ void Engine::pscre(int xArg, int yArg) {
   seg_.setByte(seg::kBrushTileRow, tileRow);
   seg_.setWord(seg::kBrushOrderRow, order);
   auto rowAddress = [&](int orderIndex) {
-    return static_cast<uint16_t>(tile + 4 * seg_.byte(static_cast<uint16_t>(order + orderIndex)));
+    return static_cast<uint16_t>(tile + kTileRowBytes *
+                                            seg_.byte(static_cast<uint16_t>(order + orderIndex)));
   };
 
   Page& page = m_.gfx.drawing();

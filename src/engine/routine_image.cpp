@@ -1,3 +1,4 @@
+#include <initializer_list>
 #include <string_view>
 
 #include "engine/private_cells.h"
@@ -71,8 +72,8 @@ std::array<uint8_t, seg::kImageBytes> routineImage() {
 
   // Tile-row order table: row k lists the tile rows of the lines below the pointer, then above.
   for (int k = 0; k < kOrderRows; ++k) {
+    const uint16_t row = static_cast<uint16_t>(seg::kRowOrderTable + seg::kOrderRowBytes * k);
     for (int i = 0; i < kOrderRows; ++i) {
-      const uint16_t row = static_cast<uint16_t>(seg::kRowOrderTable + seg::kOrderRowBytes * k);
       w.setByte(static_cast<uint16_t>(row + i), static_cast<uint8_t>((k + i) % kOrderRows));
       w.setByte(static_cast<uint16_t>(row + kOrderRows + i),
                 static_cast<uint8_t>((k + kOrderRows - 1 - i) % kOrderRows));

@@ -13,7 +13,7 @@ constexpr int kRowNibbles = 2 * kViewRowBytes;
 constexpr int kTextRowBytes = 2 * kTextColumns;  // text offset of one row: 160
 constexpr int kCellBytes = 2;                    // text offset of one cell
 constexpr int kByteCells = 3;                    // two digits and a blank
-constexpr int kTileCount = 16;                   // the first-tile index counts within a bank
+constexpr int kBankTiles = 16;                   // the first-tile index counts within a bank
 constexpr uint16_t kLastTop = 0x2980;            // the view's 128 bytes end at the table's end
 constexpr uint8_t kPlain = 0x01;
 constexpr uint8_t kHighlight = 0x85;
@@ -154,9 +154,10 @@ class TileEditor {
   // Writes the 16 view rows, highlights the cursor and runs the tile check.
   bool redraw() {
     const uint16_t origin = seg_.word(seg::kEditorViewOrigin);
+    const uint16_t first = top();
     for (int i = 0; i < kViewRows; ++i) {
       for (int j = 0; j < kViewRowBytes; ++j) {
-        const uint8_t v = seg_.byte(static_cast<uint16_t>(top() + kViewRowBytes * i + j));
+        const uint8_t v = seg_.byte(static_cast<uint16_t>(first + kViewRowBytes * i + j));
         const uint16_t cell =
             static_cast<uint16_t>(origin + kTextRowBytes * i + kCellBytes * kByteCells * j);
         setCharacter(cell, digitCharacter(v >> 4));
@@ -175,7 +176,7 @@ class TileEditor {
     const uint16_t fromBase = static_cast<uint16_t>(top() - seg_.word(seg::kEditorTableBase));
     if (fromBase % seg::kTileBytes != 0) return false;
     int tile = fromBase / seg::kTileBytes;
-    if (tile >= kTileCount) tile -= kTileCount;
+    if (tile >= kBankTiles) tile -= kBankTiles;
     seg_.setByte(seg::kFirstTileIndex, static_cast<uint8_t>(tile));
     seg_.setByte(seg::kFirstTileCopy, static_cast<uint8_t>(tile));
     return true;

@@ -8,6 +8,7 @@
 #include "files/pixel_runs.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
+#include "shell/held_keys.h"
 #include "shell/program_state.h"
 
 namespace vd {
@@ -20,11 +21,9 @@ constexpr float kFullXF = 0, kFullXE = 639, kFullYF = 0, kFullYE = 399;
 constexpr float kMaxXF = 638, kMaxYF = 398;  // a region is at least 2 x 2 pixels
 constexpr float kMinLast = 1;                // least XE and YE
 
-constexpr uint8_t kShiftAlone = 191;  // key group 8 with only SHIFT down
 constexpr int kDoneColumn = 6, kDoneRow = 23;
 constexpr int kLoadCancelColumn = 0, kLoadCancelRow = 22;
 constexpr int kPictureWindowRows = 24;
-constexpr int kEditWindowTop = 19, kEditWindowRows = 5;
 
 const char* const kImageExtension = ".p16";
 const char* const kCancelText = "~";
@@ -116,7 +115,7 @@ void ScreenFile::resetRegion() {
 void ScreenFile::askNameAndRegion(std::string_view shortPrompt, std::string_view longPrompt) {
   Machine& m = p_.m;
   for (;;) {
-    if (m.scanGroup(group::kModifiers) == kShiftAlone)
+    if (isHeld(m, held::kShift))
       m.fieldInput(longPrompt, true, {&IMNAME, &XF, &XE, &YF, &YE});
     else
       m.fieldInput(shortPrompt, true, {&IMNAME});
@@ -148,9 +147,7 @@ void ScreenFile::toPicture() {
 }
 
 void ScreenFile::toEditScreen() {
-  p_.m.gfx.selectPages(1, 1);
-  p_.edit.draw();
-  p_.m.text.setWindow(kEditWindowTop, kEditWindowRows, true);
+  p_.edit.showScreen();
   resetRegion();
 }
 

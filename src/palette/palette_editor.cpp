@@ -4,6 +4,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/sjis.h"
+#include "shell/held_keys.h"
 #include "shell/program_state.h"
 
 namespace vd {
@@ -26,20 +27,19 @@ constexpr int kPromptColumn = 1, kPromptRow = 19;
 
 constexpr char kSystemValueKey = 'i';
 
-// A held-key test of the key loop: group byte, expected value, gun, direction.
+// A held-key test of the key loop and the step it makes.
 struct LevelKey {
-  int group;
-  uint8_t value;
+  HeldKey keys;
   int gun;
   bool up;
 };
 constexpr std::array<LevelKey, 6> kLevelKeys = {{
-    {group::kKeypadHigh, 247, PaletteModel::kBlue, true},   // keypad +
-    {group::kKeypadHigh, 183, PaletteModel::kRed, true},    // keypad + and keypad .
-    {group::kKeypadHigh, 215, PaletteModel::kGreen, true},  // keypad + and keypad ,
-    {group::kTabToCaps, 223, PaletteModel::kBlue, false},   // keypad -
-    {group::kTabToCaps, 219, PaletteModel::kRed, false},    // keypad - and cursor left
-    {group::kTabToCaps, 221, PaletteModel::kGreen, false},  // keypad - and cursor down
+    {{group::kKeypadHigh, 247}, PaletteModel::kBlue, true},   // keypad +
+    {{group::kKeypadHigh, 183}, PaletteModel::kRed, true},    // keypad + and keypad .
+    {{group::kKeypadHigh, 215}, PaletteModel::kGreen, true},  // keypad + and keypad ,
+    {{group::kTabToCaps, 223}, PaletteModel::kBlue, false},   // keypad -
+    {{group::kTabToCaps, 219}, PaletteModel::kRed, false},    // keypad - and cursor left
+    {{group::kTabToCaps, 221}, PaletteModel::kGreen, false},  // keypad - and cursor down
 }};
 
 // The gun that takes a carry or borrow: blue -> red -> green -> blue.
@@ -121,7 +121,7 @@ void PaletteEditor::open() {
 
 void PaletteEditor::testLevelKeys() {
   for (const LevelKey& k : kLevelKeys) {
-    if (p_.m.scanGroup(k.group) != k.value) continue;
+    if (!isHeld(p_.m, k.keys)) continue;
     p_.ops.delaySteps(p_.shell.SP);
     p_.palette.SW3B = 1;
     if (k.up)

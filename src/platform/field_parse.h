@@ -1,11 +1,14 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
-#include "platform/machine.h"
-
 namespace vd {
+
+// A variable that field input assigns: text, single-precision real or 16-bit integer.
+using FieldVar = std::variant<std::string*, float*, int16_t*>;
 
 // Outcome of splitting an input line into the variables of a field input.
 enum class FieldParse { kOk, kRedo, kOverflow };

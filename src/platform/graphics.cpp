@@ -23,21 +23,20 @@ constexpr int kCoordLimit = 1 << 20;
 // One plane byte per plane: 8 neighbouring pixels of a row, or the pattern that paints them.
 using PlaneBytes = std::array<uint8_t, kPlaneCount>;
 
-// A pixel rectangle, both corners included: a shape's corners or what drawing is clipped to.
-struct Rect {
-  int x1, y1, x2, y2;
-};
-
 // The rectangle with corners (x1, y1) and (x2, y2) in any order.
-Rect ordered(int x1, int y1, int x2, int y2) {
+PixelRect ordered(int x1, int y1, int x2, int y2) {
   return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
-constexpr Rect kWholeScreen{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+constexpr PixelRect kWholeScreen{0, 0, kScreenWidth - 1, kScreenHeight - 1};
 
 [[noreturn]] void fail() { throw MachineError(err::kIllegalCall); }
 
 void requireNumber(int number) {
   if (number < 0 || number > kMaxNumber) fail();
+}
+
+void requirePage(int n) {
+  if (n < 0 || n >= kPageCount) fail();
 }
 
 void requireFill(const Fill& fill) {
@@ -106,21 +105,22 @@ void writeRow(Page& page, int y, int x1, int x2, const PlaneBytes& pattern) {
   }
 }
 
-void paintRow(Page& page, const Rect& clip, int y, int x1, int x2, const Fill& fill) {
+void paintRow(Page& page, const PixelRect& clip, int y, int x1, int x2, const Fill& fill) {
   if (std::holds_alternative<std::monostate>(fill) || y < clip.y1 || y > clip.y2) return;
   x1 = std::max(x1, clip.x1);
   x2 = std::min(x2, clip.x2);
   if (x1 <= x2) writeRow(page, y, x1, x2, rowPattern(fill, y));
 }
 
-void paintRect(Page& page, const Rect& clip, int x1, int y1, int x2, int y2, const Fill& fill) {
+void paintRect(Page& page, const PixelRect& clip, int x1, int y1, int x2, int y2,
+               const Fill& fill) {
   for (int y = std::max(y1, clip.y1); y <= std::min(y2, clip.y2); ++y) {
     paintRow(page, clip, y, x1, x2, fill);
   }
 }
 
 // The outline of a rectangle (x1 <= x2, y1 <= y2), corners included.
-void paintFrame(Page& page, const Rect& clip, int x1, int y1, int x2, int y2, int number) {
+void paintFrame(Page& page, const PixelRect& clip, int x1, int y1, int x2, int y2, int number) {
   paintRow(page, clip, y1, x1, x2, number);
   paintRow(page, clip, y2, x1, x2, number);
   for (int y = std::max(y1 + 1, clip.y1); y <= std::min(y2 - 1, clip.y2); ++y) {
@@ -181,7 +181,9 @@ void Page::fill(int number) {
 }
 
 int tilePixel(const TileString& tile, int column, int row) {
-  return numberAt(tileRowBytes(tile, row % kTileRows), bitOf(column));
+  // The tile repeats every 8 pixels both ways, so left of or above its origin as well.
+  const auto wrap = [](int v) { return (v % kTileRows + kTileRows) % kTileRows; };
+  return numberAt(tileRowBytes(tile, wrap(row)), bitOf(wrap(column)));
 }
 
 const std::array<uint16_t, 16> Graphics::kStartPalette = {0x000, 0x00F, 0x0F0, 0x0FF, 0xF00, 0xF0F,
@@ -190,15 +192,23 @@ const std::array<uint16_t, 16> Graphics::kStartPalette = {0x000, 0x00F, 0x0F0, 0
 
 Graphics::Graphics() : palette_(kStartPalette) {}
 
+Page& Graphics::page(int n) {
+  requirePage(n);
+  return pages_[n];
+}
+
+const Page& Graphics::page(int n) const {
+  requirePage(n);
+  return pages_[n];
+}
+
 void Graphics::selectPages(int drawing, int shown) {
-  if (drawing < 0 || drawing >= kPageCount || shown < 0 || shown >= kPageCount) fail();
+  requirePage(drawing);
+  requirePage(shown);
   drawing_ = drawing;
   shown_ = shown;
   resetWindow();
-  vx1_ = kWholeScreen.x1;
-  vy1_ = kWholeScreen.y1;
-  vx2_ = kWholeScreen.x2;
-  vy2_ = kWholeScreen.y2;
+  view_ = kWholeScreen;
 }
 
 void Graphics::setPaletteEntry(int entry, int code) {
@@ -233,11 +243,8 @@ void Graphics::viewport(int x1, int y1, int x2, int y2, std::optional<int> area,
   }
   if (area) requireNumber(*area);
   if (border) requireNumber(*border);
-  vx1_ = x1;
-  vy1_ = y1;
-  vx2_ = x2;
-  vy2_ = y2;
-  if (area) paintRect(drawing(), {x1, y1, x2, y2}, x1, y1, x2, y2, *area);
+  view_ = {x1, y1, x2, y2};
+  if (area) paintRect(drawing(), view_, x1, y1, x2, y2, *area);
   // The frame lies outside the viewport, so only the screen clips it.
   if (border) paintFrame(drawing(), kWholeScreen, x1 - 1, y1 - 1, x2 + 1, y2 + 1, *border);
 }
@@ -254,22 +261,21 @@ int Graphics::point(double x, double y) const {
 
 void Graphics::box(double x1, double y1, double x2, double y2, int number) {
   requireNumber(number);
-  const Rect r = ordered(mapX(x1), mapY(y1), mapX(x2), mapY(y2));
-  paintFrame(drawing(), {vx1_, vy1_, vx2_, vy2_}, r.x1, r.y1, r.x2, r.y2, number);
+  const PixelRect r = ordered(mapX(x1), mapY(y1), mapX(x2), mapY(y2));
+  paintFrame(drawing(), view_, r.x1, r.y1, r.x2, r.y2, number);
 }
 
 void Graphics::filledBox(double x1, double y1, double x2, double y2, int outline,
                          const Fill& interior) {
   requireNumber(outline);
   requireFill(interior);
-  const Rect r = ordered(mapX(x1), mapY(y1), mapX(x2), mapY(y2));
-  const Rect view{vx1_, vy1_, vx2_, vy2_};
+  const PixelRect r = ordered(mapX(x1), mapY(y1), mapX(x2), mapY(y2));
   if (std::holds_alternative<std::monostate>(interior)) {
-    paintRect(drawing(), view, r.x1, r.y1, r.x2, r.y2, outline);
+    paintRect(drawing(), view_, r.x1, r.y1, r.x2, r.y2, outline);
     return;
   }
-  paintFrame(drawing(), view, r.x1, r.y1, r.x2, r.y2, outline);
-  paintRect(drawing(), view, r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, interior);
+  paintFrame(drawing(), view_, r.x1, r.y1, r.x2, r.y2, outline);
+  paintRect(drawing(), view_, r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, interior);
 }
 
 void Graphics::circle(double cx, double cy, double radius, int number, const Fill& fill) {
@@ -280,34 +286,37 @@ void Graphics::circle(double cx, double cy, double radius, int number, const Fil
   const int y = mapY(cy);
   const int r = toPixel(radius * std::abs(scaleX()));
   const Disc disc(r);
-  const Rect view{vx1_, vy1_, vx2_, vy2_};
-  for (int row = std::max(y - r, vy1_); row <= std::min(y + r, vy2_); ++row) {
+  for (int row = std::max(y - r, view_.y1); row <= std::min(y + r, view_.y2); ++row) {
     const int w = disc.halfWidth(row - y);
     const int inner = disc.innerHalfWidth(row - y);
     if (inner < 0) {
-      paintRow(drawing(), view, row, x - w, x + w, number);
+      paintRow(drawing(), view_, row, x - w, x + w, number);
       continue;
     }
-    paintRow(drawing(), view, row, x - inner, x + inner, fill);
-    paintRow(drawing(), view, row, x - w, x - inner - 1, number);
-    paintRow(drawing(), view, row, x + inner + 1, x + w, number);
+    paintRow(drawing(), view_, row, x - inner, x + inner, fill);
+    paintRow(drawing(), view_, row, x - w, x - inner - 1, number);
+    paintRow(drawing(), view_, row, x + inner + 1, x + w, number);
   }
 }
 
-int Graphics::mapX(double x) const { return toPixel(mapped_ ? vx1_ + (x - wx1_) * scaleX() : x); }
+int Graphics::mapX(double x) const {
+  return toPixel(mapped_ ? view_.x1 + (x - wx1_) * scaleX() : x);
+}
 
-int Graphics::mapY(double y) const { return toPixel(mapped_ ? vy1_ + (y - wy1_) * scaleY() : y); }
+int Graphics::mapY(double y) const {
+  return toPixel(mapped_ ? view_.y1 + (y - wy1_) * scaleY() : y);
+}
 
 void Graphics::plot(int x, int y, int number) {
   if (inViewport(x, y)) drawing().setPixel(x, y, number);
 }
 
 bool Graphics::inViewport(int x, int y) const {
-  return x >= vx1_ && x <= vx2_ && y >= vy1_ && y <= vy2_;
+  return x >= view_.x1 && x <= view_.x2 && y >= view_.y1 && y <= view_.y2;
 }
 
-double Graphics::scaleX() const { return mapped_ ? (vx2_ - vx1_) / (wx2_ - wx1_) : 1.0; }
+double Graphics::scaleX() const { return mapped_ ? (view_.x2 - view_.x1) / (wx2_ - wx1_) : 1.0; }
 
-double Graphics::scaleY() const { return mapped_ ? (vy2_ - vy1_) / (wy2_ - wy1_) : 1.0; }
+double Graphics::scaleY() const { return mapped_ ? (view_.y2 - view_.y1) / (wy2_ - wy1_) : 1.0; }
 
 }  // namespace vd

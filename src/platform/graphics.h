@@ -25,12 +25,18 @@ struct Page {
   void fill(int number);
 };
 
+// A pixel rectangle, both corners included: a shape's corners or what drawing is clipped to.
+struct PixelRect {
+  int x1, y1, x2, y2;
+};
+
 // A tile string: 32 bytes, 8 rows of 4 plane bytes (blue, red, green, intensity).
 using TileString = std::string;
 // What fills an area: nothing, a palette number or a tile string.
 using Fill = std::variant<std::monostate, int, TileString>;
 
-// Palette number of tile pixel (column, row) of a tile string (missing bytes read as 0).
+// Palette number of tile pixel (column, row) of a tile string, which repeats every 8 pixels in
+// both directions (missing bytes read as 0).
 int tilePixel(const TileString& tile, int column, int row);
 
 // The graphics screen and the resident graphics driver's primitives. Coordinates given to the
@@ -44,8 +50,9 @@ class Graphics {
   void selectPages(int drawing, int shown);  // resets window mapping and viewport
   int drawingPage() const { return drawing_; }
   int shownPage() const { return shown_; }
-  Page& page(int n) { return pages_[n]; }
-  const Page& page(int n) const { return pages_[n]; }
+  // Page 0 or 1; another number raises error 5.
+  Page& page(int n);
+  const Page& page(int n) const;
   Page& drawing() { return pages_[drawing_]; }
   const Page& shown() const { return pages_[shown_]; }
 
@@ -94,7 +101,7 @@ class Graphics {
   int background_ = 0;
   bool mapped_ = false;
   double wx1_ = 0, wy1_ = 0, wx2_ = kScreenWidth - 1, wy2_ = kScreenHeight - 1;
-  int vx1_ = 0, vy1_ = 0, vx2_ = kScreenWidth - 1, vy2_ = kScreenHeight - 1;
+  PixelRect view_{0, 0, kScreenWidth - 1, kScreenHeight - 1};  // the viewport
 };
 
 }  // namespace vd

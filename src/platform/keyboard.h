@@ -59,7 +59,7 @@ class Keyboard {
   void discardTyped() { queue_.clear(); }
 
  private:
-  std::array<uint8_t, 16> map_{};
+  std::array<uint8_t, key::kCount / 8> map_{};  // bit (code mod 8) of byte (code div 8)
   std::deque<uint8_t> queue_;
 };
 

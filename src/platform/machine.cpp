@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/error.h"
@@ -115,12 +116,23 @@ Machine::LineResult Machine::editLine(std::string& line) {
   line.clear();
   const int limit = timeLimit_;
   const int64_t deadline = host.nowMicros() + limit * kMicrosPerTenth;
+  // The first byte of a double-byte character, echoed once its second byte is there; the wait
+  // for that byte keeps to the time limit and the STOP event like any other.
+  int lead = -1;
   for (;;) {
     host.inputQuery();
     if (serviceStop()) return LineResult::kRestart;
     if (limit > 0 && host.nowMicros() >= deadline) return LineResult::kTimeout;
     std::optional<uint8_t> c = keys.takeTyped();
     if (!c) continue;
+    if (lead >= 0) {
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(*c)};
+      lead = -1;
+      if (line.size() + 2 > kLineMax) continue;
+      line.append(pair, 2);
+      text.print(std::string_view(pair, 2));
+      continue;
+    }
     if (*c == code::kCtrlC) {
       raiseStop();
       continue;
@@ -142,17 +154,7 @@ Machine::LineResult Machine::editLine(std::string& line) {
     if (*c < 0x20 || *c == code::kDel) continue;  // editing keys do nothing in a line
     if (line.size() >= kLineMax) continue;
     if (sjis::isLead(*c)) {
-      // Echo a double-byte character once both bytes are there.
-      std::optional<uint8_t> trail = keys.takeTyped();
-      while (!trail) {
-        host.inputQuery();
-        if (serviceStop()) return LineResult::kRestart;
-        trail = keys.takeTyped();
-      }
-      if (line.size() + 2 > kLineMax) continue;
-      char pair[2] = {static_cast<char>(*c), static_cast<char>(*trail)};
-      line.append(pair, 2);
-      text.print(std::string_view(pair, 2));
+      lead = *c;
       continue;
     }
     line += static_cast<char>(*c);

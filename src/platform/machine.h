@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "platform/dos.h"
+#include "platform/field_parse.h"
 #include "platform/graphics.h"
 #include "platform/host_port.h"
 #include "platform/keyboard.h"
@@ -14,9 +14,6 @@
 #include "platform/text_layer.h"
 
 namespace vd {
-
-// A variable that field input assigns: text, single-precision real or 16-bit integer.
-using FieldVar = std::variant<std::string*, float*, int16_t*>;
 
 // The emulated PC-9801: its devices and the services the program calls. Every service first
 // gives a pending STOP event to the STOP handler; input queries also give the host its turn.

@@ -27,6 +27,12 @@ void checkRange(bool ok) {
   if (!ok) throw MachineError(err::kIllegalCall);
 }
 
+void checkCell(int column, int row) {
+  checkRange(column >= 0 && column < kTextColumns && row >= 0 && row < kTextRows);
+}
+
+void checkFunctionKey(int key) { checkRange(key >= 1 && key <= kFunctionKeys); }
+
 // BASIC's number item without its surrounding blank/sign: "3", "2.5", ".5", "1.234568E+07".
 std::string basicDigits(float magnitude) {
   if (magnitude == 0.0f) return "0";
@@ -60,8 +66,18 @@ std::string basicDigits(float magnitude) {
 
 TextLayer::TextLayer() { clearAll(); }
 
+uint16_t TextLayer::cell(int column, int row) const {
+  checkCell(column, row);
+  return code_[row][column];
+}
+
+uint8_t TextLayer::attribute(int column, int row) const {
+  checkCell(column, row);
+  return attr_[row][column];
+}
+
 void TextLayer::setCell(int column, int row, uint16_t code) {
-  checkRange(column >= 0 && column < kTextColumns && row >= 0 && row < kTextRows);
+  checkCell(column, row);
   // A tail is only ever the right half of a pair, and a pair needs two cells.
   checkRange(code != kWideTail && (!isWide(code) || column < kLastColumn));
   breakPair(column, row);
@@ -73,14 +89,15 @@ void TextLayer::setCell(int column, int row, uint16_t code) {
 }
 
 void TextLayer::setAttribute(int column, int row, uint8_t a) {
-  checkRange(column >= 0 && column < kTextColumns && row >= 0 && row < kTextRows);
+  checkCell(column, row);
   attr_[row][column] = a;
 }
 
 void TextLayer::setWindow(int firstRow, int rowCount, bool functionKeyRow) {
   int rows = rowCount;
   if (functionKeyRow) rows = std::min(rows, kFunctionKeyRow - firstRow);
-  checkRange(firstRow >= 0 && firstRow < kTextRows && rows >= 1 && firstRow + rows <= kTextRows);
+  // rows is compared with the room below firstRow so that a huge count cannot overflow.
+  checkRange(firstRow >= 0 && firstRow < kTextRows && rows >= 1 && rows <= kTextRows - firstRow);
   winTop_ = firstRow;
   winRows_ = rows;
   setFunctionKeyRow(functionKeyRow);
@@ -100,16 +117,11 @@ void TextLayer::setFunctionKeyRow(bool on) {
 
 void TextLayer::clearWindow() {
   for (int r = winTop_; r < winTop_ + winRows_; ++r) blankRow(r);
-  curX_ = 0;
-  curY_ = winTop_;
-  pendingLead_ = -1;
-  wrapPending_ = false;
+  home();
 }
 
 void TextLayer::locate(int column, int row) {
-  // With the function-key row on, row 24 belongs to the labels.
-  const int lastRow = fkeyRow_ ? kFunctionKeyRow - 1 : kLastRow;
-  checkRange(column >= 0 && column < kTextColumns && row >= 0 && row <= lastRow);
+  checkRange(column >= 0 && column < kTextColumns && row >= 0 && row <= lastUsableRow());
   curX_ = column;
   curY_ = row;
   pendingLead_ = -1;
@@ -198,8 +210,13 @@ void TextLayer::eraseBack(int cells) {
   pendingLead_ = -1;
 }
 
+const std::string& TextLayer::functionKeyText(int key) const {
+  checkFunctionKey(key);
+  return fkeys_[key - 1];
+}
+
 void TextLayer::setFunctionKeyText(int key, std::string_view text) {
-  checkRange(key >= 1 && key <= kFunctionKeys);
+  checkFunctionKey(key);
   // At most 15 bytes, never the first half of a double-byte character alone.
   size_t n = 0;
   while (n < text.size()) {
@@ -212,6 +229,14 @@ void TextLayer::setFunctionKeyText(int key, std::string_view text) {
 
 void TextLayer::clearAll() {
   for (int r = 0; r < kTextRows; ++r) blankRow(r);
+  home();
+}
+
+// With the function-key row on, row 24 belongs to the labels.
+int TextLayer::lastUsableRow() const { return fkeyRow_ ? kFunctionKeyRow - 1 : kLastRow; }
+
+// Cursor to column 0 of the window's first row, with no character half printed.
+void TextLayer::home() {
   curX_ = 0;
   curY_ = winTop_;
   pendingLead_ = -1;
@@ -242,10 +267,9 @@ void TextLayer::advanceRow() {
   curX_ = 0;
   wrapPending_ = false;
   const int bottom = winTop_ + winRows_ - 1;
-  const int lastRow = fkeyRow_ ? kFunctionKeyRow - 1 : kLastRow;
   if (curY_ == bottom) {
     scrollWindow();
-  } else if (curY_ < lastRow) {
+  } else if (curY_ < lastUsableRow()) {
     ++curY_;
   }
   // Below the window on the last usable row the cursor stays and the row is written over.

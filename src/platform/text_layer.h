@@ -38,8 +38,9 @@ class TextLayer {
  public:
   TextLayer();
 
-  uint16_t cell(int column, int row) const { return code_[row][column]; }
-  uint8_t attribute(int column, int row) const { return attr_[row][column]; }
+  // Cells off the layer raise error 5, for reading as for writing.
+  uint16_t cell(int column, int row) const;
+  uint8_t attribute(int column, int row) const;
   void setCell(int column, int row, uint16_t code);
   void setAttribute(int column, int row, uint8_t a);
 
@@ -77,15 +78,17 @@ class TextLayer {
   // A line editor's backspace: moves the cursor back over `cells` cells and blanks them.
   void eraseBack(int cells);
 
-  // Function-key texts (key 1..10, first 15 characters kept).
+  // Function-key texts (key 1..10, first 15 characters kept; another key raises error 5).
   void setFunctionKeyText(int key, std::string_view text);
-  const std::string& functionKeyText(int key) const { return fkeys_[key - 1]; }
+  const std::string& functionKeyText(int key) const;
   const std::array<std::string, kFunctionKeys>& functionKeyTexts() const { return fkeys_; }
 
   // Whole-layer clear, as at start-up (all cells blank with the current colour).
   void clearAll();
 
  private:
+  int lastUsableRow() const;
+  void home();
   void putByte(uint16_t code);
   void advanceRow();
   void scrollWindow();

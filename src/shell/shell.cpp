@@ -1,31 +1,25 @@
 #include "shell/shell.h"
 
 #include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/sjis.h"
 #include "shell/control.h"
+#include "shell/held_keys.h"
 #include "shell/program_state.h"
 
 namespace vd {
 namespace {
 
-// Key tests of the main loop: group number and the exact byte it must read.
-struct KeyTest {
-  int group;
-  uint8_t value;
-};
-constexpr KeyTest kKeyX{group::kXToMinus, 0xFE};
-constexpr KeyTest kKeyZ{group::kXToMinus, 0xFB};
-constexpr KeyTest kKeyF3{group::kStopToEsc, 0xF7};
-constexpr KeyTest kKeyF1{group::kStopToEsc, 0xFD};
-constexpr KeyTest kKeyShift{group::kModifiers, 0xBF};
-constexpr KeyTest kKeyAtD{group::kLettersAtToG, 0xEE};
-constexpr KeyTest kKeyF9{group::kBsToIns, 0xDF};
-
 constexpr int kQuitTimeLimit = 150;  // tenths of a second
 
 struct Texts {
+  std::string loading = sj("処理中");
+  std::string title = sj("ＧＲＡＰＨＩＣ ＶＥＬＤＲＡＮ");
+  std::string welcome = sj("どうぞ始めてください！");
+  std::string versionPrefix = "Ver.";
+  std::string author = sj(" 著作者 ");
   std::string keepOrClear = sj("保存ｼﾏｽｶ? Yes <- Y or No <- N ");
   std::string sizePrompt = sj("1 ｶﾗ 5ｦﾆｭｳﾘｮｸ");
   std::string quitPrompt = sj(" 終了 :Y =");
@@ -36,24 +30,29 @@ const Texts& texts() {
 }
 
 // Messages of the file-error handler; numbers without one show nothing.
+constexpr int kBadAllocationTable = 69;  // no service raises it; it keeps its message
 struct ErrorMessage {
   int number;
-  std::string_view text;
+  std::string text;
   bool closesFiles;
 };
-constexpr ErrorMessage kErrorMessages[] = {
-    {69, "BAT ALLOCATION TABLE ｼｭｳﾌｸ [RETURN]ｷｰ", false},
-    {70, "BAT ALLOCATION TABLE ｼｭｳﾌｸ [RETURN]ｷｰ", false},
-    {err::kAlreadyOpen, "FILE OPEN ERROR [RETURN]ｷｰ", true},
-    {err::kBadFileName, "BAT FILE NAME [RETURN]ｷｰ", false},
-    {err::kDiskFull, "DISK FULL [RETURN]ｷｰ ", true},
-    {err::kIoError, "DISK I/O ERROR [RETURN]ｷｰ", false},
-    {err::kNotReady, "DISK OFFLINE [RETURN]ｷｰ", false},
-    {err::kWriteProtected, "FILE WRITE PROTECTED [RETURN]ｷｰ", false},
-    {err::kFileNotFound, "FILE NOT FOUND [RETURN]ｷｰ", false},
-    {err::kPathNotFound, "PATH NOT FOUND [RETURN]ｷｰ", false},
-    {err::kNoData, "NO DATA [RETURN]ｷｰ", false},
-};
+const std::vector<ErrorMessage>& errorMessages() {
+  static const std::vector<ErrorMessage> messages = {
+      {kBadAllocationTable, sj("BAT ALLOCATION TABLE ｼｭｳﾌｸ [RETURN]ｷｰ"), false},
+      {err::kNoSuchDrive, sj("BAT ALLOCATION TABLE ｼｭｳﾌｸ [RETURN]ｷｰ"), false},
+      {err::kAlreadyOpen, sj("FILE OPEN ERROR [RETURN]ｷｰ"), true},
+      {err::kBadFileName, sj("BAT FILE NAME [RETURN]ｷｰ"), false},
+      {err::kDiskFull, sj("DISK FULL [RETURN]ｷｰ "), true},
+      {err::kIoError, sj("DISK I/O ERROR [RETURN]ｷｰ"), false},
+      {err::kNotReady, sj("DISK OFFLINE [RETURN]ｷｰ"), false},
+      {err::kWriteProtected, sj("FILE WRITE PROTECTED [RETURN]ｷｰ"), false},
+      {err::kFileNotFound, sj("FILE NOT FOUND [RETURN]ｷｰ"), false},
+      {err::kPathNotFound, sj("PATH NOT FOUND [RETURN]ｷｰ"), false},
+      {err::kNoData, sj("NO DATA [RETURN]ｷｰ"), false},
+  };
+  return messages;
+}
+constexpr int kErrorColumn = 0, kErrorRow = 20;
 
 // Function-key texts while the painter runs, and those it leaves behind.
 constexpr std::string_view kPainterKeys[] = {"REPOSE", "",       "ONOFF", "",     "xxxxx",
@@ -64,6 +63,23 @@ constexpr std::string_view kEndKeys[] = {"load ", "",    "go to", "",         "R
 constexpr std::string_view kBackdrop =
     "4444111144441111444411114444111122226666222266662222666622226666";
 constexpr int kBackdropColumns = 20, kBackdropRows = 12, kBackdropX = 240, kBackdropY = 32;
+constexpr int kCellPixels = 8;  // a backdrop cell is 8 x 8 pixels, one pattern digit each
+
+// Where the start-up texts stand on the text layer.
+struct TextPlace {
+  int column, row;
+};
+constexpr TextPlace kLoadingAt{36, 12}, kTitleAt{25, 1}, kWelcomeAt{30, 12}, kVersionAt{52, 22};
+constexpr TextPlace kMainPromptAt{1, 1}, kEditQuitAt{2, 22};
+constexpr int kStartWindowRows = kFunctionKeyRow;  // the rows above the function-key row
+constexpr int kPointerStart = 30;                  // the pointer starts at (30, 30)
+constexpr int kStartMouseMode = 2;
+
+// The pointer pattern: 32 rows of two bytes, a bar with a round opening in rows 11 to 19.
+constexpr int kBarRowsAbove = 11, kBarRowsBelow = 12;
+constexpr uint8_t kOpening[] = {0x81, 0x00, 0x3C, 0x00, 0x42, 0x00, 0x91, 0x00, 0xA9,
+                                0x00, 0x91, 0x00, 0x42, 0x00, 0x3C, 0x00, 0x81, 0x00};
+constexpr int kHotX = 3, kHotY = 15;  // the centre of the diamond in the opening
 
 constexpr std::string_view kCredit = "veldran team";  // 13 cells at most fit the title line
 constexpr int64_t kTitleWaitMicros = 1500000;  // the title stays up 1.5 s unless a key ends it
@@ -73,85 +89,81 @@ constexpr int64_t kTitleWaitMicros = 1500000;  // the title stays up 1.5 s unles
 void Shell::startup() {
   Machine& m = p_.m;
   ShellOps& ops = p_.ops;
-  // 1-2: text layer and graphics screen.
-  m.text.setWindow(0, 24, false);
+  const Texts& tx = texts();
+  // Text layer and graphics screen; the shared state starts from the members' initialisers.
+  m.text.setWindow(0, kStartWindowRows, false);
   m.text.clearWindow();
   m.gfx.selectPages(0, 0);
   m.gfx.clear();
-  // 3: initial values are the members' initialisers.
   TILE1 = std::string(kCredit);
-  // 4-5: function-key texts and the STOP handler.
   for (int k = 0; k < kFunctionKeys; ++k)
     if (!kPainterKeys[k].empty()) m.text.setFunctionKeyText(k + 1, kPainterKeys[k]);
+  // From here on STOP asks whether to quit, wherever the program is.
   m.setStopHandler([this] { stopHandler(); });
   m.armStop(true);
-  // 6: loading backdrop, one pixel at a time.
+  // The loading backdrop, one pixel at a time, in the colours the display holds now.
   m.text.setColor(0);
   m.gfx.setBackground(7);
   m.gfx.startPaletteMode();
   m.gfx.clear();
-  m.text.locate(36, 12);
-  m.text.print(sj("処理中"));
+  m.text.locate(kLoadingAt.column, kLoadingAt.row);
+  m.text.print(tx.loading);
   for (int r = 0; r < kBackdropRows; ++r)
     for (int c = 0; c < kBackdropColumns; ++c)
-      for (int dy = 0; dy < 8; ++dy)
-        for (int dx = 0; dx < 8; ++dx)
-          m.gfx.pset(kBackdropX + 8 * c + dx, kBackdropY + 8 * r + dy,
-                     kBackdrop[8 * dy + dx] - '0');
-  // 7-10: routine image, default tiles, tile strings, pointer pattern.
+      for (int dy = 0; dy < kCellPixels; ++dy)
+        for (int dx = 0; dx < kCellPixels; ++dx)
+          m.gfx.pset(kBackdropX + kCellPixels * c + dx, kBackdropY + kCellPixels * r + dy,
+                     kBackdrop[kCellPixels * dy + dx] - '0');
+  // The work segment: routine image, default tiles; then the tile strings and pointer pattern.
   const auto image = routineImage();
   for (int i = 0; i < seg::kImageBytes; ++i)
     p_.seg.setByte(static_cast<uint16_t>(seg::kImageStart + i), image[i]);
   fillDefaultTiles(p_.seg);
   rebuildTileStrings(p_.seg, p_.TILE2);
   ops.MFM = pointerPattern();
-  // 11-12: coordinate mapping and mouse.
+  // The whole screen at scale 1, and the mouse over all of it.
   m.gfx.selectPages(0, 0);
   ops.resetMapping();
   m.mouse.start();
-  ops.CLX = 3;
-  ops.CLY = 15;
+  ops.CLX = kHotX;
+  ops.CLY = kHotY;
   ops.setPointerPattern();
-  ops.rec.bx = 2;
+  ops.rec.bx = kStartMouseMode;
   ops.setMouseMode();
   ops.rec.ax = 0;
   ops.rec.bx = 0;
   ops.rec.cx = kScreenWidth - 1;
   ops.rec.dx = kScreenHeight - 1;
   ops.setMouseRange();
-  // 13: title screen.
-  m.text.locate(25, 1);
-  m.text.print(sj("ＧＲＡＰＨＩＣ ＶＥＬＤＲＡＮ"));
+  // The title; it stays on the text layer until something clears the text.
+  m.text.locate(kTitleAt.column, kTitleAt.row);
+  m.text.print(tx.title);
   m.text.newline();
-  m.text.locate(30, 12);
-  m.text.print(sj("どうぞ始めてください！"));
+  m.text.locate(kWelcomeAt.column, kWelcomeAt.row);
+  m.text.print(tx.welcome);
   m.text.newline();
-  m.text.locate(52, 22);
-  m.text.print("Ver." + VERN + sj(" 著作者 ") + TILE1);
+  m.text.locate(kVersionAt.column, kVersionAt.row);
+  m.text.print(tx.versionPrefix + VERN + tx.author + TILE1);
   m.text.newline();
-  // 14: a short wait that the first typed character ends.
+  // A short wait that the first typed character ends; the character is used up.
   const int64_t start = m.host.nowMicros();
   while (m.inkey().empty() && m.host.nowMicros() - start < kTitleWaitMicros) {
   }
-  // 15-16: the picture, the pointer at (30, 30) and the palette table.
   m.gfx.clear();
-  ops.rec.cx = 30;
-  ops.rec.dx = 30;
+  ops.rec.cx = kPointerStart;
+  ops.rec.dx = kPointerStart;
   ops.showPointer();
   p_.palette.loadDefault();
 }
 
 std::string Shell::pointerPattern() {
+  const std::string barRow("\xFF\x00", 2);
   std::string mfm;
-  for (int i = 0; i < 11; ++i) mfm += std::string("\xFF\x00", 2);
-  static constexpr uint8_t kOpening[] = {0x81, 0x00, 0x3C, 0x00, 0x42, 0x00, 0x91, 0x00, 0xA9,
-                                         0x00, 0x91, 0x00, 0x42, 0x00, 0x3C, 0x00, 0x81, 0x00};
+  for (int i = 0; i < kBarRowsAbove; ++i) mfm += barRow;
   for (uint8_t b : kOpening) mfm += static_cast<char>(b);
-  for (int i = 0; i < 12; ++i) mfm += std::string("\xFF\x00", 2);
+  for (int i = 0; i < kBarRowsBelow; ++i) mfm += barRow;
   return mfm;
 }
-
-bool Shell::keyDown(int group, uint8_t value) { return p_.m.scanGroup(group) == value; }
 
 void Shell::mainPass() {
   Machine& m = p_.m;
@@ -165,12 +177,12 @@ void Shell::mainPass() {
     return;
   }
   if (ops.rec.ax == 1 && ops.rec.bx == 0) p_.panel.open();
-  if (keyDown(kKeyX.group, kKeyX.value)) ops.modeByColourUnderPointer();
-  if (keyDown(kKeyZ.group, kKeyZ.value)) {
+  if (isHeld(m, held::kX)) ops.modeByColourUnderPointer();
+  if (isHeld(m, held::kZ)) {
     ops.rec.bx = 1;
     ops.setMouseMode();
   }
-  if (keyDown(kKeyF3.group, kKeyF3.value)) {
+  if (isHeld(m, held::kF3)) {
     if (CRONOF == "ON") {
       CRONOF = "OFF";
       ops.hidePointer();
@@ -179,10 +191,10 @@ void Shell::mainPass() {
       ops.showPointer();
     }
   }
-  if (keyDown(kKeyF1.group, kKeyF1.value)) keepOrClearPrompt();
-  if (keyDown(kKeyShift.group, kKeyShift.value)) paintSizePrompt();
-  if (keyDown(kKeyAtD.group, kKeyAtD.value)) RAD = RAD == 1 ? 2 : 1;
-  if (keyDown(kKeyF9.group, kKeyF9.value)) {
+  if (isHeld(m, held::kF1)) keepOrClearPrompt();
+  if (isHeld(m, held::kShift)) paintSizePrompt();
+  if (isHeld(m, held::kAtAndD)) RAD = RAD == kCircular ? kSquare : kCircular;
+  if (isHeld(m, held::kF9)) {
     m.text.clearWindow();
     ops.hidePointer();
     P1 = 1;
@@ -196,7 +208,7 @@ void Shell::keepOrClearPrompt() {
   }
   p_.ops.hidePointer();
   m.setBuzzer(true);
-  m.text.locate(1, 1);
+  m.text.locate(kMainPromptAt.column, kMainPromptAt.row);
   m.text.setCursorVisible(false);
   m.text.print(texts().keepOrClear);
   for (;;) {
@@ -219,13 +231,12 @@ void Shell::keepOrClearPrompt() {
 
 void Shell::paintSizePrompt() {
   Machine& m = p_.m;
-  m.text.locate(1, 1);
+  m.text.locate(kMainPromptAt.column, kMainPromptAt.row);
   m.text.setCursorVisible(false);
   m.text.print(texts().sizePrompt);
   for (;;) {
-    const std::string k = m.inkey();
-    if (k.size() == 1 && k[0] >= '1' && k[0] <= '5') {
-      p_.paint.R = static_cast<float>(k[0] - '0');
+    if (const int size = PaintSize::sizeOfKey(m.inkey()); size != 0) {
+      p_.paint.R = static_cast<float>(size);
       break;
     }
   }
@@ -240,7 +251,7 @@ void Shell::stopHandler() {
   if (SW == 0)
     m.text.locate(static_cast<int>(p_.panel.AXX), static_cast<int>(p_.panel.BYY));
   else
-    m.text.locate(2, 22);
+    m.text.locate(kEditQuitAt.column, kEditQuitAt.row);
   quitQuestion();
 }
 
@@ -296,11 +307,11 @@ void Shell::raise(int number) { throw MachineError(number); }
 
 void Shell::handleFileError(int number) {
   Machine& m = p_.m;
-  for (const ErrorMessage& e : kErrorMessages) {
+  for (const ErrorMessage& e : errorMessages()) {
     if (e.number != number) continue;
     m.text.clearWindow();
-    m.text.locate(0, 20);
-    m.text.print(sj(e.text));
+    m.text.locate(kErrorColumn, kErrorRow);
+    m.text.print(e.text);
     if (e.closesFiles) {
       m.dos.close(1);
       m.dos.close(2);
@@ -309,9 +320,7 @@ void Shell::handleFileError(int number) {
   }
   while (m.keyWait(1) != "\r") {
   }
-  m.gfx.selectPages(1, 1);
-  p_.edit.draw();
-  m.text.setWindow(19, 5, true);
+  p_.edit.showScreen();
   m.text.clearWindow();
   leaveFileOperation();
 }

@@ -17,7 +17,8 @@ class Shell {
   int16_t SW = 0;  // 0 main screen, 1 pattern-edit screen
   int16_t P1 = 0;  // 1 when the pattern-edit screen was entered from the main loop
   float SP = 100;  // brush delay / mouse speed
-  float RAD = 2;   // swatch shape: 2 square, 1 circular
+  static constexpr float kSquare = 2, kCircular = 1;  // swatch shapes
+  float RAD = kSquare;
   std::string KY;  // last typed character
   std::string A;   // answer to the quit question
   std::string VERN = "2.3";
@@ -46,7 +47,6 @@ class Shell {
  private:
   [[noreturn]] void handleFileError(int number);
   static std::string pointerPattern();
-  bool keyDown(int group, uint8_t value);
   void keepOrClearPrompt();
   void paintSizePrompt();
 

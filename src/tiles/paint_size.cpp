@@ -24,23 +24,30 @@ constexpr SizeCells kSizes[] = {
 };
 constexpr int kNoticeTenths = 10;
 
-// Centre of the preview, relative to the panel origin.
+// The preview, relative to the panel origin: its centre, the half size of its 17 x 17
+// background and of the 9 x 9 square of size 5.
 constexpr int kPreviewX = 62, kPreviewY = 103;
+constexpr int kBackgroundHalf = 8, kSquareHalf = 4;
 
 }  // namespace
+
+int PaintSize::sizeOfKey(std::string_view typed) {
+  if (typed.size() != 1 || typed[0] < '0' + kSmallest || typed[0] > '0' + kLargest) return 0;
+  return typed[0] - '0';
+}
 
 void PaintSize::apply() {
   Machine& m = p_.m;
   WorkSegment& seg = p_.seg;
   ShellOps& ops = p_.ops;
   const int size = static_cast<int>(R);
-  if (size < 1 || size > 5) return;
+  if (size < kSmallest || size > kLargest) return;
   const SizeCells& cells = kSizes[size - 1];
   ops.hidePointer();
   seg.setByte(seg::kBrushKind, cells.kind);
   if (size == 1) seg.setByte(seg::kBrushWordList, 0);
   static const std::string notice = sj("ﾍﾟｲﾝﾄｻｲｽﾞ= ");
-  m.text.locate(p_.panel.GX / 8, p_.panel.LX / 16);
+  m.text.locate(p_.panel.originColumn(), p_.panel.originRow());  // also from the main loop
   m.text.print(notice);
   m.text.printNumber(R);
   m.text.newline();
@@ -68,16 +75,16 @@ void PaintSize::apply() {
 
 void PaintSize::drawPreview() {
   Graphics& g = p_.m.gfx;
-  const int gx = p_.panel.GX, lx = p_.panel.LX;
-  const int cx = gx + kPreviewX, cy = lx + kPreviewY;
-  const bool circular = p_.shell.RAD == 1;
+  const int cx = p_.panel.GX + kPreviewX, cy = p_.panel.LX + kPreviewY;
+  const bool circular = p_.shell.RAD == Shell::kCircular;
   const int size = static_cast<int>(R);
+  const int b = kBackgroundHalf, q = kSquareHalf;
   if (circular) {
-    g.viewport(gx + 54, lx + 95, gx + 70, lx + 111);
+    g.viewport(cx - b, cy - b, cx + b, cy + b);
     g.window(-1, -1, 1, 1);
     g.circle(0, 0, 1, 0, 8);
   } else {
-    g.filledBox(gx + 54, lx + 95, gx + 70, lx + 111, 0, 8);
+    g.filledBox(cx - b, cy - b, cx + b, cy + b, 0, 8);
   }
   if (size == 1) {
     if (circular) {
@@ -95,13 +102,13 @@ void PaintSize::drawPreview() {
     } else {
       g.circle(cx, cy, size, 1, 0);
     }
-  } else if (size == 5) {
+  } else if (size == kLargest) {
     if (circular) {
-      g.viewport(gx + 58, lx + 99, gx + 66, lx + 107, 8, 1);
+      g.viewport(cx - q, cy - q, cx + q, cy + q, 8, 1);
       g.window(-1, -1, 1, 1);
       g.circle(0, 0, 2, 0, 0);
     } else {
-      g.filledBox(gx + 58, lx + 99, gx + 66, lx + 107, 1, 0);
+      g.filledBox(cx - q, cy - q, cx + q, cy + q, 1, 0);
     }
   }
 }

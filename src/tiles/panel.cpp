@@ -1,9 +1,11 @@
 #include "tiles/panel.h"
 
 #include <array>
+#include <string_view>
 
 #include "platform/sjis.h"
 #include "shell/control.h"
+#include "shell/held_keys.h"
 #include "shell/program_state.h"
 
 namespace vd {
@@ -11,9 +13,19 @@ namespace {
 
 constexpr int kMaxOriginX = 512, kMaxOriginY = 271;
 constexpr int kHelpLinesMaxY = 200;  // help lines only while they fit below the panel's origin
-constexpr uint8_t kF9Alone = 0xDF, kXAlone = 0xFE;
 constexpr int kBlockSelectorNormal = 4, kBlockCountNormal = 4;
 constexpr uint16_t kBankBytes = 0x200;
+constexpr int kBankCellStep = 4;  // the bank cell holds 4 x bank
+constexpr int kTilesPerBank = 16;
+
+// The hit test: the rectangle around the swatch grid, relative to the origin, and the radius a
+// click must stay strictly inside about the recorded centre.
+constexpr int kHitLeft = 14, kHitRight = 116, kHitTop = 10, kHitBottom = 90;
+constexpr int kGridCells = 4;  // columns and rows of the grid; the value 4 past its end is no cell
+constexpr int kHitRadius = 10;
+constexpr int kCentreBytes = 4, kCentreYOffset = 2;  // an entry of the centre table: x, y words
+
+constexpr std::string_view kEscText = "\x1B", kSpaceText = " ";
 
 struct HelpLine {
   int row;  // below the origin's text row
@@ -31,12 +43,14 @@ const std::array<HelpLine, 4>& helpLines() {
 void Panel::open() {
   Machine& m = p_.m;
   ShellOps& ops = p_.ops;
-  GX = ops.rec.cx > kMaxOriginX ? kMaxOriginX : static_cast<int16_t>(ops.rec.cx - ops.rec.cx % 8);
+  // The origin is on a whole text column.
+  GX = ops.rec.cx > kMaxOriginX ? kMaxOriginX
+                                : static_cast<int16_t>(ops.rec.cx - ops.rec.cx % kCellWidth);
   LX = ops.rec.dx > kMaxOriginY ? kMaxOriginY : ops.rec.dx;
   ops.hidePointer();
   ops.runRoutine(Routine::kAcm);
   p_.paint.drawPreview();
-  if (p_.shell.RAD == 2) {
+  if (p_.shell.RAD == Shell::kSquare) {
     m.gfx.box(GX + 15, LX + 7, GX + 112, LX + 88, 0);
     m.gfx.box(GX + 71, LX + 88, GX + 97, LX + 114, 0);
   } else {
@@ -44,8 +58,8 @@ void Panel::open() {
     // puts it outside the viewport, so it does not show.
     m.gfx.circle(GX + 92, LX + 106, 11, 0, std::monostate{});
   }
-  AXX = static_cast<float>(GX / 8);
-  BYY = static_cast<float>(LX / 16);
+  AXX = static_cast<float>(originColumn());
+  BYY = static_cast<float>(originRow());
   if (LX <= kHelpLinesMaxY) {
     for (const HelpLine& h : helpLines()) {
       m.text.locate(static_cast<int>(AXX), static_cast<int>(BYY) + h.row);
@@ -55,39 +69,37 @@ void Panel::open() {
   }
   ops.hidePointer();
   redrawSwatches();
-  do ops.countLeftReleases();
-  while (ops.rec.bx == 0);
+  waitLeftRelease();
   // The panel loop: every way out but f9 returns to the main loop.
   for (;;) {
     ops.pollMouse();
     if (ops.rec.ax == 0 && ops.rec.bx == 1) pick();
     if (ops.rec.ax == 1 && ops.rec.bx == 0) {
-      do ops.countLeftReleases();
-      while (ops.rec.bx == 0);
+      waitLeftRelease();
       close();
       ops.showPointer();
       return;
     }
     p_.shell.KY = m.inkey();
     const std::string& ky = p_.shell.KY;
-    if (ky == "\x1B") {
+    if (ky == kEscText) {
       C = C + 1;
       ops.hidePointer();
       if (C > 1) C = 0;
       redrawSwatches();
     }
-    if (m.scanGroup(group::kBsToIns) == kF9Alone) {
+    if (isHeld(m, held::kF9)) {
       close();
       p_.edit.open();
     }
-    if (ky == " ") {
+    if (ky == kSpaceText) {
       close();
       ops.showPointer();
       return;
     }
-    if (m.scanGroup(group::kXToMinus) == kXAlone) ops.modeByColourUnderPointer();
-    if (ky.size() == 1 && ky[0] >= '1' && ky[0] <= '5') {
-      p_.paint.R = static_cast<float>(ky[0] - '0');
+    if (isHeld(m, held::kX)) ops.modeByColourUnderPointer();
+    if (const int size = PaintSize::sizeOfKey(ky); size != 0) {
+      p_.paint.R = static_cast<float>(size);
       p_.paint.apply();
       ops.hidePointer();
       p_.paint.drawPreview();
@@ -96,16 +108,21 @@ void Panel::open() {
   }
 }
 
+void Panel::waitLeftRelease() {
+  do p_.ops.countLeftReleases();
+  while (p_.ops.rec.bx == 0);
+}
+
 void Panel::redrawSwatches() {
   Machine& m = p_.m;
   WorkSegment& seg = p_.seg;
   BLOCK = static_cast<int16_t>(seg::kTileTable + kBankBytes * static_cast<int>(C));
-  seg.setByte(seg::kBankCell, static_cast<uint8_t>(4 * static_cast<int>(C)));
+  seg.setByte(seg::kBankCell, static_cast<uint8_t>(kBankCellStep * static_cast<int>(C)));
   p_.engine.run(Routine::kUsr1, 0);
-  if (p_.shell.RAD == 2) {
+  if (p_.shell.RAD == Shell::kSquare) {
     p_.engine.run(Routine::kUsr4, 0);
   } else {
-    int t = 16 * static_cast<int>(C), n = 0;
+    int t = kTilesPerBank * static_cast<int>(C), n = 0;
     for (int i = 1; i <= 4; ++i) {
       for (int j = 1; j <= 4; ++j) {
         const int x = GX + 4 + 24 * j, y = LX + 4 + 20 * i;
@@ -125,8 +142,8 @@ void Panel::redrawSwatches() {
 void Panel::tilePreview() {
   Machine& m = p_.m;
   WorkSegment& seg = p_.seg;
-  const uint16_t tile = static_cast<uint16_t>(BLOCK + 32 * static_cast<int>(B));
-  if (p_.shell.RAD == 2) {
+  const uint16_t tile = static_cast<uint16_t>(BLOCK + seg::kTileBytes * static_cast<int>(B));
+  if (p_.shell.RAD == Shell::kSquare) {
     seg.setWord(seg::kTileAddress, tile);
     p_.engine.run(Routine::kUsr5, 0);
     seg.setByte(seg::kBlockOriginSelector, kBlockSelectorNormal);
@@ -145,23 +162,23 @@ void Panel::pick() {
   const WorkSegment& seg = p_.seg;
   ops.hidePointer();
   const int x = ops.rec.cx, y = ops.rec.dx;
-  if (x < GX + 14 || x > GX + 116 || y < LX + 10 || y > LX + 90) {
+  if (x < GX + kHitLeft || x > GX + kHitRight || y < LX + kHitTop || y > LX + kHitBottom) {
     ops.showPointer();
     return;
   }
-  const int c = (x - GX - 14) / DLT, r = (y - LX - 10) / LI;
-  if (c == 4 || r == 4) {
+  const int c = (x - GX - kHitLeft) / DLT, r = (y - LX - kHitTop) / LI;
+  if (c == kGridCells || r == kGridCells) {
     ops.showPointer();
     return;
   }
   // The selection changes only on a hit, so that the preview always shows the brush's tile.
-  const int b = 4 * r + c;
-  const int centreX =
-      static_cast<int16_t>(seg.word(static_cast<uint16_t>(seg::kSwatchCentres + 4 * b)));
-  const int centreY =
-      static_cast<int16_t>(seg.word(static_cast<uint16_t>(seg::kSwatchCentres + 4 * (4 * r) + 2)));
-  const int dx = x - centreX, dy = y - centreY;
-  if (dx * dx + dy * dy >= 100) {
+  const int b = kGridCells * r + c;
+  auto centre = [&seg](int entry, int offset) {
+    return static_cast<int16_t>(
+        seg.word(static_cast<uint16_t>(seg::kSwatchCentres + kCentreBytes * entry + offset)));
+  };
+  const int dx = x - centre(b, 0), dy = y - centre(kGridCells * r, kCentreYOffset);
+  if (dx * dx + dy * dy >= kHitRadius * kHitRadius) {
     ops.showPointer();
     return;
   }
@@ -172,7 +189,7 @@ void Panel::pick() {
 
 void Panel::close() {
   Machine& m = p_.m;
-  m.text.setWindow(0, 25, false);
+  m.text.setWindow(0, kTextRows, false);
   m.text.clearWindow();
   p_.ops.hidePointer();
   p_.ops.runRoutine(Routine::kPscren);

@@ -18,11 +18,19 @@ class Panel {
   int16_t BLOCK = 0;       // offset of the bank's first tile
   int16_t DLT = 24, LI = 20, XXY = 10, XYY = 10;
 
+  static constexpr int kCellWidth = 8, kCellHeight = 16;  // pixels of a text cell
+
+  // The text cell at the panel origin.
+  int originColumn() const { return GX / kCellWidth; }
+  int originRow() const { return LX / kCellHeight; }
+
   // Opens the panel; returns when it closes with the left button or SPACE (f9 goes on to the
   // pattern-edit screen and does not return).
   void open();
 
  private:
+  // Counts left-button releases until there is one.
+  void waitLeftRelease();
   void redrawSwatches();
   void tilePreview();
   void pick();

@@ -1,15 +1,21 @@
 #include "tiles/pattern_edit.h"
 
+#include <string_view>
+
 #include "platform/sjis.h"
 #include "shell/control.h"
+#include "shell/held_keys.h"
 #include "shell/program_state.h"
 
 namespace vd {
 namespace {
 
-constexpr uint8_t kF7Alone = 0xF7;
 constexpr int kNameWidth = 8;
 constexpr int kSwatchPitch = 64;  // lines between the four swatches
+
+// Typed keys of the key loop; code 12 is HOME CLR or CTRL+L.
+constexpr std::string_view kEscText = "\x1B", kSpaceText = " ", kListingText = "#",
+                           kLeaveText = "\x0C";
 
 struct Texts {
   std::string header = sj("FILE ------- & ------- PATTERN EDIT ");
@@ -28,13 +34,16 @@ const Texts& texts() {
 }  // namespace
 
 void PatternEdit::open() {
-  Machine& m = p_.m;
-  m.gfx.selectPages(1, 1);
-  draw();
-  m.text.setWindow(19, 5, true);
+  showScreen();
   p_.menu.S = 0;
   p_.shell.SW = 1;
   keyLoop();
+}
+
+void PatternEdit::showScreen() {
+  p_.m.gfx.selectPages(1, 1);
+  draw();
+  p_.m.text.setWindow(kConsoleTop, kConsoleRows, true);
 }
 
 void PatternEdit::draw() {
@@ -61,7 +70,7 @@ void PatternEdit::draw() {
   t.locate(32, 1);
   t.print(tx.planes);
   for (int i = 0; i < 4; ++i) {
-    if (p_.shell.RAD == 2)
+    if (p_.shell.RAD == Shell::kSquare)
       g.box(207, 37 + kSwatchPitch * i, 233, 63 + kSwatchPitch * i, 0);
     else
       g.circle(200, 44 + kSwatchPitch * i, 13, 0, std::monostate{});
@@ -92,11 +101,11 @@ void PatternEdit::keyLoop() {
       for (;;) {
         p_.shell.KY = m.inkey();
         const std::string& ky = p_.shell.KY;
-        if (ky == "\x1B") tileEditor();
-        if (ky == " ") p_.menu.open();
-        if (ky == "#") directoryListing();
-        if (ky == "\x0C") leave();
-        if (m.scanGroup(group::kBsToIns) == kF7Alone) p_.paletteEditor.open();
+        if (ky == kEscText) tileEditor();
+        if (ky == kSpaceText) p_.menu.open();
+        if (ky == kListingText) directoryListing();
+        if (ky == kLeaveText) leave();
+        if (isHeld(m, held::kF7)) p_.paletteEditor.open();
       }
     } catch (const BackToEditLoop&) {
     }
@@ -106,7 +115,7 @@ void PatternEdit::keyLoop() {
 void PatternEdit::leave() {
   Machine& m = p_.m;
   m.gfx.selectPages(0, 0);
-  m.text.setWindow(0, 25, false);
+  m.text.setWindow(0, kTextRows, false);
   m.text.clearWindow();
   p_.palette.reapply();
   p_.shell.P1 = 0;
@@ -129,7 +138,7 @@ void PatternEdit::tileEditor() {
 }
 
 void PatternEdit::redrawSwatches() {
-  if (p_.shell.RAD == 2) {
+  if (p_.shell.RAD == Shell::kSquare) {
     p_.engine.run(Routine::kUsr3, 0);
     return;
   }
@@ -166,7 +175,7 @@ void PatternEdit::directoryListing() {
     while (m.inkey().empty()) {
     }
     m.text.clearWindow();
-    m.text.setWindow(19, 5, true);
+    m.text.setWindow(kConsoleTop, kConsoleRows, true);
     draw();
   });
 }

@@ -10,6 +10,9 @@ class PatternEdit {
  public:
   explicit PatternEdit(ProgramState& p) : p_(p) {}
 
+  // The console window of this screen: rows 19 to 23, the function-key row below them.
+  static constexpr int kConsoleTop = 19, kConsoleRows = 5;
+
   std::string TILE;  // scratch tile string
   std::string DDF;   // the files the directory listing is asked for
 
@@ -17,6 +20,8 @@ class PatternEdit {
   [[noreturn]] void open();
   // Draws the layout on the drawing page.
   void draw();
+  // Page 1 drawn and shown with the layout drawn anew, and the screen's console window.
+  void showScreen();
   // SIMNAME at (70, 3), STNAME at (70, 5), each padded to 8 cells.
   void showNames();
   // The key loop; BackToEditLoop thrown anywhere below comes back here.

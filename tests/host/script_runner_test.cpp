@@ -329,5 +329,12 @@ TEST_F(ScriptRunnerTest, AMissingScriptFile) {
   EXPECT_EQ(messages.str(), file.string() + ": cannot read the script\n");
 }
 
+// A folder opens as a stream that reads as nothing; it must not pass as an empty script.
+TEST_F(ScriptRunnerTest, AFolderIsNoScript) {
+  const ProgramMaker never = [](Machine&) -> ProgramHooks { throw std::logic_error("ran"); };
+  EXPECT_EQ(runScriptFile(folder(), {}, never, messages), kExitBadScript);
+  EXPECT_EQ(messages.str(), folder().string() + ": cannot read the script\n");
+}
+
 }  // namespace
 }  // namespace vd

@@ -28,7 +28,9 @@ TEST(QuitQuestion, AnswersThatEndAndThatGoOn) {
       ended = true;
     }
     EXPECT_EQ(ended, a.ends) << a.utf8;
-    if (!ended) EXPECT_TRUE(f.textAt(0, 0, 80).find_first_not_of(' ') == std::string::npos);
+    if (!ended) {
+      EXPECT_TRUE(f.textAt(0, 0, 80).find_first_not_of(' ') == std::string::npos);
+    }
   }
 }
 

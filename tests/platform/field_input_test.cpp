@@ -135,6 +135,31 @@ TEST(FieldInput, TypedTextDoesNotStopTheTimeLimit) {
   EXPECT_EQ(t, "");
 }
 
+// The first byte of a double-byte character with no second byte must not outwait the limit.
+TEST(FieldInput, TimeLimitHoldsWhileADoubleByteCharacterIsHalfTyped) {
+  test::FedMachine f;
+  f.host.feed("\x82");
+  std::string t = "before";
+  f.m.setTimeLimit(10);
+  const int64_t start = f.host.nowMicros();
+  EXPECT_FALSE(f.m.lineInput("", t));
+  EXPECT_EQ(t, "before");
+  EXPECT_LT(f.host.nowMicros() - start, 1000100);
+}
+
+TEST(FieldInput, DoubleByteCharacterTypedInTwoPartsIsOneCharacter) {
+  test::FedMachine f;
+  const std::string kanji = sj("漢");
+  f.host.feed(kanji.substr(0, 1));
+  f.host.feed(kanji.substr(1) + "\r");
+  std::string t;
+  f.m.text.locate(0, 0);
+  ASSERT_TRUE(f.m.lineInput("", t));
+  EXPECT_EQ(t, kanji);
+  EXPECT_EQ(f.m.text.cell(0, 0),
+            (static_cast<uint8_t>(kanji[0]) << 8) | static_cast<uint8_t>(kanji[1]));
+}
+
 TEST(FieldInput, StopRestartsTheInputFromItsPrompt) {
   test::FedMachine f;
   int handled = 0;

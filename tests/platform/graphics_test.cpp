@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -95,6 +96,19 @@ TEST(TilePixelTest, ReadsPlaneBitsOfTheRow) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(tilePixel(tile, c.column, c.row), c.number) << c.column << "," << c.row;
+  }
+}
+
+// Left of and above its origin the tile repeats as well.
+TEST(TilePixelTest, RepeatsEveryEightPixelsBothWays) {
+  const TileString tile = markedTile();
+  for (int row = 0; row < 8; ++row) {
+    for (int column = 0; column < 8; ++column) {
+      const int number = tilePixel(tile, column, row);
+      EXPECT_EQ(tilePixel(tile, column + 8, row + 16), number) << column << "," << row;
+      EXPECT_EQ(tilePixel(tile, column - 8, row - 8), number) << column << "," << row;
+      EXPECT_EQ(tilePixel(tile, column - 80, row), number) << column << "," << row;
+    }
   }
 }
 
@@ -367,6 +381,8 @@ TEST_F(GraphicsTest, ArgumentsOutOfRangeRaiseError5) {
       {"background 16", [&] { g.setBackground(16); }},
       {"page 2", [&] { g.selectPages(2, 0); }},
       {"shown page -1", [&] { g.selectPages(0, -1); }},
+      {"page 2 read", [&] { g.page(2); }},
+      {"page -1 read", [&] { std::as_const(g).page(-1); }},
       {"viewport flat", [&] { g.viewport(10, 10, 10, 20); }},
       {"viewport reversed", [&] { g.viewport(20, 10, 10, 20); }},
       {"viewport y reversed", [&] { g.viewport(10, 20, 20, 10); }},

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/error.h"
 
@@ -252,6 +254,27 @@ TEST(TextLayerTest, InvalidWindowRaisesError5) {
   expectIllegal([&] { t.setWindow(24, 1, true); });
   EXPECT_EQ(t.windowTop(), 0);
   EXPECT_EQ(t.windowRows(), 24);
+}
+
+// A row count so large that first row + count does not fit in an int is still off the screen.
+TEST(TextLayerTest, HugeWindowRowCountRaisesError5) {
+  TextLayer t;
+  expectIllegal([&] { t.setWindow(5, std::numeric_limits<int>::max(), false); });
+  EXPECT_EQ(t.windowTop(), 0);
+  EXPECT_EQ(t.windowRows(), 24);
+  t.clearWindow();  // the window still holds only rows of the screen
+  EXPECT_EQ(t.cursorRow(), 0);
+}
+
+TEST(TextLayerTest, ReadingOffTheLayerRaisesError5) {
+  TextLayer t;
+  for (auto [column, row] : {std::pair{-1, 0}, {kTextColumns, 0}, {0, -1}, {0, kTextRows}}) {
+    expectIllegal([&] { t.cell(column, row); });
+    expectIllegal([&] { t.attribute(column, row); });
+  }
+  for (int key : {0, kFunctionKeys + 1, -1}) expectIllegal([&] { t.functionKeyText(key); });
+  EXPECT_EQ(t.cell(kTextColumns - 1, kTextRows - 1), kBlankCell);
+  EXPECT_EQ(t.functionKeyText(kFunctionKeys), "");
 }
 
 TEST(TextLayerTest, FunctionKeyTextKeepsFirst15BytesWithoutSplittingAPair) {

@@ -25,10 +25,13 @@ int runScriptText(const std::string& name, std::string_view text, const DriveMap
 
 int runScriptFile(const std::filesystem::path& file, const DriveMap& drives,
                   const ProgramMaker& makeProgram, std::ostream& messages) {
+  // A folder opens as a stream too, but reads as nothing: it would run as an empty script.
+  std::error_code ec;
+  const bool folder = std::filesystem::is_directory(file, ec);
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  if (!in) {
+  if (folder || !in) {
     messages << file.string() << ": cannot read the script\n";
     return kExitBadScript;
   }
