@@ -10,18 +10,6 @@ namespace {
 constexpr int kPixelsPerByte = 8;
 constexpr uint64_t kLowBits = 0x0101010101010101;  // bit 0 of each of 8 bytes
 
-// kSpread[b]: plane byte b as its 8 pixels, byte i (from the low end) being 1 when pixel i, bit
-// 7 - i of b, is set.
-constexpr std::array<uint64_t, 256> makeSpread() {
-  std::array<uint64_t, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    for (int i = 0; i < kPixelsPerByte; ++i) {
-      if (b & (0x80 >> i)) table[b] |= uint64_t{1} << (kPixelsPerByte * i);
-    }
-  }
-  return table;
-}
-constexpr std::array<uint64_t, 256> kSpread = makeSpread();
 
 // Bit 0 of each of 8 bytes gathered into one plane byte, byte i to bit 7 - i: the multiply moves
 // bit 8i to bit 63 - i, and no two of its partial products meet in the top byte.
@@ -51,9 +39,7 @@ void readRun(const Page& page, int y, int x, std::span<uint8_t> out) {
   for (; i < n && (x + i) % kPixelsPerByte != 0; ++i)
     out[i] = static_cast<uint8_t>(page.pixel(x + i, y));
   for (int at = byteAt(x + i, y); i + kPixelsPerByte <= n; i += kPixelsPerByte, ++at) {
-    store8(&out[i], kSpread[page.plane[kBlue][at]] | kSpread[page.plane[kRed][at]] << 1 |
-                        kSpread[page.plane[kGreen][at]] << 2 |
-                        kSpread[page.plane[kIntensity][at]] << 3);
+    store8(&out[i], page.eightPixels(at));
   }
   for (; i < n; ++i) out[i] = static_cast<uint8_t>(page.pixel(x + i, y));
 }

@@ -30,21 +30,6 @@ constexpr int kPointerWidth = 16;
 constexpr int kPointerWhite = 0;
 constexpr int kPointerInvert = 1;
 
-// Byte k of spread[b] is bit (7 - k) of b: the eight pixels of a plane byte, leftmost first, in
-// the low bit of one byte lane each. Or-ing the four planes' spreads, shifted by their plane
-// number, gives the eight palette numbers of a byte column at once.
-constexpr std::array<uint64_t, 256> makeSpread() {
-  std::array<uint64_t, 256> t{};
-  for (int b = 0; b < 256; ++b) {
-    uint64_t v = 0;
-    for (int k = 0; k < 8; ++k) {
-      if (b & (0x80 >> k)) v |= uint64_t{1} << (8 * k);
-    }
-    t[b] = v;
-  }
-  return t;
-}
-constexpr std::array<uint64_t, 256> kSpread = makeSpread();
 
 // Element k of kPixelMasks[b] is all ones where bit (7 - k) of b is set.
 constexpr std::array<std::array<uint32_t, 8>, 256> makePixelMasks() {
@@ -113,14 +98,9 @@ void composePage(const Graphics& gfx, Composer::Frame& out) {
     pairs[p][1] = rgb[p >> 4];
   }
   const Page& page = gfx.shown();
-  const uint8_t* blue = page.plane[kBlue].data();
-  const uint8_t* red = page.plane[kRed].data();
-  const uint8_t* green = page.plane[kGreen].data();
-  const uint8_t* intensity = page.plane[kIntensity].data();
   uint32_t* px = out.data();
   for (int i = 0; i < kPlaneBytes; ++i, px += 8) {
-    const uint64_t numbers = kSpread[blue[i]] | kSpread[red[i]] << 1 | kSpread[green[i]] << 2 |
-                             kSpread[intensity[i]] << 3;
+    const uint64_t numbers = page.eightPixels(i);
     // Byte 2j of `paired` holds pixel 2j in its low nibble and pixel 2j + 1 in its high one.
     const uint64_t paired = numbers | (numbers >> 4);
     for (int j = 0; j < 4; ++j) std::memcpy(px + 2 * j, pairs[(paired >> (16 * j)) & 0xFF], 8);

@@ -21,6 +21,9 @@ struct Page {
   std::array<std::array<uint8_t, kPlaneBytes>, kPlaneCount> plane{};
 
   int pixel(int x, int y) const;
+  // The palette numbers of the 8 pixels of plane byte `offset`, leftmost in the lowest byte of
+  // the result: one table look-up per plane instead of 32 bit tests.
+  uint64_t eightPixels(int offset) const;
   void setPixel(int x, int y, int number);
   void fill(int number);
 };
@@ -29,6 +32,25 @@ struct Page {
 struct PixelRect {
   int x1, y1, x2, y2;
 };
+
+namespace detail {
+// Byte k of kSpread[b] is bit (7 - k) of b: a plane byte's eight pixels, leftmost first, in the
+// low bit of one byte lane each.
+constexpr std::array<uint64_t, 256> makeSpread() {
+  std::array<uint64_t, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    for (int k = 0; k < 8; ++k)
+      if (b & (0x80 >> k)) t[b] |= uint64_t{1} << (8 * k);
+  return t;
+}
+inline constexpr std::array<uint64_t, 256> kSpread = makeSpread();
+}  // namespace detail
+
+inline uint64_t Page::eightPixels(int offset) const {
+  using detail::kSpread;
+  return kSpread[plane[kBlue][offset]] | kSpread[plane[kRed][offset]] << 1 |
+         kSpread[plane[kGreen][offset]] << 2 | kSpread[plane[kIntensity][offset]] << 3;
+}
 
 // A tile string: 32 bytes, 8 rows of 4 plane bytes (blue, red, green, intensity).
 using TileString = std::string;
