@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "host/composer.h"
+#include "host/key_press.h"
 #include "host/png_writer.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
@@ -91,15 +92,7 @@ int ScriptRunner::run(Machine& machine, const ProgramHooks& program) {
 }
 
 void ScriptRunner::press(int keyCode) {
-  Keyboard& keys = machine_->keys;
-  keys.setKey(keyCode, true);
-  if (keyCode == key::kStop || (keyCode == key::kC && keys.isDown(key::kCtrl))) {
-    machine_->raiseStop();
-    return;
-  }
-  const Typed typed = typedByKey(keyCode, keys.isDown(key::kShift), keys.isDown(key::kCtrl),
-                                 keys.isDown(key::kKana), machine_->text.functionKeyTexts());
-  keys.type(typed.bytes);
+  pressKey(*machine_, keyCode, false, Printables::kFromKeyPress);
 }
 
 void ScriptRunner::execute(const Command& c) {
