@@ -26,8 +26,7 @@ struct Rig {
   Engine e{m, seg};
 
   Rig() {
-    const auto image = routineImage();
-    std::copy(image.begin(), image.end(), seg.bytes().begin() + seg::kImageStart);
+    loadRoutineImage(seg);
     for (int i = 0; i < seg::kTileBytes; ++i)
       seg.setByte(static_cast<uint16_t>(seg::kTileTable + seg::kTileBytes * kTile + i),
                   static_cast<uint8_t>(i * 29 + 7));

@@ -82,4 +82,10 @@ std::array<uint8_t, seg::kImageBytes> routineImage() {
   return image;
 }
 
+void loadRoutineImage(WorkSegment& segment) {
+  const auto image = routineImage();
+  for (int i = 0; i < seg::kImageBytes; ++i)
+    segment.setByte(static_cast<uint16_t>(seg::kImageStart + i), image[i]);
+}
+
 }  // namespace vd

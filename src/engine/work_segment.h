@@ -80,5 +80,7 @@ class WorkSegment {
 // The routine image as the rest of the system sees it: the cells and tables at their initial
 // values, every other byte 0.
 std::array<uint8_t, seg::kImageBytes> routineImage();
+// Copies the routine image into the segment at its place, byte by byte from 1000h upward.
+void loadRoutineImage(WorkSegment& segment);
 
 }  // namespace vd

@@ -115,9 +115,7 @@ void Shell::startup() {
           m.gfx.pset(kBackdropX + kCellPixels * c + dx, kBackdropY + kCellPixels * r + dy,
                      kBackdrop[kCellPixels * dy + dx] - '0');
   // The work segment: routine image, default tiles; then the tile strings and pointer pattern.
-  const auto image = routineImage();
-  for (int i = 0; i < seg::kImageBytes; ++i)
-    p_.seg.setByte(static_cast<uint16_t>(seg::kImageStart + i), image[i]);
+  loadRoutineImage(p_.seg);
   fillDefaultTiles(p_.seg);
   rebuildTileStrings(p_.seg, p_.TILE2);
   ops.MFM = pointerPattern();

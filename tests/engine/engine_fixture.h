@@ -21,10 +21,7 @@ struct EngineRig {
   WorkSegment seg;
   Engine e{m, seg};
 
-  EngineRig() {
-    const auto image = routineImage();
-    std::copy(image.begin(), image.end(), seg.bytes().begin() + seg::kImageStart);
-  }
+  EngineRig() { loadRoutineImage(seg); }
   Page& page() { return m.gfx.drawing(); }
 
   // Writes 32 bytes of tile n: row r, plane p gets bytes(r, p).
