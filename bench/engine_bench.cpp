@@ -2,7 +2,6 @@
 // Page::setPixel, so the ratio of each pair can be read off directly.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
 #include <string>
 
