@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/screen_format.h"
+
 namespace vd {
 
 struct ProgramState;
@@ -20,7 +22,7 @@ class ScreenFile {
   std::string SIMNAME = "new";
   std::string SIMNAME2;
   float SF = 0;                  // 0 saving, 1 loading
-  static constexpr int CP = 16;  // a loaded byte from CP up is drawn as its CP-th part
+  static constexpr int CP = screen_format::kByteLimit;  // a loaded byte from CP up: its CP-th part
   float MAX = 0;
   int16_t REC = 0, ST = 128, ST1 = 128;
 
