@@ -7,6 +7,7 @@
 #include "convert/convert_error.h"
 #include "convert/palette_source.h"
 #include "convert/reduce.h"
+#include "platform/dos.h"
 
 namespace vd {
 namespace {
@@ -28,6 +29,11 @@ size_t opaquePixels(const RgbaImage& image, const std::filesystem::path& file) {
     }
   }
   if (n == 0) failOn(file, "is wholly transparent");
+  // The painter draws every byte of the last record, so only whole records can be left out.
+  if (n < all && n % kRecordBytes != 0) {
+    failOn(file, "has a transparent end that starts at pixel " + std::to_string(n) +
+                     ", not at a multiple of 256 (a picture file holds whole records)");
+  }
   return n;
 }
 

@@ -21,8 +21,9 @@ constexpr int kMostColours = 16;
 
 // The picture's colours rounded to the display's 4 bits a gun; at most 16 of them, or, with
 // `reduce`, brought down to 16. A colour of the default palette keeps its palette number, the
-// others take the free numbers in the order they first appear. Only a transparent end (every
-// pixel from some pixel on) can be left out of the file; other see-through pixels are refused.
+// others take the free numbers in the order they first appear. A transparent end (every pixel
+// from a multiple of 256 on, as an export of a short file has) is left out of the file; other
+// see-through pixels are refused.
 // Throws ConvertError naming `file`.
 ImportedPicture importPicture(const RgbaImage& image, bool reduce,
                               const std::filesystem::path& file);
