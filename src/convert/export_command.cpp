@@ -14,6 +14,7 @@
 #include "convert/picture_export.h"
 #include "convert/subcommand_args.h"
 #include "convert/subcommands.h"
+#include "files/screen_file.h"
 
 namespace vd {
 namespace {
@@ -31,7 +32,6 @@ constexpr std::array<OptionSpec, 6> kOptions{{{kOut, true},
 constexpr int kMaxScale = 8;
 constexpr size_t kProgressFrom = 5;  // pictures in a batch from which a terminal shows progress
 constexpr int kRegionValues = 4;
-const char* const kPictureExtension = ".p16";
 const char* const kPngExtension = ".png";
 constexpr std::string_view kClearLine = "\r\033[K";
 
@@ -40,7 +40,7 @@ bool isPicture(const fs::path& file) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
     return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   });
-  return ext == kPictureExtension;
+  return ext == ScreenFile::kExtension;
 }
 
 // The pictures an operand names: the file itself, or the ".p16" files of a folder in name order.

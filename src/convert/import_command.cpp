@@ -16,6 +16,7 @@
 #include "convert/subcommand_args.h"
 #include "convert/subcommands.h"
 #include "files/file_menu.h"
+#include "palette/palette_file.h"
 
 namespace vd {
 namespace {
@@ -25,14 +26,13 @@ namespace fs = std::filesystem;
 constexpr std::string_view kAt = "--at", kReduce = "--reduce";
 constexpr std::array<OptionSpec, 2> kOptions{{{kAt, true}, {kReduce, false}}};
 constexpr size_t kOperands = 2;
-const char* const kPaletteExtension = ".C16";
 
 // The palette file written beside OUT: one there already, in whatever case, is replaced.
 fs::path paletteBeside(const fs::path& picture) {
-  fs::path beside = findBeside(picture, kPaletteExtension);
+  fs::path beside = findBeside(picture, PaletteFile::kExtension);
   if (beside.empty()) {
     beside = picture;
-    beside.replace_extension(kPaletteExtension);
+    beside.replace_extension(PaletteFile::kExtension);
   }
   return beside;
 }

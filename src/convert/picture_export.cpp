@@ -7,18 +7,18 @@
 #include "convert/indexed_image.h"
 #include "convert/palette_source.h"
 #include "convert/png_output.h"
+#include "palette/palette_file.h"
 #include "platform/graphics.h"
 
 namespace vd {
 namespace {
 
 constexpr size_t kMostBytes = size_t{kScreenWidth} * kScreenHeight;  // the largest region
-const char* const kPaletteExtension = ".C16";
 
 PaletteModel::Table paletteFor(const std::filesystem::path& picture,
                                const ExportSettings& settings) {
   if (settings.palette) return *settings.palette;
-  const std::filesystem::path beside = findBeside(picture, kPaletteExtension);
+  const std::filesystem::path beside = findBeside(picture, PaletteFile::kExtension);
   return beside.empty() ? PaletteModel::kDefault : readPaletteFile(beside);
 }
 

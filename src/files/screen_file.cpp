@@ -22,7 +22,6 @@ constexpr int kDoneColumn = 6, kDoneRow = 23;
 constexpr int kLoadCancelColumn = 0, kLoadCancelRow = 22;
 constexpr int kPictureWindowRows = 24;
 
-const char* const kImageExtension = ".p16";
 const char* const kCancelText = "~";
 
 struct Texts {
@@ -129,7 +128,7 @@ void ScreenFile::askNameAndRegion(std::string_view shortPrompt, std::string_view
 }
 
 void ScreenFile::openImage() {
-  SRENGE1 = IMNAME + kImageExtension;
+  SRENGE1 = IMNAME + kExtension;
   p_.m.dos.openRecordFile(p_.menu.path(SRENGE1), kFile);
   p_.m.dos.bindFields(kFile, {kHalf, kHalf});
 }

@@ -16,6 +16,7 @@ class ScreenFile {
   explicit ScreenFile(ProgramState& p) : p_(p) {}
 
   static constexpr int kFile = 1;  // file number of the image file
+  static constexpr const char* kExtension = ".p16";
 
   float XF = 0, XE = 639, YF = 0, YE = 399;  // region
   std::string IMNAME, SRENGE1;

@@ -11,7 +11,6 @@ namespace {
 constexpr int kFile = 2;
 constexpr int kColourField = 0, kDvField = 1;
 constexpr int kFirstRecord = 1;
-const char* const kExtension = ".C16";
 
 }  // namespace
 

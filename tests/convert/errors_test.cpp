@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "convert/staged_file.h"
 #include "convert_fixture.h"
 
 namespace vd {
@@ -181,6 +182,31 @@ TEST_F(ErrorsTest, AReplacedOutputKeepsItsPermissions) {
   EXPECT_EQ(readPng(at("PIC.png")).width, 640);
   EXPECT_EQ(names(),
             (std::vector<std::string>{"PIC.p16", "PIC.png", "TILES.PTN", "small.png", "sub"}));
+}
+
+}  // namespace
+}  // namespace vd
+
+namespace vd {
+namespace {
+
+TEST_F(ErrorsTest, AnOutputNotCompletedLeavesTheEarlierFileWholeAndNoTemporaryFile) {
+  writeBytes("OLD.png", {1, 2, 3});
+  const std::vector<std::string> before = names();
+  {
+    StagedFile staged(at("OLD.png"));
+    writeBytes(staged.temporary().filename().string(), {9, 9});
+    EXPECT_NE(names(), before);  // the temporary file is beside it
+  }
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(readBytes("OLD.png"), (std::vector<uint8_t>{1, 2, 3}));
+  {
+    StagedFile staged(at("OLD.png"));
+    writeBytes(staged.temporary().filename().string(), {9, 9});
+    staged.commit();
+  }
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(readBytes("OLD.png"), (std::vector<uint8_t>{9, 9}));
 }
 
 }  // namespace
