@@ -27,7 +27,8 @@ vd::ProgramHooks painterOn(vd::Machine& machine) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (const std::optional<int> status = vd::runSubcommand(args, std::cout, std::cerr)) return *status;
+  if (const std::optional<int> status = vd::runSubcommand(args, std::cout, std::cerr))
+    return *status;
   std::string error;
   const std::optional<vd::Options> options = vd::parseCommandLine(args, error);
   if (!options) {

@@ -94,9 +94,7 @@ void drawSteps(Page& page, int row, const Columns& c, size_t from,
 
 }  // namespace
 
-bool ScreenFile::regionValid() const {
-  return screen_format::regionValid(XF, XE, YF, YE);
-}
+bool ScreenFile::regionValid() const { return screen_format::regionValid(XF, XE, YF, YE); }
 
 void ScreenFile::resetRegion() {
   XF = screen_format::kFirstX;

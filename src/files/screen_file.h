@@ -22,8 +22,9 @@ class ScreenFile {
   std::string IMNAME, SRENGE1;
   std::string SIMNAME = "new";
   std::string SIMNAME2;
-  float SF = 0;                  // 0 saving, 1 loading
-  static constexpr int CP = screen_format::kByteLimit;  // a loaded byte from CP up: its CP-th part
+  float SF = 0;  // 0 saving, 1 loading
+  // A loaded byte from CP up is drawn as its CP-th part.
+  static constexpr int CP = screen_format::kByteLimit;
   float MAX = 0;
   int16_t REC = 0, ST = 128, ST1 = 128;
 

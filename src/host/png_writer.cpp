@@ -43,8 +43,8 @@ bool writeColourMappedPng(const std::filesystem::path& file, int width, int heig
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(colours.size());
-  const bool ok = png_image_write_to_file(&image, file.c_str(), 0, indices.data(), width,
-                                          rgba.data()) != 0;
+  const bool ok =
+      png_image_write_to_file(&image, file.c_str(), 0, indices.data(), width, rgba.data()) != 0;
   png_image_free(&image);
   return ok;
 }
