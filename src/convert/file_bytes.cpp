@@ -44,6 +44,11 @@ void writeFileBytes(const fs::path& file, const std::vector<uint8_t>& bytes,
   if (!out) failOn(shownAs, "cannot be written");
 }
 
+void refuseToOverwrite(const fs::path& input, const fs::path& output) {
+  std::error_code ec;
+  if (fs::equivalent(input, output, ec)) failOn(output, "would replace " + input.string());
+}
+
 fs::path findBeside(const fs::path& file, std::string_view extension) {
   fs::path exact = file;
   exact.replace_extension(extension);

@@ -14,6 +14,9 @@ std::vector<uint8_t> readFileBytes(const std::filesystem::path& file, size_t lim
 void writeFileBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes,
                     const std::filesystem::path& shownAs);
 
+// Refuses (ConvertError) to write `output` over `input`, which it would destroy.
+void refuseToOverwrite(const std::filesystem::path& input, const std::filesystem::path& output);
+
 // The file beside `file` with its extension replaced by `extension`, found without regard to
 // case (the drives' names are); the exactly spelled name comes first. Empty if there is none.
 std::filesystem::path findBeside(const std::filesystem::path& file, std::string_view extension);

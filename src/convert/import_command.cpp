@@ -37,9 +37,12 @@ fs::path paletteBeside(const fs::path& picture) {
   return beside;
 }
 
-void write(const fs::path& outPicture, const ImportedPicture& picture) {
+void write(const fs::path& in, const fs::path& outPicture, const ImportedPicture& picture) {
+  const fs::path outPalette = paletteBeside(outPicture);
+  refuseToOverwrite(in, outPicture);
+  refuseToOverwrite(in, outPalette);
   StagedFile image(outPicture);
-  StagedFile palette(paletteBeside(outPicture));
+  StagedFile palette(outPalette);
   writeFileBytes(image.temporary(), screenFileBytes(picture.stream), outPicture);
   writeFileBytes(palette.temporary(), paletteFileBytes(picture.palette), palette.target());
   image.commit();
@@ -70,7 +73,7 @@ int runImport(std::span<const std::string_view> args, std::ostream& out, std::os
                      " reaches beyond the 640 x 400 screen");
     }
     const ImportedPicture picture = importPicture(image, a.has(kReduce), in);
-    write(outPicture, picture);
+    write(in, outPicture, picture);
     const std::string name = outPicture.stem().string();
     out << outPicture.string() << ": " << image.width << " x " << image.height << " pixels, "
         << picture.colours << " colours";

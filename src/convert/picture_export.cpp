@@ -16,19 +16,22 @@ namespace {
 constexpr size_t kMostBytes = size_t{kScreenWidth} * kScreenHeight;  // the largest region
 
 PaletteModel::Table paletteFor(const std::filesystem::path& picture,
-                               const ExportSettings& settings) {
+                               const std::filesystem::path& png, const ExportSettings& settings) {
   if (settings.palette) return *settings.palette;
   const std::filesystem::path beside = findBeside(picture, PaletteFile::kExtension);
-  return beside.empty() ? PaletteModel::kDefault : readPaletteFile(beside);
+  if (beside.empty()) return PaletteModel::kDefault;
+  refuseToOverwrite(beside, png);
+  return readPaletteFile(beside);
 }
 
 }  // namespace
 
 void exportPicture(const std::filesystem::path& picture, const std::filesystem::path& png,
                    const ExportSettings& settings) {
+  refuseToOverwrite(picture, png);
   const std::vector<uint8_t> bytes = readFileBytes(picture, kMostBytes);
   if (bytes.empty()) failOn(picture, "holds no picture (empty file)");
-  const PaletteModel::Table palette = paletteFor(picture, settings);
+  const PaletteModel::Table palette = paletteFor(picture, png, settings);
 
   IndexedImage image;
   image.width = settings.region.width();
