@@ -8,6 +8,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/veldran-painted.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/A"
 cd "$work"
+fail() {
+  echo "$*" >&2
+  exit 1
+}
 "$veldran" --headless --script "$here/painted_picture.vds" --drive A=A
 "$veldran" export A/PIC.P16 -o exported.png
 # ImageMagick counts the pixels that differ (on stderr); 0 is a match.
@@ -23,3 +27,7 @@ if [ "$(echo "$colours" | wc -l)" -lt 4 ] || ! echo "$colours" | grep -q '#11001
   echo "the exported picture lacks the painted colours: $colours" >&2
   exit 1
 fi
+# Imported again, the exported picture gives back the painter's own file byte for byte (its
+# colours keep their palette numbers: the default ones theirs, the edited entry 0 the first free).
+"$veldran" import exported.png AGAIN.p16 >/dev/null
+cmp AGAIN.p16 A/PIC.P16 || fail "the imported picture differs from the painter's file"
