@@ -99,23 +99,30 @@ int runExport(std::span<const std::string_view> args, std::ostream& err) {
   if (auto v = a.value(kScale)) settings.scale = numberArgument(kScale, *v, 1, kMaxScale);
   settings.aspect = a.has(kAspect);
 
-  std::vector<fs::path> pictures;
+  // What every picture needs: without it nothing is done.
   try {
     if (auto v = a.value(kRegion)) settings.region = regionArgument(*v);
     if (auto v = a.value(kPalette)) settings.palette = readPaletteFile(fs::path(*v));
     if (auto v = a.value(kOutDir); v && !fs::is_directory(fs::path(*v)))
       failOn(fs::path(*v), "the output folder does not exist");
-    for (std::string_view operand : a.operands()) {
-      const std::vector<fs::path> found = picturesOf(operand);
-      pictures.insert(pictures.end(), found.begin(), found.end());
-    }
   } catch (const ConvertError& e) {
     err << "veldran export: " << e.what() << "\n";
     return kSomeFailed;
   }
-  if (a.has(kOut) && pictures.size() != 1) throw UsageError("-o takes one picture; use --out-dir");
-
+  std::vector<fs::path> pictures;
   size_t failed = 0;
+  for (std::string_view operand : a.operands()) {
+    try {
+      const std::vector<fs::path> found = picturesOf(operand);
+      pictures.insert(pictures.end(), found.begin(), found.end());
+    } catch (const ConvertError& e) {
+      err << "veldran export: " << e.what() << "\n";
+      ++failed;
+    }
+  }
+  if (a.has(kOut) && pictures.size() + failed != 1)
+    throw UsageError("-o takes one picture; use --out-dir");
+
   Progress progress(err, pictures.size());
   for (size_t i = 0; i < pictures.size(); ++i) {
     const fs::path& picture = pictures[i];
@@ -132,8 +139,8 @@ int runExport(std::span<const std::string_view> args, std::ostream& err) {
     }
   }
   if (failed == 0) return kConverted;
-  if (pictures.size() > 1)
-    err << "veldran export: " << failed << " of " << pictures.size()
+  if (pictures.size() + failed > 1)
+    err << "veldran export: " << failed << " of " << pictures.size() + failed
         << " pictures could not be exported\n";
   return kSomeFailed;
 }

@@ -142,5 +142,15 @@ TEST_F(ExportTest, AFolderExportsEveryPictureInItAndABadOneDoesNotStopTheOthers)
   EXPECT_EQ(made, (std::vector<std::string>{"FOUR.png", "ONE.png", "TWO.png"}));
 }
 
+TEST_F(ExportTest, AFolderWithoutPicturesIsReportedAndTheOtherPicturesAreExported) {
+  fs::create_directory(at("EMPTY"));
+  writeBytes("ONE.p16", std::vector<uint8_t>(256, 1));
+  const auto r = run({"export", "@EMPTY", "@ONE.p16", "--region", "0,15,0,15"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "veldran export: " + at("EMPTY").string() + ": holds no .p16 pictures");
+  EXPECT_EQ(readPng(at("ONE.png")).width, 16);
+}
+
 }  // namespace
 }  // namespace vd
