@@ -110,18 +110,19 @@ int runExport(std::span<const std::string_view> args, std::ostream& err) {
     return kSomeFailed;
   }
   std::vector<fs::path> pictures;
-  size_t failed = 0;
+  size_t emptyFolders = 0;  // operands that name a folder without pictures
   for (std::string_view operand : a.operands()) {
     try {
       const std::vector<fs::path> found = picturesOf(operand);
       pictures.insert(pictures.end(), found.begin(), found.end());
     } catch (const ConvertError& e) {
       err << "veldran export: " << e.what() << "\n";
-      ++failed;
+      ++emptyFolders;
     }
   }
-  if (a.has(kOut) && pictures.size() + failed != 1)
-    throw UsageError("-o takes one picture; use --out-dir");
+  size_t failed = emptyFolders;
+  const size_t total = pictures.size() + emptyFolders;
+  if (a.has(kOut) && total != 1) throw UsageError("-o takes one picture; use --out-dir");
 
   Progress progress(err, pictures.size());
   for (size_t i = 0; i < pictures.size(); ++i) {
@@ -139,9 +140,8 @@ int runExport(std::span<const std::string_view> args, std::ostream& err) {
     }
   }
   if (failed == 0) return kConverted;
-  if (pictures.size() + failed > 1)
-    err << "veldran export: " << failed << " of " << pictures.size() + failed
-        << " pictures could not be exported\n";
+  if (total > 1)
+    err << "veldran export: " << failed << " of " << total << " pictures could not be exported\n";
   return kSomeFailed;
 }
 
