@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "convert/subcommands.h"
 #include "host/key_names.h"
 
 namespace vd {
@@ -15,6 +16,7 @@ constexpr std::string_view kSizePrefix = "size=";
 
 constexpr std::string_view kUsage =
     "usage: veldran [options]\n"
+    "       veldran export|import|tiles ... (below)\n"
     "\n"
     "  --drive X=DIR[,ro][,size=BYTES]  drive X (A, B or C) is the folder DIR; ro makes it\n"
     "                                   write-protected, size gives its capacity in bytes;\n"
@@ -184,6 +186,6 @@ std::optional<Options> parseCommandLine(std::span<const std::string_view> args,
   }
 }
 
-std::string usageText() { return std::string(kUsage); }
+std::string usageText() { return std::string(kUsage) + std::string(subcommandUsage()); }
 
 }  // namespace vd

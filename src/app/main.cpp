@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "convert/subcommands.h"
 #include "engine/work_segment.h"
 #include "host/headless/run_script.h"
 #include "host/sdl/key_binding.h"
@@ -26,6 +27,8 @@ vd::ProgramHooks painterOn(vd::Machine& machine) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (const std::optional<int> status = vd::runSubcommand(args, std::cout, std::cerr))
+    return *status;
   std::string error;
   const std::optional<vd::Options> options = vd::parseCommandLine(args, error);
   if (!options) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/pixel_runs.h"
+#include "files/screen_format.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
 #include "shell/held_keys.h"
@@ -17,15 +18,10 @@ namespace {
 constexpr size_t kHalf = 128;  // bytes of PLT and of PLT1, which together are the whole record
 constexpr int kFirstField = 0, kSecondField = 1;
 
-constexpr float kFullXF = 0, kFullXE = 639, kFullYF = 0, kFullYE = 399;
-constexpr float kMaxXF = 638, kMaxYF = 398;  // a region is at least 2 x 2 pixels
-constexpr float kMinLast = 1;                // least XE and YE
-
 constexpr int kDoneColumn = 6, kDoneRow = 23;
 constexpr int kLoadCancelColumn = 0, kLoadCancelRow = 22;
 constexpr int kPictureWindowRows = 24;
 
-const char* const kImageExtension = ".p16";
 const char* const kCancelText = "~";
 
 struct Texts {
@@ -59,9 +55,7 @@ const uint8_t* paletteNumbers(const Record& record, Record& divided) {
   uint8_t all = 0;
   for (uint8_t b : record) all |= b;
   if (all < ScreenFile::CP) return record.data();
-  std::transform(record.begin(), record.end(), divided.begin(), [](uint8_t b) {
-    return static_cast<uint8_t>(b >= ScreenFile::CP ? b / ScreenFile::CP : b);
-  });
+  std::transform(record.begin(), record.end(), divided.begin(), screen_format::paletteNumberOfByte);
   return divided.data();
 }
 
@@ -100,16 +94,13 @@ void drawSteps(Page& page, int row, const Columns& c, size_t from,
 
 }  // namespace
 
-bool ScreenFile::regionValid() const {
-  return XF >= 0 && XF <= kMaxXF && XE >= kMinLast && XE <= kFullXE && YF >= 0 && YF <= kMaxYF &&
-         YE >= kMinLast && YE <= kFullYE && XF < XE && YF < YE;
-}
+bool ScreenFile::regionValid() const { return screen_format::regionValid(XF, XE, YF, YE); }
 
 void ScreenFile::resetRegion() {
-  XF = kFullXF;
-  XE = kFullXE;
-  YF = kFullYF;
-  YE = kFullYE;
+  XF = screen_format::kFirstX;
+  XE = screen_format::kLastX;
+  YF = screen_format::kFirstY;
+  YE = screen_format::kLastY;
 }
 
 void ScreenFile::askNameAndRegion(std::string_view shortPrompt, std::string_view longPrompt) {
@@ -135,7 +126,7 @@ void ScreenFile::askNameAndRegion(std::string_view shortPrompt, std::string_view
 }
 
 void ScreenFile::openImage() {
-  SRENGE1 = IMNAME + kImageExtension;
+  SRENGE1 = IMNAME + kExtension;
   p_.m.dos.openRecordFile(p_.menu.path(SRENGE1), kFile);
   p_.m.dos.bindFields(kFile, {kHalf, kHalf});
 }

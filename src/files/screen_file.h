@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/screen_format.h"
+
 namespace vd {
 
 struct ProgramState;
@@ -14,13 +16,15 @@ class ScreenFile {
   explicit ScreenFile(ProgramState& p) : p_(p) {}
 
   static constexpr int kFile = 1;  // file number of the image file
+  static constexpr const char* kExtension = ".p16";
 
   float XF = 0, XE = 639, YF = 0, YE = 399;  // region
   std::string IMNAME, SRENGE1;
   std::string SIMNAME = "new";
   std::string SIMNAME2;
-  float SF = 0;                  // 0 saving, 1 loading
-  static constexpr int CP = 16;  // a loaded byte from CP up is drawn as its CP-th part
+  float SF = 0;  // 0 saving, 1 loading
+  // A loaded byte from CP up is drawn as its CP-th part.
+  static constexpr int CP = screen_format::kByteLimit;
   float MAX = 0;
   int16_t REC = 0, ST = 128, ST1 = 128;
 

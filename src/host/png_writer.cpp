@@ -27,6 +27,28 @@ bool writePng(const std::filesystem::path& file, const Composer::Frame& frame) {
   return ok;
 }
 
+bool writeColourMappedPng(const std::filesystem::path& file, int width, int height,
+                          std::span<const uint8_t> indices, std::span<const uint32_t> colours) {
+  constexpr int kChannels = 4;
+  std::vector<uint8_t> rgba(colours.size() * kChannels);
+  for (size_t i = 0; i < colours.size(); ++i) {
+    rgba[kChannels * i] = static_cast<uint8_t>(colours[i] >> 16);
+    rgba[kChannels * i + 1] = static_cast<uint8_t>(colours[i] >> 8);
+    rgba[kChannels * i + 2] = static_cast<uint8_t>(colours[i]);
+    rgba[kChannels * i + 3] = static_cast<uint8_t>(colours[i] >> 24);
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(colours.size());
+  const bool ok =
+      png_image_write_to_file(&image, file.c_str(), 0, indices.data(), width, rgba.data()) != 0;
+  png_image_free(&image);
+  return ok;
+}
+
 bool writePgm(const std::filesystem::path& file, const Page& page) {
   constexpr int kMaxval = 15;
   std::vector<char> numbers(kScreenWidth * kScreenHeight);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "palette/palette_colours.h"
 #include "shell/program_state.h"
 
 namespace vd {
@@ -10,8 +11,6 @@ namespace {
 constexpr int kFile = 2;
 constexpr int kColourField = 0, kDvField = 1;
 constexpr int kFirstRecord = 1;
-constexpr int kGuns = 3;
-const char* const kExtension = ".C16";
 
 }  // namespace
 
@@ -27,10 +26,7 @@ void PaletteFile::save() {
   open();
   // Reading the old record first keeps its bytes after the two fields.
   if (MAX != 0) dos.recordRead(kFile, kFirstRecord);
-  std::string colours;
-  colours.reserve(SPAN1);
-  for (const auto& entry : p_.palette.PAL)
-    for (uint8_t level : entry) colours += static_cast<char>(level);
+  const std::string colours = paletteColours(p_.palette.PAL);
   const char dv[DA] = {static_cast<char>(RT & 0xFF), static_cast<char>(RT >> 8)};
   dos.leftFill(kFile, kColourField, colours);
   dos.leftFill(kFile, kDvField, std::string_view(dv, DA));
@@ -47,10 +43,8 @@ void PaletteFile::read() {
     return;
   }
   dos.recordRead(kFile, kFirstRecord);
-  const std::string colours = dos.fieldText(kFile, kColourField);
+  pal.PAL = tableOfColours(dos.fieldText(kFile, kColourField));
   for (int e = 0; e < PaletteModel::kEntries; ++e) {
-    for (int gun = 0; gun < kGuns; ++gun)
-      pal.PAL[e][gun] = static_cast<uint8_t>(colours[kGuns * e + gun]);
     pal.PP = static_cast<float>(e);
     pal.fetch();
     pal.writeCurrent();

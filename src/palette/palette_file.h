@@ -13,6 +13,7 @@ class PaletteFile {
   static constexpr int SPAN1 = 48;     // colour field: 16 entries x red, green, blue
   static constexpr int DA = 2;         // DV field
   static constexpr int16_t RT = 2573;  // 0A0Dh: the bytes 0Dh 0Ah
+  static constexpr const char* kExtension = ".C16";
 
   float MAX = 0;  // records in the file
 

@@ -1,0 +1,48 @@
+#include "convert/palette_source.h"
+
+#include <string>
+
+#include "convert/convert_error.h"
+#include "convert/file_bytes.h"
+#include "convert/indexed_image.h"
+#include "host/composer.h"
+#include "palette/palette_colours.h"
+#include "palette/palette_file.h"
+#include "platform/dos.h"
+
+namespace vd {
+namespace {
+
+constexpr size_t kReadLimit = kRecordBytes;  // only record 1 counts
+
+}  // namespace
+
+PaletteModel::Table readPaletteFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  const std::vector<uint8_t> bytes = readFileBytes(file, kReadLimit);
+  if (bytes.empty()) return PaletteModel::kDefault;
+  if (ec || size % kRecordBytes != 0) {
+    failOn(file, "not a palette file: " + std::to_string(size) + " bytes, expected " +
+                     std::to_string(kRecordBytes));
+  }
+  return tableOfColours(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), PaletteFile::SPAN1));
+}
+
+std::vector<uint8_t> paletteFileBytes(const PaletteModel::Table& table) {
+  std::vector<uint8_t> bytes(kRecordBytes);
+  const std::string colours = paletteColours(table);
+  std::copy(colours.begin(), colours.end(), bytes.begin());
+  bytes[PaletteFile::SPAN1] = static_cast<uint8_t>(PaletteFile::RT & 0xFF);
+  bytes[PaletteFile::SPAN1 + 1] = static_cast<uint8_t>(PaletteFile::RT >> 8);
+  return bytes;
+}
+
+uint32_t displayColour(const std::array<uint8_t, 3>& levels) {
+  const int code = PaletteModel::code(levels[PaletteModel::kRed], levels[PaletteModel::kGreen],
+                                      levels[PaletteModel::kBlue]);
+  return kOpaque | Composer::rgbOfCode(static_cast<uint16_t>(code));
+}
+
+}  // namespace vd

@@ -1,0 +1,77 @@
+#include "convert/reduce.h"
+
+#include <libimagequant.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace vd {
+namespace {
+
+constexpr int kChannels = 4;
+constexpr int kAlpha = 3;
+constexpr uint8_t kOpaqueAlpha = 255;
+constexpr int kIgnoredBits = 4;      // the display keeps 4 of a gun's 8 bits
+constexpr float kDithering = 1.0f;   // Floyd-Steinberg, as pngquant does
+constexpr double kDefaultGamma = 0;  // sRGB
+
+struct AttrFree {
+  void operator()(liq_attr* a) const { liq_attr_destroy(a); }
+};
+struct ImageFree {
+  void operator()(liq_image* i) const { liq_image_destroy(i); }
+};
+struct ResultFree {
+  void operator()(liq_result* r) const { liq_result_destroy(r); }
+};
+
+void check(liq_error e) {
+  if (e != LIQ_OK) throw std::runtime_error("libimagequant failed (" + std::to_string(e) + ")");
+}
+
+}  // namespace
+
+Reduction reduceColours(const RgbaImage& image, size_t pixels, int colours) {
+  const size_t all = static_cast<size_t>(image.width) * image.height;
+  // The display's colours, opaque; pixels after `pixels` (left out of the picture) repeat the
+  // pixel above them so that they do not pull the palette anywhere.
+  std::vector<uint8_t> rgba(all * kChannels);
+  for (size_t i = 0; i < all; ++i) {
+    const size_t from =
+        i < pixels ? i : (i >= static_cast<size_t>(image.width) ? i - image.width : 0);
+    const uint8_t* src = i < pixels ? &image.rgba[from * kChannels] : &rgba[from * kChannels];
+    for (int c = 0; c < kAlpha; ++c)
+      rgba[i * kChannels + c] = i < pixels ? displayLevel(src[c]) : src[c];
+    rgba[i * kChannels + kAlpha] = kOpaqueAlpha;
+  }
+  std::unique_ptr<liq_attr, AttrFree> attr(liq_attr_create());
+  if (!attr) throw std::runtime_error("libimagequant could not start");
+  check(liq_set_max_colors(attr.get(), colours));
+  check(liq_set_min_posterization(attr.get(), kIgnoredBits));
+  std::unique_ptr<liq_image, ImageFree> input(
+      liq_image_create_rgba(attr.get(), rgba.data(), image.width, image.height, kDefaultGamma));
+  if (!input) throw std::runtime_error("libimagequant could not take the picture");
+  liq_result* raw = nullptr;
+  check(liq_image_quantize(input.get(), attr.get(), &raw));
+  std::unique_ptr<liq_result, ResultFree> result(raw);
+  check(liq_set_dithering_level(result.get(), kDithering));
+  std::vector<uint8_t> index(all);
+  check(liq_write_remapped_image(result.get(), input.get(), index.data(), index.size()));
+  const liq_palette* palette = liq_get_palette(result.get());
+
+  Reduction r;
+  r.colour.resize(pixels);
+  double error = 0;
+  for (size_t i = 0; i < pixels; ++i) {
+    const liq_color& c = palette->entries[index[i]];
+    const uint8_t gun[kAlpha] = {displayLevel(c.r), displayLevel(c.g), displayLevel(c.b)};
+    r.colour[i] = uint32_t{gun[0]} << 16 | uint32_t{gun[1]} << 8 | gun[2];
+    for (int k = 0; k < kAlpha; ++k)
+      error += std::abs(int{gun[k]} - int{image.rgba[i * kChannels + k]});
+  }
+  r.meanError = pixels == 0 ? 0 : error / (static_cast<double>(pixels) * kAlpha);
+  return r;
+}
+
+}  // namespace vd

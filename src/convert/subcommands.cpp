@@ -1,0 +1,74 @@
+#include "convert/subcommands.h"
+
+#include <ostream>
+#include <string>
+
+#include "convert/convert_error.h"
+#include "convert/export_command.h"
+#include "convert/import_command.h"
+#include "convert/tiles_command.h"
+
+namespace vd {
+namespace {
+
+constexpr std::string_view kHelp = "--help";
+
+constexpr std::string_view kUsage =
+    "\n"
+    "subcommands (pictures in and out without the painter):\n"
+    "\n"
+    "  veldran export PICTURE.p16|FOLDER... [-o OUT.png | --out-dir DIR] [--palette FILE.C16]\n"
+    "                 [--region X1,X2,Y1,Y2] [--scale N] [--aspect]\n"
+    "      screen images as PNG pictures, in the colours the display shows (the .C16 beside\n"
+    "      each picture, else the default palette); pixels the file does not reach are\n"
+    "      transparent; --scale 1 to 8 magnifies, --aspect gives the 4:3 picture\n"
+    "  veldran import IN.png OUT.p16 [--at X,Y] [--reduce]\n"
+    "      a PNG of at most 640 x 400 pixels and 16 colours (more with --reduce) as a screen\n"
+    "      image and a .C16 palette beside it; prints the region to load it at\n"
+    "  veldran tiles PATTERN.PTN OUT.png [--palette FILE.C16] [--scale N]\n"
+    "      a sheet of the 32 tiles of a pattern file, numbered, magnified (default 8)\n"
+    "\n"
+    "  A subcommand exits with 0 when all went well, 1 when a file could not be converted\n"
+    "  (a batch goes on with the others), 2 for a wrong command line.\n";
+
+using Runner = int (*)(std::span<const std::string_view>, std::ostream&, std::ostream&);
+
+struct Subcommand {
+  std::string_view name;
+  Runner run;
+};
+
+const Subcommand kSubcommands[] = {
+    {"export", [](std::span<const std::string_view> args, std::ostream&,
+                  std::ostream& err) { return runExport(args, err); }},
+    {"import", [](std::span<const std::string_view> args, std::ostream& out,
+                  std::ostream& err) { return runImport(args, out, err); }},
+    {"tiles", [](std::span<const std::string_view> args, std::ostream&,
+                 std::ostream& err) { return runTiles(args, err); }},
+};
+
+}  // namespace
+
+std::optional<int> runSubcommand(std::span<const std::string_view> args, std::ostream& out,
+                                 std::ostream& err) {
+  if (args.empty()) return std::nullopt;
+  for (const Subcommand& s : kSubcommands) {
+    if (args[0] != s.name) continue;
+    const auto rest = args.subspan(1);
+    if (rest.size() == 1 && rest[0] == kHelp) {
+      out << kUsage.substr(1);
+      return kConverted;
+    }
+    try {
+      return s.run(rest, out, err);
+    } catch (const UsageError& e) {
+      err << "veldran " << s.name << ": " << e.what() << "\nTry 'veldran --help'.\n";
+      return kWrongCommandLine;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string_view subcommandUsage() { return kUsage; }
+
+}  // namespace vd

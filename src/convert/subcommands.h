@@ -1,0 +1,20 @@
+#pragma once
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace vd {
+
+// Exit status of a subcommand.
+enum SubcommandStatus { kConverted = 0, kSomeFailed = 1, kWrongCommandLine = 2 };
+
+// Runs `veldran export|import|tiles …` when the first argument names one of them, printing to
+// `out` and `err`; empty when it names none.
+std::optional<int> runSubcommand(std::span<const std::string_view> args, std::ostream& out,
+                                 std::ostream& err);
+
+// The subcommands' lines of `veldran --help`.
+std::string_view subcommandUsage();
+
+}  // namespace vd

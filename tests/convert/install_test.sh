@@ -1,0 +1,38 @@
+#!/bin/sh
+# `cmake --install` into a temporary prefix: the program runs from there, its manual page renders
+# without a warning and its desktop entry and icon are valid.
+set -eu
+build=$1
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/veldran-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+fail() {
+  echo "$*" >&2
+  exit 1
+}
+for f in bin/veldran share/man/man1/veldran.1 share/applications/veldran.desktop \
+         share/icons/hicolor/48x48/apps/veldran.png; do
+  [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+"$prefix/bin/veldran" --help | grep -q "veldran export" || fail "--help lists no subcommands"
+warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/veldran.1" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man page warnings: $warnings"
+MANWIDTH=80 man -l "$prefix/share/man/man1/veldran.1" 2>/dev/null | grep -q "veldran import IN.png" ||
+  fail "the man page does not render its subcommands"
+desktop-file-validate "$prefix/share/applications/veldran.desktop" || fail "desktop entry invalid"
+file "$prefix/share/icons/hicolor/48x48/apps/veldran.png" | grep -q "PNG image data, 48 x 48" ||
+  fail "the icon is not a 48 x 48 PNG"
+# The man page's table of the window's keys is the one the program binds (--help prints it).
+"$prefix/bin/veldran" --help | python3 -c '
+import sys
+man = open(sys.argv[1]).read()
+def roff(t):
+    return "\\&" + t.replace("\\", "\\e").replace("-", "\\-")
+for line in sys.stdin:
+    if not line.startswith("| ") or line.startswith("| Host key"):
+        continue
+    host, key, where = (c.strip() for c in line.strip().strip("|").split("|"))
+    row = roff(host) + "\t" + roff(key) + "\t"
+    if row not in man or roff(where) not in man.split(row, 1)[1][:200]:
+        sys.exit("the man page lacks the key row: " + line.strip())
+' "$prefix/share/man/man1/veldran.1"
