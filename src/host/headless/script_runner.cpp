@@ -107,7 +107,7 @@ void ScriptRunner::execute(const Command& c) {
       m.keys.setKey(c.key, false);
       break;
     case Op::kType:
-      m.keys.type(c.bytes);
+      m.keys.typeText(c.bytes);
       break;
     case Op::kMouse:
       m.mouse.moveTo(c.x, c.y);
