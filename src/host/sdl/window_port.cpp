@@ -7,6 +7,7 @@
 
 #include "host/sdl/key_feed.h"
 #include "host/sdl/screenshot.h"
+#include "host/termination.h"
 #include "shell/program.h"
 
 namespace vd {
@@ -41,6 +42,7 @@ int64_t WindowPort::nowMicros() const {
 }
 
 void WindowPort::inputQuery() {
+  endIfTerminated();
   if (quietQueries_ < kQuietQueriesBeforeWaiting) {
     if (takeEvents()) {
       quietQueries_ = 0;
