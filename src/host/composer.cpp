@@ -182,12 +182,12 @@ uint32_t Composer::rgbOfTextColor(int code) {
   return (code & 2 ? 0xFF0000u : 0) | (code & 4 ? 0x00FF00u : 0) | (code & 1 ? 0x0000FFu : 0);
 }
 
-void Composer::compose(const Machine& m, Frame& out, bool blinkPhase) {
+void Composer::compose(const Machine& m, Frame& out, bool blinkPhase, bool cursorPhase) {
   composePage(m.gfx, out);
   const int textRows = m.text.functionKeyRow() ? kFunctionKeyRow : kTextRows;
   for (int row = 0; row < textRows; ++row) composeTextRow(m.text, row, out, blinkPhase);
   if (m.text.functionKeyRow()) composeFunctionKeyRow(m.text, out);
-  if (m.text.cursorVisible()) composeCursor(m.text, out);
+  if (m.text.cursorVisible() && cursorPhase) composeCursor(m.text, out);
   if (m.mouse.visible()) composePointer(m.mouse, out);
 }
 
