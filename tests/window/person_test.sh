@@ -5,18 +5,9 @@
 # Usage: person_test.sh VELDRAN_BINARY
 set -u
 
-if [ $# -ne 1 ] || [ ! -x "$1" ]; then
-  echo "usage: $0 VELDRAN_BINARY" >&2
-  exit 2
-fi
-
-if [ -z "${VELDRAN_PERSON_TEST_DISPLAY:-}" ]; then
-  export VELDRAN_PERSON_TEST_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-fi
-
-# In a sanitizer build the X, GL and D-Bus libraries the window loads report leaks of their own.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+self=$0
+# shellcheck source=window_lib.sh
+. "$(dirname "$0")/window_lib.sh"
 
 bin=$(realpath "$1")
 work=$(mktemp -d)
@@ -28,13 +19,6 @@ fail() {
   [ -s "$work/stderr" ] && sed 's/^/  veldran: /' "$work/stderr" >&2
   exit 1
 }
-stop_pid() {
-  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
-    kill "$1" 2>/dev/null
-    sleep 0.5
-    kill -9 "$1" 2>/dev/null
-  fi
-}
 cleanup() {
   stop_pid "$app"
   stop_pid "$wm"
@@ -42,15 +26,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # A tap as a person makes it: the key is down for a tenth of a second.
 tap() {
   xdotool keydown "$1"
