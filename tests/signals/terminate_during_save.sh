@@ -7,7 +7,7 @@ if [ $# -ne 1 ]; then
   echo "usage: terminate_during_save.sh VELDRAN" >&2
   exit 2
 fi
-veldran=$1
+veldran=$(realpath "$1")
 script=$(cd "$(dirname "$0")" && pwd)/save_then_wait.vds
 skip=77
 command -v strace >/dev/null || { echo "strace is missing"; exit $skip; }
@@ -24,8 +24,9 @@ sed 's/^wait 600000$/wait 10/' "$script" >short.vds
 (cd ref && "$veldran" --headless --script ../short.vds $drives) || { echo "reference run failed"; exit 1; }
 
 cd run || exit 2
+# LeakSanitizer cannot work under ptrace; the untraced reference run above keeps it.
 # shellcheck disable=SC2086
-strace -f -o ../strace.log -e trace=write,writev,pwrite64,pwritev -e inject=write,writev,pwrite64,pwritev:delay_enter=1000 \
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -o ../strace.log -e trace=write,writev,pwrite64,pwritev -e inject=write,writev,pwrite64,pwritev:delay_enter=1000 \
   "$veldran" --headless --script "$script" $drives &
 tracer=$!
 pid=
