@@ -9,7 +9,7 @@
 namespace vd {
 namespace {
 
-constexpr int kMaxScale = 16;
+constexpr int kMinScale = 1, kMaxScale = 16;  // scale 0 inside means "the largest that fits"
 constexpr std::string_view kOptionPrefix = "--";
 constexpr std::string_view kReadOnly = "ro";
 constexpr std::string_view kSizePrefix = "size=";
@@ -144,7 +144,7 @@ Options parse(std::span<const std::string_view> args) {
       addDrive(a.value(), o);
     } else if (name == "--scale") {
       const std::string_view v = a.value();
-      const std::optional<int> scale = wholeNumber(v, 0, kMaxScale);
+      const std::optional<int> scale = wholeNumber(v, kMinScale, kMaxScale);
       if (!scale) wrong(name, v, "expected a scale 1 to 16");
       o.scale = *scale;
     } else if (name == "--fullscreen") {

@@ -10,6 +10,7 @@
 #include "host/headless/run_script.h"
 #include "host/sdl/key_binding.h"
 #include "host/sdl/window_host.h"
+#include "host/termination.h"
 #include "shell/program.h"
 
 namespace {
@@ -44,8 +45,13 @@ int main(int argc, char** argv) {
     std::cout << vd::kVersionLine << "\n";
     return 0;
   }
-  if (options->headless) {
-    return vd::runScriptFile(options->script, options->drives, painterOn, std::cerr);
+  vd::catchTerminationSignals();
+  try {
+    if (options->headless) {
+      return vd::runScriptFile(options->script, options->drives, painterOn, std::cerr);
+    }
+    return vd::runWindow(*options);
+  } catch (const vd::Terminated& t) {
+    return t.exitStatus();
   }
-  return vd::runWindow(*options);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/function_key_row.h"
 #include "platform/font.h"
 #include "platform/sjis.h"
 
@@ -17,19 +18,10 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 constexpr int kWhiteTextColor = 7;
 
-// Function-key row: ten boxes of six cells, one cell apart, in two groups of five with a wider
-// gap between them.
-constexpr int kFkeyBoxCells = 6;
-constexpr int kFkeyBoxPitch = kFkeyBoxCells + 1;
-constexpr int kFkeysPerGroup = 5;
-constexpr int kFkeyFirstGroupColumn = 4;
-constexpr int kFkeySecondGroupColumn = 42;
-
 constexpr int kPointerWidth = 16;
 // Mouse mode settings as the pointer shows them.
 constexpr int kPointerWhite = 0;
 constexpr int kPointerInvert = 1;
-
 
 // Element k of kPixelMasks[b] is all ones where bit (7 - k) of b is set.
 constexpr std::array<std::array<uint32_t, 8>, 256> makePixelMasks() {
@@ -125,33 +117,18 @@ void composeTextRow(const TextLayer& text, int row, Composer::Frame& out, bool b
   }
 }
 
-// Row 24 with the function-key row on: each key's box shows the first characters of its text,
-// control codes (such as a closing carriage return) as blanks.
+// Row 24 with the function-key row on: the keys' boxes in reverse.
 void composeFunctionKeyRow(const TextLayer& text, Composer::Frame& out) {
   const CellLook look{Composer::rgbOfTextColor(kWhiteTextColor), true, false};
-  for (int k = 0; k < kFunctionKeys; ++k) {
-    const int group = k / kFkeysPerGroup;
-    const int first = (group == 0 ? kFkeyFirstGroupColumn : kFkeySecondGroupColumn) +
-                      (k % kFkeysPerGroup) * kFkeyBoxPitch;
-    const std::string& label = text.functionKeyText(k + 1);
-    int cell = 0;
-    size_t i = 0;
-    while (cell < kFkeyBoxCells) {
-      const uint8_t b = i < label.size() ? static_cast<uint8_t>(label[i]) : ' ';
-      const bool wide = sjis::isLead(b) && i + 1 < label.size();
-      if (wide) {
-        if (cell + 2 > kFkeyBoxCells) break;
-        const auto code = static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(label[i + 1]));
-        paintFullWidth(out, first + cell, kFunctionKeyRow, code, look);
-        cell += 2;
-        i += 2;
-        continue;
-      }
-      paintHalfWidth(out, first + cell, kFunctionKeyRow, b < ' ' ? ' ' : b, look);
-      ++cell;
-      ++i;
+  const FunctionKeyCells row = functionKeyCells(text);
+  for (int column = 0; column < kTextColumns; ++column) {
+    const uint16_t code = row.code[column];
+    if (!row.inBox[column] || code == kWideTail) continue;
+    if (code > 0xFF) {
+      paintFullWidth(out, column, kFunctionKeyRow, code, look);
+    } else {
+      paintHalfWidth(out, column, kFunctionKeyRow, static_cast<uint8_t>(code), look);
     }
-    for (; cell < kFkeyBoxCells; ++cell) paintBlank(out, first + cell, kFunctionKeyRow, look);
   }
 }
 
@@ -205,12 +182,12 @@ uint32_t Composer::rgbOfTextColor(int code) {
   return (code & 2 ? 0xFF0000u : 0) | (code & 4 ? 0x00FF00u : 0) | (code & 1 ? 0x0000FFu : 0);
 }
 
-void Composer::compose(const Machine& m, Frame& out, bool blinkPhase) {
+void Composer::compose(const Machine& m, Frame& out, bool blinkPhase, bool cursorPhase) {
   composePage(m.gfx, out);
   const int textRows = m.text.functionKeyRow() ? kFunctionKeyRow : kTextRows;
   for (int row = 0; row < textRows; ++row) composeTextRow(m.text, row, out, blinkPhase);
   if (m.text.functionKeyRow()) composeFunctionKeyRow(m.text, out);
-  if (m.text.cursorVisible()) composeCursor(m.text, out);
+  if (m.text.cursorVisible() && cursorPhase) composeCursor(m.text, out);
   if (m.mouse.visible()) composePointer(m.mouse, out);
 }
 

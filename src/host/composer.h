@@ -14,8 +14,13 @@ class Composer {
   static constexpr int kPixels = kScreenWidth * kScreenHeight;
   using Frame = std::array<uint32_t, kPixels>;
 
-  // `blinkPhase` false hides blinking text.
-  void compose(const Machine& m, Frame& out, bool blinkPhase = true);
+  // `blinkPhase` false hides blinking text, `cursorPhase` false the text cursor. The defaults are
+  // the visible phases, in which screenshots are taken.
+  void compose(const Machine& m, Frame& out, bool blinkPhase = true, bool cursorPhase = true);
+
+  // The text cursor blinks at about 2 Hz, as on the machine: the phase at a time.
+  static constexpr int64_t kCursorHalfPeriodMicros = 250'000;
+  static bool cursorPhaseAt(int64_t micros) { return (micros / kCursorHalfPeriodMicros) % 2 == 0; }
 
   // RGB of a 12-bit palette code and of a text colour code.
   static uint32_t rgbOfCode(uint16_t grb);

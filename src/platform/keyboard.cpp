@@ -144,6 +144,7 @@ void Keyboard::setKey(int keyCode, bool down) {
   if (keyCode < 0 || keyCode >= key::kCount) return;  // no such key on the machine
   const auto bit = static_cast<uint8_t>(1u << (keyCode % 8));
   if (down) {
+    if (!isDown(keyCode)) ++presses_[keyCode];
     map_[keyCode / 8] |= bit;
   } else {
     map_[keyCode / 8] &= static_cast<uint8_t>(~bit);
@@ -153,6 +154,11 @@ void Keyboard::setKey(int keyCode, bool down) {
 bool Keyboard::isDown(int keyCode) const {
   if (keyCode < 0 || keyCode >= key::kCount) return false;
   return (map_[keyCode / 8] >> (keyCode % 8)) & 1;
+}
+
+uint32_t Keyboard::presses(int keyCode) const {
+  if (keyCode < 0 || keyCode >= key::kCount) return 0;
+  return presses_[keyCode];
 }
 
 void Keyboard::releaseAll() { map_.fill(0); }
@@ -168,14 +174,23 @@ uint8_t Keyboard::scanGroup(int number) const {
 }
 
 void Keyboard::type(std::string_view bytes) {
-  for (char c : bytes) queue_.push_back(static_cast<uint8_t>(c));
+  for (char c : bytes) {
+    if (pressed_ >= kPressBound) return;
+    queue_.push_back({static_cast<uint8_t>(c), true});
+    ++pressed_;
+  }
+}
+
+void Keyboard::typeText(std::string_view bytes) {
+  for (char c : bytes) queue_.push_back({static_cast<uint8_t>(c), false});
 }
 
 std::optional<uint8_t> Keyboard::takeTyped() {
   if (queue_.empty()) return std::nullopt;
-  const uint8_t c = queue_.front();
+  const Waiting w = queue_.front();
   queue_.pop_front();
-  return c;
+  if (w.fromPress) --pressed_;
+  return w.byte;
 }
 
 int groupKey(int group, int bit) {

@@ -49,18 +49,36 @@ class Keyboard {
  public:
   void setKey(int keyCode, bool down);
   bool isDown(int keyCode) const;
+  // How many times the key has gone down, so that a toggle can act once per press.
+  uint32_t presses(int keyCode) const;
   void releaseAll();
   // Key-group scan: group number 224..236 -> active-low byte; other numbers raise error 5.
   uint8_t scanGroup(int number) const;
 
+  // Key presses keep at most kPressBound characters waiting, as the machine's key buffer did.
+  static constexpr size_t kPressBound = 16;
+  // What a key press types: characters that find the bound reached are dropped.
   void type(std::string_view bytes);
+  // A text arriving as one piece (a pasted or composed text, a script's text): never cut, and
+  // outside the bound; presses that follow it wait behind it.
+  void typeText(std::string_view bytes);
   bool hasTyped() const { return !queue_.empty(); }
   std::optional<uint8_t> takeTyped();
-  void discardTyped() { queue_.clear(); }
+  void discardTyped() {
+    queue_.clear();
+    pressed_ = 0;
+  }
 
  private:
+  struct Waiting {
+    uint8_t byte;
+    bool fromPress;
+  };
+
   std::array<uint8_t, key::kCount / 8> map_{};  // bit (code mod 8) of byte (code div 8)
-  std::deque<uint8_t> queue_;
+  std::array<uint32_t, key::kCount> presses_{};
+  std::deque<Waiting> queue_;
+  size_t pressed_ = 0;  // characters in the queue that key presses typed
 };
 
 // The PC-98 key (code) driving bit `bit` of group `group` (0..12), or -1 where no key is.

@@ -180,7 +180,9 @@ void Shell::mainPass() {
     ops.rec.bx = 1;
     ops.setMouseMode();
   }
-  if (isHeld(m, held::kF3)) {
+  // The two toggles act once per press: a pass takes microseconds, so acting on every pass
+  // would leave the result of a tap to chance.
+  if (actOnce(f3Once_, held::kF3, {key::kF3})) {
     if (CRONOF == "ON") {
       CRONOF = "OFF";
       ops.hidePointer();
@@ -191,13 +193,20 @@ void Shell::mainPass() {
   }
   if (isHeld(m, held::kF1)) keepOrClearPrompt();
   if (isHeld(m, held::kShift)) paintSizePrompt();
-  if (isHeld(m, held::kAtAndD)) RAD = RAD == kCircular ? kSquare : kCircular;
+  if (actOnce(atAndDOnce_, held::kAtAndD, {key::kAt, key::kD}))
+    RAD = RAD == kCircular ? kSquare : kCircular;
   if (isHeld(m, held::kF9)) {
     m.text.clearWindow();
     ops.hidePointer();
     P1 = 1;
     p_.edit.open();
   }
+}
+
+bool Shell::actOnce(OncePerPress& once, HeldKey keys, std::initializer_list<int> keyCodes) {
+  uint32_t presses = 0;
+  for (int code : keyCodes) presses += p_.m.keys.presses(code);
+  return once.act(isHeld(p_.m, keys), presses);
 }
 
 void Shell::keepOrClearPrompt() {
@@ -255,6 +264,8 @@ void Shell::stopHandler() {
 
 void Shell::quitQuestion() {
   Machine& m = p_.m;
+  // Characters typed before the question was asked (a function key's text) are no answer.
+  m.keys.discardTyped();
   m.setTimeLimit(kQuitTimeLimit);
   if (m.lineInput(texts().quitPrompt, A)) {
     const std::string half = sjis::toHalfWidth(A);

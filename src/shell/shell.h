@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+
+#include "shell/held_keys.h"
 
 namespace vd {
 
@@ -50,8 +53,24 @@ class Shell {
   void keepOrClearPrompt();
   void paintSizePrompt();
 
+  // A held-key test that acts once per press: true when the keys are held and one of them has
+  // gone down again since the last time it was true.
+  class OncePerPress {
+   public:
+    bool act(bool held, uint32_t presses) {
+      if (!held || presses == acted_) return false;
+      acted_ = presses;
+      return true;
+    }
+
+   private:
+    uint32_t acted_ = 0;
+  };
+  bool actOnce(OncePerPress& once, HeldKey keys, std::initializer_list<int> keyCodes);
+
   ProgramState& p_;
   bool armed_ = false;
+  OncePerPress f3Once_, atAndDOnce_;
 };
 
 }  // namespace vd

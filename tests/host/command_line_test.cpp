@@ -77,6 +77,7 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrong) {
       {{"--drive", "A=x,size=-1"}, "--drive A=x,size=-1: bad size"},
       {{"--drive", "A=x,size=12k"}, "--drive A=x,size=12k: bad size"},
       {{"--drive"}, "--drive needs a value"},
+      {{"--scale", "0"}, "--scale 0: expected a scale 1 to 16"},
       {{"--scale", "17"}, "--scale 17: expected a scale 1 to 16"},
       {{"--scale", "two"}, "--scale two: expected a scale 1 to 16"},
       {{"--key", "F12"}, "--key F12: expected HOSTKEY=KEY"},
@@ -106,6 +107,7 @@ TEST(CommandLine, ExitStatusOfTheProgram) {
   EXPECT_EQ(status("--version"), 0);
   EXPECT_EQ(status("--help"), 0);
   EXPECT_EQ(status("--scale 0x"), 2);
+  EXPECT_EQ(status("--scale 0 --version"), 2);
   EXPECT_EQ(status("--headless"), 2);
   EXPECT_EQ(status("--headless --script /nonexistent/t.vds"), 2);
 }

@@ -32,8 +32,8 @@ class ComposerTest : public ::testing::Test {
     m.text.setCursorVisible(false);
   }
 
-  const Composer::Frame& compose(bool blinkPhase = true) {
-    Composer().compose(m, *frame, blinkPhase);
+  const Composer::Frame& compose(bool blinkPhase = true, bool cursorPhase = true) {
+    Composer().compose(m, *frame, blinkPhase, cursorPhase);
     return *frame;
   }
   uint32_t at(int x, int y) const { return (*frame)[y * kScreenWidth + x]; }
@@ -196,6 +196,27 @@ TEST_F(ComposerTest, VisibleCursorUnderlinesItsCell) {
   m.text.setCursorVisible(false);
   compose();
   expectUntouched(7, 9);
+}
+
+TEST_F(ComposerTest, TheCursorBlinksAtTwoHertz) {
+  m.text.locate(7, 9);
+  m.text.setCursorVisible(true);
+  uint8_t lastLine[kCellH] = {};
+  lastLine[kCellH - 1] = 0xFF;
+  // On for a quarter second, off for the next: two blinks a second.
+  const struct {
+    int64_t micros;
+    bool shown;
+  } times[] = {{0, true},        {249'999, true}, {250'000, false},
+               {499'999, false}, {500'000, true}, {1'250'000, false}};
+  for (const auto& t : times) {
+    compose(true, Composer::cursorPhaseAt(t.micros));
+    if (t.shown) {
+      expectCell(7, 9, lastLine, kWhite, background());
+    } else {
+      expectUntouched(7, 9);
+    }
+  }
 }
 
 TEST_F(ComposerTest, PointerModes) {

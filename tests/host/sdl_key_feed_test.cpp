@@ -94,6 +94,14 @@ TEST_F(SdlKeyFeed, TextInputIsTypedAsShiftJis) {
   EXPECT_EQ(typed(), "A\xB1\xB2" + sjis::fromUtf8("漢"));
 }
 
+TEST_F(SdlKeyFeed, HeldLetterFillsTheQueueButACommittedTextArrivesWhole) {
+  for (int i = 0; i < 25; ++i) typeText(m, "a");  // a letter's auto-repeat
+  EXPECT_EQ(typed(), std::string(16, 'a'));
+  const std::string commit = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb漢字";
+  typeText(m, commit);
+  EXPECT_EQ(typed(), sjis::fromUtf8(commit));
+}
+
 TEST_F(SdlKeyFeed, TextInputIsIgnoredWhileCtrlIsHeld) {
   pressKey(m, key::kCtrl, false);
   pressKey(m, key::kL, false);

@@ -133,7 +133,7 @@ class FilesFixture : public ProgramFixture, public ::testing::Test {
     for (int k : held_) m.keys.setKey(k, false);
     held_ = steps_.front().held;
     for (int k : held_) m.keys.setKey(k, true);
-    m.keys.type(steps_.front().typed);
+    m.keys.typeText(steps_.front().typed);
     steps_.pop_front();
   }
 

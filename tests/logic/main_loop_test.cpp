@@ -11,25 +11,29 @@ class MainLoop : public test::ProgramFixture, public ::testing::Test {
   void SetUp() override { start(); }
 };
 
-TEST_F(MainLoop, HeldF3TogglesThePointerOnEveryPass) {
-  m.keys.setKey(key::kF3, true);
+// A pass takes microseconds: a held toggle key acts once per press, however many passes see it.
+TEST_F(MainLoop, HeldF3TogglesThePointerOncePerPress) {
   const char* expected[] = {"OFF", "ON", "OFF"};
   for (const char* e : expected) {
-    p.shell.mainPass();
+    m.keys.setKey(key::kF3, true);
+    for (int pass = 0; pass < 200; ++pass) p.shell.mainPass();
     EXPECT_EQ(p.shell.CRONOF, e);
     EXPECT_EQ(m.mouse.visible(), std::string(e) == "ON");
+    m.keys.setKey(key::kF3, false);
+    p.shell.mainPass();
   }
 }
 
-TEST_F(MainLoop, HeldAtAndDFlipTheSwatchShapeOnEveryPass) {
+TEST_F(MainLoop, HeldAtAndDFlipTheSwatchShapeOncePerPress) {
   m.keys.setKey(key::kAt, true);
   m.keys.setKey(key::kD, true);
-  p.shell.mainPass();
+  for (int pass = 0; pass < 200; ++pass) p.shell.mainPass();
   EXPECT_EQ(p.shell.RAD, 1);
-  p.shell.mainPass();
-  EXPECT_EQ(p.shell.RAD, 2);
   m.keys.setKey(key::kAt, false);  // D alone does nothing
   p.shell.mainPass();
+  EXPECT_EQ(p.shell.RAD, 1);
+  m.keys.setKey(key::kAt, true);  // @ pressed again with D still held: a new press
+  for (int pass = 0; pass < 200; ++pass) p.shell.mainPass();
   EXPECT_EQ(p.shell.RAD, 2);
 }
 

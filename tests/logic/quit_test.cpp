@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/key_press.h"
 #include "platform/sjis.h"
 #include "support/program_fixture.h"
 
@@ -32,6 +33,19 @@ TEST(QuitQuestion, AnswersThatEndAndThatGoOn) {
       EXPECT_TRUE(f.textAt(0, 0, 80).find_first_not_of(' ') == std::string::npos);
     }
   }
+}
+
+TEST(QuitQuestion, CharactersTypedBeforeStopAreNoPartOfTheAnswer) {
+  test::ProgramFixture f;
+  f.start();
+  for (int k : {key::kF3, key::kF5, key::kX}) {  // "ONOFF", "xxxxx", "x" wait in the queue
+    pressKey(f.m, k, false, Printables::kFromKeyPress);
+    f.m.keys.setKey(k, false);
+  }
+  f.host.feed("Y\r");
+  f.m.raiseStop();
+  EXPECT_THROW(f.m.serviceStop(), ProgramEnd);
+  EXPECT_EQ(f.p.shell.A, "Y");
 }
 
 TEST(QuitQuestion, TimeOutAfterFifteenSeconds) {

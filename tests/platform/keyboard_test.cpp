@@ -114,6 +114,40 @@ TEST(KeyboardTest, TypedQueueIsFirstInFirstOut) {
   EXPECT_FALSE(k.hasTyped());
 }
 
+TEST(KeyboardTest, KeyPressesThatFindTheQueueFullAreDropped) {
+  Keyboard k;
+  for (int i = 0; i < 25; ++i) k.type(std::string(1, static_cast<char>('a' + i)));
+  std::string taken;
+  while (auto c = k.takeTyped()) taken += static_cast<char>(*c);
+  EXPECT_EQ(taken, "abcdefghijklmnop");
+  // A function key's text takes a place per character: what finds no place is lost.
+  k.type("0123456789abc");
+  k.type("SCOLOR");
+  taken.clear();
+  while (auto c = k.takeTyped()) taken += static_cast<char>(*c);
+  EXPECT_EQ(taken, "0123456789abcSCO");
+}
+
+TEST(KeyboardTest, ATextArrivingAsOnePieceIsNeverCut) {
+  Keyboard k;
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += static_cast<char>('!' + i % 90);
+  k.typeText(text);
+  // Presses that follow the text wait behind it, within their own bound.
+  for (int i = 0; i < 20; ++i) k.type("#");
+  std::string taken;
+  while (auto c = k.takeTyped()) taken += static_cast<char>(*c);
+  EXPECT_EQ(taken, text + std::string(16, '#'));
+  k.typeText(text);
+  k.type("#");
+  k.discardTyped();
+  EXPECT_FALSE(k.hasTyped());
+  for (int i = 0; i < 20; ++i) k.type("z");  // the bound starts again from an empty queue
+  taken.clear();
+  while (auto c = k.takeTyped()) taken += static_cast<char>(*c);
+  EXPECT_EQ(taken, std::string(16, 'z'));
+}
+
 struct TypedCase {
   const char* name;
   int code;

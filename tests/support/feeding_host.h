@@ -23,8 +23,9 @@ class FeedingHost : public HostPort {
     now_ += kQueryMicros;
     ++queries_;
     if (onQuery) onQuery();
-    if (m_ && !m_->keys.hasTyped() && !chunks_.empty()) {
-      m_->keys.type(chunks_.front());
+    // A pending STOP came first: its prompt is up before the next chunk is typed.
+    if (m_ && !m_->stopPending() && !m_->keys.hasTyped() && !chunks_.empty()) {
+      m_->keys.typeText(chunks_.front());
       chunks_.pop_front();
     }
   }

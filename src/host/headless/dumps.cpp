@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
+#include "host/function_key_row.h"
 #include "platform/sjis.h"
 
 namespace vd {
@@ -16,15 +18,11 @@ std::string cellAsSjis(uint16_t code) {
   return std::string(1, static_cast<char>(code));
 }
 
-}  // namespace
-
-std::string cellsAsUtf8(const TextLayer& text, int column, int row, int count) {
+// Cell codes as UTF-8: a blank cell as a space, a double-byte character once.
+std::string codesAsUtf8(std::span<const uint16_t> codes) {
   std::string utf8;
   bool afterWide = false;
-  for (int i = 0; i < count; ++i) {
-    const int at = row * kTextColumns + column + i;
-    if (at >= kTextColumns * kTextRows) break;
-    const uint16_t code = text.cell(at % kTextColumns, at / kTextColumns);
+  for (const uint16_t code : codes) {
     if (code == kWideTail) {
       if (!afterWide) utf8 += ' ';  // a right half without its left one shows nothing
       afterWide = false;
@@ -36,10 +34,26 @@ std::string cellsAsUtf8(const TextLayer& text, int column, int row, int count) {
   return utf8;
 }
 
+}  // namespace
+
+std::string cellsAsUtf8(const TextLayer& text, int column, int row, int count) {
+  std::vector<uint16_t> codes;
+  for (int i = 0; i < count; ++i) {
+    const int at = row * kTextColumns + column + i;
+    if (at >= kTextColumns * kTextRows) break;
+    codes.push_back(text.cell(at % kTextColumns, at / kTextColumns));
+  }
+  return codesAsUtf8(codes);
+}
+
 std::string textDump(const TextLayer& text) {
   std::string out;
   for (int row = 0; row < kTextRows; ++row) {
-    out += cellsAsUtf8(text, 0, row, kTextColumns);
+    if (row == kFunctionKeyRow && text.functionKeyRow()) {
+      out += codesAsUtf8(functionKeyCells(text).code);
+    } else {
+      out += cellsAsUtf8(text, 0, row, kTextColumns);
+    }
     out += '\n';
   }
   return out;

@@ -17,7 +17,8 @@ using PaletteLevels = std::function<void(int entry, int& r, int& g, int& b)>;
 // double-byte character once (its right cell adds nothing).
 std::string cellsAsUtf8(const TextLayer& text, int column, int row, int count);
 
-// The text layer as 25 lines of UTF-8.
+// The text layer as 25 lines of UTF-8; while the function-key row is on, the last line shows the
+// ten texts where the screen shows them.
 std::string textDump(const TextLayer& text);
 
 // 16 lines "N CODE R G B": entry, display code as three upper-case hex digits, program levels.

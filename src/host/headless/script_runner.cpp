@@ -6,6 +6,7 @@
 #include "host/composer.h"
 #include "host/key_press.h"
 #include "host/png_writer.h"
+#include "host/termination.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
 #include "shell/program.h"
@@ -54,6 +55,7 @@ ScriptRunner::ScriptRunner(std::string name, std::vector<Command> commands, std:
     : name_(std::move(name)), commands_(std::move(commands)), messages_(messages) {}
 
 void ScriptRunner::inputQuery() {
+  endIfTerminated();
   if (now_ >= resumeAt_) runDueCommands();
   now_ += kQueryMicros;
 }
@@ -107,7 +109,7 @@ void ScriptRunner::execute(const Command& c) {
       m.keys.setKey(c.key, false);
       break;
     case Op::kType:
-      m.keys.type(c.bytes);
+      m.keys.typeText(c.bytes);
       break;
     case Op::kMouse:
       m.mouse.moveTo(c.x, c.y);

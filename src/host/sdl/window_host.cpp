@@ -45,6 +45,8 @@ std::map<char, DriveConfig> windowDrives(const Options& options) {
 
 struct SdlSession {
   SdlSession() {
+    // The program's own handlers end it on SIGINT and SIGTERM; SDL would turn them into a close.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
     }

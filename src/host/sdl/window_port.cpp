@@ -7,6 +7,7 @@
 
 #include "host/sdl/key_feed.h"
 #include "host/sdl/screenshot.h"
+#include "host/termination.h"
 #include "shell/program.h"
 
 namespace vd {
@@ -41,6 +42,7 @@ int64_t WindowPort::nowMicros() const {
 }
 
 void WindowPort::inputQuery() {
+  endIfTerminated();
   if (quietQueries_ < kQuietQueriesBeforeWaiting) {
     if (takeEvents()) {
       quietQueries_ = 0;
@@ -251,7 +253,7 @@ void WindowPort::presentWhenDue() {
   nextFrame_ = now + (deepQuiet()                                  ? kDeepQuietFrameMicros
                       : quietQueries_ < kQuietQueriesBeforeWaiting ? kFrameMicros
                                                                    : kQuietFrameMicros);
-  composer_.compose(*machine_, *frame_, blinkPhase());
+  composer_.compose(*machine_, *frame_, blinkPhase(), Composer::cursorPhaseAt(nowMicros()));
   // An unchanged picture is not presented again: scaling it costs more than composing it.
   if (!repaint_ && *frame_ == *shown_) return;
   display_.present(*frame_);
@@ -260,7 +262,7 @@ void WindowPort::presentWhenDue() {
 }
 
 void WindowPort::saveShot() {
-  composer_.compose(*machine_, *frame_, blinkPhase());
+  composer_.compose(*machine_, *frame_);  // in the visible phase of all that blinks
   const auto file = saveScreenshot(*frame_, std::filesystem::path("."));
   if (file) {
     std::fprintf(stderr, "veldran: screenshot %s\n", file->lexically_normal().c_str());

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace vd {
+
+// SIGINT, SIGTERM and SIGHUP end the program cleanly: the handler only notes the signal, and the
+// host ends the program at its next input query, so that an operation in progress (a screen save
+// written in place) completes and the files are closed on the way out.
+void catchTerminationSignals();
+
+// Thrown by a host's input query once a termination signal has come.
+struct Terminated {
+  int signal;
+  // The exit status of a program ended by a signal.
+  int exitStatus() const { return kSignalStatusBase + signal; }
+  static constexpr int kSignalStatusBase = 128;
+};
+
+// Throws Terminated if a termination signal has come.
+void endIfTerminated();
+
+}  // namespace vd

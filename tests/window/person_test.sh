@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The window as a person uses it, under a virtual X server, once without a window manager and
+# once with openbox: a tap of f3 hides the pointer and the next one shows it again (one toggle
+# per tap), and STOP after stray keys on the main screen still ends the program on Y, RETURN.
+# Usage: person_test.sh VELDRAN_BINARY
+set -u
+
+self=$0
+# shellcheck source=window_lib.sh
+. "$(dirname "$0")/window_lib.sh"
+
+bin=$(realpath "$1")
+work=$(mktemp -d)
+app=""
+wm=""
+
+fail() {
+  echo "person window test ($mode): $*" >&2
+  [ -s "$work/stderr" ] && sed 's/^/  veldran: /' "$work/stderr" >&2
+  exit 1
+}
+cleanup() {
+  stop_pid "$app"
+  stop_pid "$wm"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A tap as a person makes it: the key is down for a tenth of a second.
+tap() {
+  xdotool keydown "$1"
+  sleep 0.1
+  xdotool keyup "$1"
+  sleep 0.4
+}
+# Whether the painter's pointer shows at (320, 300): the main screen is one plain colour, and the
+# pointer adds another. The window's own content is read, without the X cursor.
+pointer_shown() {
+  import -window "$wid" -crop 40x40+300+280 +repage "$work/near.ppm" 2>/dev/null ||
+    fail "cannot read the window"
+  [ "$(convert "$work/near.ppm" -format %k info:)" -ge 2 ]
+}
+
+run_once() {
+  mode=$1
+  rm -rf "$work/run" && mkdir -p "$work/run/A" "$work/run/B" "$work/run/C" "$work/run/data"
+  cd "$work/run" || fail "no work folder"
+  if [ "$mode" = openbox ]; then
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+  fi
+  XDG_DATA_HOME="$work/run/data" "$bin" --scale 1 \
+    --drive "A=$work/run/A" --drive "B=$work/run/B" --drive "C=$work/run/C" 2>"$work/stderr" &
+  app=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^veldran' | head -n 1)
+  [ -n "$wid" ] || fail "no window appeared"
+  xdotool windowactivate "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
+  sleep 2.5  # the title wait ends by itself
+  # The pointer follows motion that comes after the program started its mouse.
+  xdotool mousemove --window "$wid" 310 290
+  sleep 0.2
+  xdotool mousemove --window "$wid" 320 300
+  sleep 0.3
+
+  pointer_shown || fail "no pointer after the title"
+  tap F3
+  ! pointer_shown || fail "one tap of f3 left the pointer shown"
+  tap F3
+  pointer_shown || fail "the second tap of f3 did not show the pointer again"
+
+  # Stray keys where nothing reads them: letters and function-key texts.
+  xdotool type --delay 50 "qwerty"
+  tap F5
+  tap F3
+  tap Pause
+  xdotool type --delay 100 "y"
+  tap Return
+  wait_for 150 sh -c "! kill -0 $app 2>/dev/null" || fail "STOP after stray keys did not end on Y"
+  wait "$app"
+  local status=$?
+  app=""
+  [ "$status" -eq 0 ] || fail "exit status $status after STOP, Y, RETURN"
+  stop_pid "$wm"
+  wm=""
+  echo "person window test ($mode): passed"
+}
+
+run_once bare
+run_once openbox

@@ -1,0 +1,36 @@
+# Shared by the window tests (sourced): checks the one argument, runs the test again inside a
+# virtual X server of its own, and gives helpers to wait for a condition and stop a process.
+# The sourcing script sets `self` to its own path first.
+
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+  echo "usage: $self VELDRAN_BINARY" >&2
+  exit 2
+fi
+
+if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
+  export VELDRAN_WINDOW_TEST_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$self" "$@"
+fi
+
+# In a sanitizer build the X, GL and D-Bus libraries the window loads report leaks of their own.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tenths=$1
+  shift
+  for ((i = 0; i < tenths; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Ends a process this test started, if it still runs.
+stop_pid() {
+  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    kill "$1" 2>/dev/null
+    sleep 0.5
+    kill -9 "$1" 2>/dev/null
+  fi
+}
