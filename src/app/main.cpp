@@ -5,24 +5,10 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "engine/work_segment.h"
+#include "app/painter.h"
 #include "host/headless/run_script.h"
 #include "host/sdl/key_binding.h"
 #include "host/sdl/window_host.h"
-#include "shell/program.h"
-
-namespace {
-
-// The painter on the headless runner's machine.
-vd::ProgramHooks painterOn(vd::Machine& machine) {
-  auto program = std::make_shared<vd::Program>(machine);
-  return vd::ProgramHooks{
-      [program] { program->run(); },
-      [program] { return std::span<const uint8_t>(program->segment(), vd::kSegmentBytes); },
-      [program](int entry, int& r, int& g, int& b) { program->paletteLevels(entry, r, g, b); }};
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -42,7 +28,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->headless) {
-    return vd::runScriptFile(options->script, options->drives, painterOn, std::cerr);
+    return vd::runScriptFile(options->script, options->drives, vd::painterOn, std::cerr);
   }
   return vd::runWindow(*options);
 }
