@@ -316,11 +316,14 @@ var Module = {
       $('ended').hidden = false;
       document.body.dataset.state = 'ended';
     },
-    screenPoint(clientX, clientY, width, height) {
+    screenPoint(clientX, clientY, width, height, clamp) {
       const r = canvas.getBoundingClientRect();
-      const x = Math.min(width - 1, Math.max(0, Math.floor((clientX - r.left) * width / r.width)));
-      const y = Math.min(height - 1, Math.max(0, Math.floor((clientY - r.top) * height / r.height)));
-      return y * width + x;
+      const x = Math.floor((clientX - r.left) * width / r.width);
+      const y = Math.floor((clientY - r.top) * height / r.height);
+      const inside = x >= 0 && x < width && y >= 0 && y < height;
+      if (!inside && !clamp) return -1;
+      const at = (v, n) => Math.min(n - 1, Math.max(0, v));
+      return at(y, height) * width + at(x, width);
     },
     whenStored,
   },

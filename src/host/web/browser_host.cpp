@@ -50,6 +50,7 @@ void runInBrowser(const ProgramMaker& makeProgram) {
   } catch (const MachineError& e) {
     error = e.number;
   }
+  port.presentLast();
   gPort = nullptr;
   gMachine = nullptr;
   pageEnded(error);

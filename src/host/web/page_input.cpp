@@ -18,9 +18,10 @@ constexpr const char* kCanvas = "#screen";
 constexpr int kImeKeyCode = 229;  // keys the IME is composing with
 constexpr unsigned short kLeftButton = 0, kRightButton = 2;
 
-// The screen pixel under a page position.
-EM_JS(int, pageScreenPoint, (double clientX, double clientY, int width, int height),
-      { return Module.veldran.screenPoint(clientX, clientY, width, height); });
+// The screen pixel under a page position, y * width + x; -1 outside the canvas unless `clamp`,
+// which gives the nearest pixel on its edge.
+EM_JS(int, pageScreenPoint, (double clientX, double clientY, int width, int height, int clamp),
+      { return Module.veldran.screenPoint(clientX, clientY, width, height, clamp != 0); });
 
 InputQueue& queueOf(void* user) { return *static_cast<InputQueue*>(user); }
 
@@ -58,22 +59,25 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
   return used ? EM_TRUE : EM_FALSE;
 }
 
-PageInput pointerInput(PageInput::Kind kind, const EmscriptenMouseEvent* e) {
-  const int packed = pageScreenPoint(e->clientX, e->clientY, kScreenWidth, kScreenHeight);
+PageInput pointerInput(PageInput::Kind kind, int packed) {
   PageInput in{kind};
   in.x = packed % kScreenWidth;
   in.y = packed / kScreenWidth;
   return in;
 }
 
+// Off the canvas the pointer follows only a drag, as a window's does while it holds the mouse.
 EM_BOOL onMove(int, const EmscriptenMouseEvent* e, void* user) {
-  push(queueOf(user), pointerInput(PageInput::kMove, e));
+  const int packed =
+      pageScreenPoint(e->clientX, e->clientY, kScreenWidth, kScreenHeight, e->buttons != 0);
+  if (packed >= 0) push(queueOf(user), pointerInput(PageInput::kMove, packed));
   return EM_FALSE;
 }
 
 EM_BOOL onButton(int type, const EmscriptenMouseEvent* e, void* user) {
   if (e->button != kLeftButton && e->button != kRightButton) return EM_FALSE;
-  PageInput in = pointerInput(PageInput::kButton, e);
+  PageInput in = pointerInput(
+      PageInput::kButton, pageScreenPoint(e->clientX, e->clientY, kScreenWidth, kScreenHeight, 1));
   in.code = e->button == kLeftButton ? Mouse::kLeft : Mouse::kRight;
   in.down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
   push(queueOf(user), in);

@@ -80,6 +80,11 @@ void WebPort::yieldWhenDue() {
   nextYield_ = nowMicros() + kFrameMicros;
 }
 
+void WebPort::presentLast() {
+  nextFrame_ = 0;
+  presentWhenDue();
+}
+
 void WebPort::presentWhenDue() {
   const int64_t now = nowMicros();
   if (now < nextFrame_) return;

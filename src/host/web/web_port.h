@@ -27,6 +27,8 @@ class WebPort : public HostPort {
   int64_t nowMicros() const override;
   void buzzer(bool on) override;
   void breathe() override;
+  // Puts the machine's last picture on the canvas now, changed or not; for the program's end.
+  void presentLast();
 
  private:
   bool takeInputs();

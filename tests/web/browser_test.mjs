@@ -1,0 +1,259 @@
+// The browser build in Debian's chromium against the same steps run headless: every picture the
+// timeline names must be the same on the page's canvas as in the headless runner's shot, pixel
+// for pixel. Besides: files kept across a reload, a download giving back the saved bytes, files
+// dropped on the page, wrong files refused with a message, a browser that keeps no files.
+// Usage: node browser_test.mjs VELDRAN SITE_DIR
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import * as timeline from './timeline.mjs';
+
+const [veldran, site] = process.argv.slice(2);
+if (!veldran || !site) {
+  console.error('usage: node browser_test.mjs VELDRAN SITE_DIR');
+  process.exit(2);
+}
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const SHOT_TIMEOUT_MS = 8000;
+const TAP_MS = 30;
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldran-web-'));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let passed = 0, failed = 0;
+function check(ok, what, detail = '') {
+  if (ok) {
+    passed++;
+    console.log(`ok   ${what}`);
+  } else {
+    failed++;
+    console.log(`FAIL ${what} ${detail}`);
+  }
+}
+
+// ---- The headless side: each run in its own folder, drive A: given.
+function headless(name, steps, driveFiles = []) {
+  const dir = path.join(work, name);
+  const drive = path.join(dir, 'A');
+  fs.mkdirSync(drive, { recursive: true });
+  for (const f of driveFiles) fs.copyFileSync(f, path.join(drive, path.basename(f)));
+  fs.writeFileSync(path.join(dir, 'steps.vds'), timeline.asScript(steps));
+  execFileSync(veldran, ['--headless', '--script', 'steps.vds', '--drive', `A=${drive}`],
+               { cwd: dir, stdio: 'inherit' });
+  return dir;
+}
+const first = headless('first', timeline.firstVisit);
+const pictures = headless('pictures', timeline.pictureFiles);
+const pictureFiles = ['PIC.P16', 'PIC.C16'].map((n) => path.join(pictures, 'A', n));
+const second = headless('second', timeline.secondVisit,
+                        [path.join(first, 'A', 'EDITED.PTN'), ...pictureFiles]);
+
+// ---- The site on 127.0.0.1.
+async function freePort() {
+  return new Promise((resolve) => {
+    const s = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+const port = await freePort();
+const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1',
+                                 '--directory', site], { stdio: 'ignore' });
+const url = `http://127.0.0.1:${port}/`;
+for (let i = 0; i < 100; i++) {
+  try { if ((await fetch(url)).ok) break; } catch (e) { await sleep(100); }
+}
+
+const browser = await puppeteer.launch({
+  executablePath: CHROMIUM,
+  headless: true,
+  userDataDir: path.join(work, 'profile'),
+  args: ['--no-sandbox', '--disable-gpu', '--window-size=1400,900'],
+});
+
+// ---- The browser side.
+const KEY_CODES = { RETURN: 'Enter', ESC: 'Escape', SPACE: 'Space', SHIFT: 'ShiftLeft', HOME: 'Home' };
+function keyCode(name) {
+  if (KEY_CODES[name]) return KEY_CODES[name];
+  if (/^f\d+$/.test(name)) return name.toUpperCase();
+  if (/^\d$/.test(name)) return `Digit${name}`;
+  if (/^[A-Z]$/.test(name)) return `Key${name}`;
+  throw new Error(`no browser key for ${name}`);
+}
+
+// Pixels of the canvas that differ from a PNG (as base64).
+function differingPixels(page, png) {
+  return page.evaluate(async (b64) => {
+    const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none' });
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const want = g.getImageData(0, 0, c.width, c.height).data;
+    const have = document.getElementById('screen').getContext('2d')
+      .getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < want.length; i += 4) {
+      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) n++;
+    }
+    return n;
+  }, png);
+}
+
+// Waits until the canvas shows the headless shot; the pixels still differing at the end.
+async function waitForShot(page, file) {
+  const png = fs.readFileSync(file).toString('base64');
+  const end = Date.now() + SHOT_TIMEOUT_MS;
+  let n;
+  do {
+    n = await differingPixels(page, png);
+    if (n === 0) return 0;
+    await sleep(50);
+  } while (Date.now() < end);
+  await page.screenshot({ path: path.join(work, `failed-${path.basename(file)}`) });
+  return n;
+}
+
+async function play(page, steps, shots) {
+  const r = await page.$eval('#screen', (c) => {
+    const b = c.getBoundingClientRect();
+    return { x: b.left, y: b.top, sx: b.width / c.width, sy: b.height / c.height };
+  });
+  for (const [what, ...a] of steps) {
+    switch (what) {
+      case 'wait': await sleep(a[0]); break;
+      case 'tap':
+        await page.keyboard.down(keyCode(a[0]));
+        await sleep(TAP_MS);
+        await page.keyboard.up(keyCode(a[0]));
+        break;
+      case 'type': await page.keyboard.type(a[0]); break;
+      case 'mouse': await page.mouse.move(r.x + (a[0] + 0.5) * r.sx, r.y + (a[1] + 0.5) * r.sy); break;
+      case 'down': await page.mouse.down({ button: a[0] }); break;
+      case 'up': await page.mouse.up({ button: a[0] }); break;
+      case 'click':
+        await page.mouse.down({ button: a[0] });
+        await sleep(TAP_MS);
+        await page.mouse.up({ button: a[0] });
+        break;
+      case 'stop': {
+        const b = await page.$('#keys button[data-key="STOP"]');
+        const box = await b.boundingBox();
+        // Where a person's pointer would go to press the button; it leaves the canvas.
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await page.mouse.down();
+        await sleep(TAP_MS);
+        await page.mouse.up();
+        break;
+      }
+      case 'shot': {
+        const n = await waitForShot(page, path.join(shots, `${a[0]}.png`));
+        check(n === 0, `picture "${a[0]}" as headless`, `(${n} pixels differ)`);
+        break;
+      }
+      default: throw new Error(`no such step ${what}`);
+    }
+  }
+}
+
+// Gives files to the page as a person dropping them on it; the page's message afterwards.
+async function drop(page, files) {
+  return page.evaluate(async (files) => {
+    const message = document.getElementById('message');
+    message.textContent = '';
+    const dt = new DataTransfer();
+    for (const f of files) {
+      const bytes = Uint8Array.from(atob(f.b64), (c) => c.charCodeAt(0));
+      dt.items.add(new File([bytes], f.name));
+    }
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    while (message.textContent === '') await new Promise((r) => setTimeout(r, 20));
+    return message.textContent;
+  }, files.map((f) => ({ name: f.name, b64: Buffer.from(f.bytes).toString('base64') })));
+}
+
+// The files the panel lists for a drive: name -> size.
+function listed(page, drive) {
+  return page.$$eval(`#listing table[data-drive="${drive}"] tr`, (rows) => Object.fromEntries(
+    rows.map((r) => [r.cells[0].textContent, Number(r.cells[1].textContent)])));
+}
+
+// The bytes behind a file's download link.
+function downloaded(page, drive, name) {
+  return page.evaluate(async (drive, name) => {
+    const links = [...document.querySelectorAll(`#listing table[data-drive="${drive}"] a`)];
+    const link = links.find((a) => a.textContent === name);
+    if (!link) return null;
+    return [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())];
+  }, drive, name);
+}
+
+try {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => console.log(`page error: ${e}`));
+  await page.setViewport({ width: 1400, height: 900 });
+
+  // First visit, cold: nothing cached, no drives yet.
+  const loadStart = Date.now();
+  await page.goto(url);
+  const titleMs = (await waitForShot(page, path.join(first, 'title.png'))) === 0
+    ? Date.now() - loadStart : NaN;
+  console.log(`time to the title from a cold load: ${titleMs} ms`);
+  await play(page, timeline.firstVisit.slice(2), first);
+  await page.evaluate(() => Module.veldran.whenStored());
+  const saved = fs.readFileSync(path.join(first, 'A', 'EDITED.PTN'));
+  check((await listed(page, 'A'))['EDITED.PTN'] === saved.length, 'the panel lists A:\\EDITED.PTN');
+  const got = await downloaded(page, 'A', 'EDITED.PTN');
+  check(got !== null && Buffer.from(got).equals(saved), 'its download gives back the saved bytes');
+
+  // Second visit: the drives come back from the browser's storage.
+  await page.reload();
+  await page.waitForFunction(() => document.querySelector('#listing table[data-drive="A"]'));
+  check((await listed(page, 'A'))['EDITED.PTN'] === saved.length, 'A:\\EDITED.PTN survives a reload');
+  const refused = [
+    { name: 'BAD.PTN', bytes: new Uint8Array(100), why: 'not a size' },
+    { name: 'LONGERNAME.PTN', bytes: new Uint8Array(1025), why: 'not an 8.3 name' },
+    { name: 'NOTE.TXT', bytes: new Uint8Array(10), why: 'not an 8.3 name' },
+    { name: 'WIDE.P16', bytes: new Uint8Array(256001), why: 'not a size' },
+  ];
+  for (const f of refused) {
+    const said = await drop(page, [f]);
+    check(said.includes(f.why), `a dropped ${f.name} is refused`, `(said "${said}")`);
+  }
+  const afterRefusals = await listed(page, 'A');
+  check(refused.every((f) => !(f.name in afterRefusals)), 'nothing refused was stored');
+  const said = await drop(page, pictureFiles.map((f) => ({ name: path.basename(f),
+                                                          bytes: fs.readFileSync(f) })));
+  check(said.includes('PIC.P16') && said.includes('PIC.C16'), 'dropped picture files are stored',
+        `(said "${said}")`);
+  await play(page, timeline.secondVisit, second);
+  check(await page.$eval('#ended', (e) => !e.hidden), 'the page shows that the painter ended');
+  await page.close();
+
+  // A browser that keeps no files (private browsing): a message, and the painter still runs.
+  const privateContext = await browser.createBrowserContext();
+  const bare = await privateContext.newPage();
+  await bare.setViewport({ width: 1400, height: 900 });
+  await bare.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', { get() { throw new Error('denied'); } });
+  });
+  await bare.goto(url);
+  check((await waitForShot(bare, path.join(first, 'title.png'))) === 0,
+        'without storage the painter still starts');
+  const note = await bare.$eval('#message', (m) => m.textContent);
+  check(note.includes('keeps no files'), 'without storage the page says so', `(said "${note}")`);
+  await privateContext.close();
+} catch (e) {
+  check(false, 'the browser test ran to its end', String(e));
+} finally {
+  await browser.close();
+  server.kill();
+}
+console.log(`${passed} passed, ${failed} failed`);
+if (failed === 0) fs.rmSync(work, { recursive: true, force: true });
+else console.log(`left for a look: ${work}`);
+process.exit(failed === 0 ? 0 : 1);
