@@ -46,7 +46,10 @@ window.addEventListener('resize', fitCanvas);
 fitCanvas();
 
 // ---- Sound: one square-wave oscillator, let out after the first gesture.
-const sound = { context: null, gain: null, on: false };
+// While the buzzer is silent the audio context is suspended, so that an idle tab does no audio
+// work; it resumes with the next tone.
+const SUSPEND_AFTER_MS = 1000;
+const sound = { context: null, gain: null, on: false, suspendTimer: null };
 function startSound() {
   if (sound.context) return;
   const AudioContext = window.AudioContext || window.webkitAudioContext;
@@ -59,6 +62,7 @@ function startSound() {
   sound.gain.gain.value = sound.on ? BUZZER_GAIN : 0;
   osc.connect(sound.gain).connect(sound.context.destination);
   osc.start();
+  if (!sound.on) sound.context.suspend();
 }
 for (const gesture of ['pointerdown', 'keydown']) {
   window.addEventListener(gesture, startSound, { capture: true });
@@ -309,7 +313,11 @@ var Module = {
     },
     buzzer(on) {
       sound.on = on;
-      if (sound.gain) sound.gain.gain.value = on ? BUZZER_GAIN : 0;
+      if (!sound.gain) return;
+      sound.gain.gain.value = on ? BUZZER_GAIN : 0;
+      clearTimeout(sound.suspendTimer);
+      if (on) sound.context.resume();
+      else sound.suspendTimer = setTimeout(() => sound.context.suspend(), SUSPEND_AFTER_MS);
     },
     ended(error) {
       $('ended-text').textContent = error ? TEXTS.stopped(error) : TEXTS.ended;

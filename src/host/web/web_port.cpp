@@ -16,7 +16,7 @@ constexpr int64_t kBlinkMicros = 500'000;
 // After this many queries without input the tab sleeps between frames; a sleep ends at once
 // when an input comes, so only the count of idle wake-ups changes, and with it the idle CPU.
 constexpr int kQuietQueriesBeforeSleeping = 200;
-constexpr int kQuietSleepMillis = 50;
+constexpr int kQuietSleepMillis = 100;
 // Pauses sleep in steps and spin for their last stretch, for the brush delay's precision.
 constexpr int64_t kSpinMicros = 2'000;
 }  // namespace
