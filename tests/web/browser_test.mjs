@@ -155,9 +155,56 @@ async function play(page, steps, shots) {
         check(n === 0, `picture "${a[0]}" as headless`, `(${n} pixels differ)`);
         break;
       }
+      case 'picture': {
+        const n = await pictureDifference(page, path.join(shots, a[0]));
+        check(n === 0, `the PNG download at "${a[0]}" is page 0 as headless`, `(${n} pixels differ)`);
+        break;
+      }
       default: throw new Error(`no such step ${what}`);
     }
   }
+}
+
+// Page 0 through the palette, as RGB bytes, from the headless dumps NAME.pgm and NAME.pal.
+function expectedPicture(name) {
+  const pgm = fs.readFileSync(`${name}.pgm`);
+  const numbers = pgm.subarray(pgm.length - 640 * 400);
+  const palette = fs.readFileSync(`${name}.pal`, 'utf8').trim().split('\n').map((line) => {
+    const code = parseInt(line.split(' ')[1], 16);
+    return [(code >> 4) & 15, (code >> 8) & 15, code & 15].map((gun) => gun * 17);
+  });
+  return Buffer.from([...numbers].flatMap((n) => palette[n]));
+}
+
+// Pixels of the page's "Picture as PNG" download that differ from the headless page 0.
+async function pictureDifference(page, name) {
+  await page.evaluate(() => {
+    window.pictureLink = new Promise((resolve) => {
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        if (this.download !== 'veldran.png') return click.call(this);
+        HTMLAnchorElement.prototype.click = click;
+        resolve(this.href);
+      };
+    });
+  });
+  await page.click('#picture');
+  const rgb = await page.evaluate(async () => {
+    const blob = await (await fetch(await window.pictureLink)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none' });
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const rgba = g.getImageData(0, 0, c.width, c.height).data;
+    return [...rgba].filter((v, i) => i % 4 !== 3);
+  });
+  const want = expectedPicture(name);
+  if (rgb.length !== want.length) return Infinity;
+  let n = 0;
+  for (let i = 0; i < want.length; i += 3) {
+    if (rgb[i] !== want[i] || rgb[i + 1] !== want[i + 1] || rgb[i + 2] !== want[i + 2]) n++;
+  }
+  return n;
 }
 
 // Gives files to the page as a person dropping them on it; the page's message afterwards.
@@ -247,6 +294,36 @@ try {
   const note = await bare.$eval('#message', (m) => m.textContent);
   check(note.includes('keeps no files'), 'without storage the page says so', `(said "${note}")`);
   await privateContext.close();
+
+  // Storage that refuses (full, or denied after the start) and a drive with no room left: a
+  // message each time, and the painter goes on.
+  const fullContext = await browser.createBrowserContext();
+  const full = await fullContext.newPage();
+  await full.setViewport({ width: 1400, height: 900 });
+  await full.goto(url);
+  check((await waitForShot(full, path.join(first, 'title.png'))) === 0, 'a fresh visit starts');
+  await full.select('#drive', 'B');
+  const screenFile = fs.readFileSync(pictureFiles[0]);
+  const drops = [];
+  for (const n of ['P1', 'P2', 'P3', 'P4', 'P5']) {
+    drops.push(await drop(full, [{ name: `${n}.P16`, bytes: screenFile }]));
+  }
+  check(drops.slice(0, 4).every((d) => d.includes('is on drive B:')), 'four screens fit on B:',
+        `(said ${JSON.stringify(drops)})`);
+  check(drops[4].includes('no room'), 'a fifth is refused for want of room', `(said "${drops[4]}")`);
+  check(!('P5.P16' in await listed(full, 'B')), 'the refused file is not on B:');
+  await full.evaluate(() => Module.veldran.whenStored());
+  await full.evaluate(() => {
+    IDBFS.storeRemoteEntry = (store, path, entry, callback) =>
+      callback(new DOMException('The quota has been exceeded.', 'QuotaExceededError'));
+  });
+  await drop(full, [{ name: 'LATE.PTN', bytes: fs.readFileSync(path.join(first, 'A', 'EDITED.PTN')) }]);
+  await full.waitForFunction(() => !document.getElementById('message').textContent.includes('LATE'));
+  const refusedStore = await full.$eval('#message', (m) => m.textContent);
+  check(refusedStore.includes('storage full or denied'), 'storage that refuses is reported',
+        `(said "${refusedStore}")`);
+  await play(full, timeline.firstVisit.slice(2, 5), first);
+  await fullContext.close();
 } catch (e) {
   check(false, 'the browser test ran to its end', String(e));
 } finally {

@@ -12,7 +12,7 @@ export const firstVisit = [
   ['mouse', 304, 100], ['wait', 40], ['mouse', 308, 100], ['wait', 40],
   ['up', 'right'], ['wait', 100], ['shot', 'stroke'],
   ['mouse', 40, 40], ['wait', 50], ['click', 'left'], ['wait', 200], ['shot', 'panel'],
-  ['click', 'left'], ['wait', 200], ['shot', 'closed'],
+  ['click', 'left'], ['wait', 200], ['shot', 'closed'], ['picture', 'closed'],
   ['tap', 'f9'], ['wait', 300], ['tap', 'ESC'], ['wait', 100],
   ['type', 'F'], ['wait', 100], ['type', 'F'], ['wait', 100], ['tap', 'ESC'], ['wait', 100],
   ['tap', 'SPACE'], ['wait', 100], ['type', '1'], ['wait', 100],
@@ -60,6 +60,7 @@ export function asScript(steps) {
       case 'up': return `button ${a[0]} up`;
       case 'click': return `click ${a[0]}`;
       case 'shot': return `shot ${a[0]}.png`;
+      case 'picture': return `dump page 0 ${a[0]}.pgm\ndump palette ${a[0]}.pal`;
       case 'stop': return 'tap STOP';
       default: throw new Error(`no such step ${what}`);
     }

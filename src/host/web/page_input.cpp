@@ -66,25 +66,38 @@ PageInput pointerInput(PageInput::Kind kind, int packed) {
   return in;
 }
 
-// Off the canvas the pointer follows only a drag, as a window's does while it holds the mouse.
+// The mouse buttons pressed on the canvas and not yet released: while one is held the pointer
+// follows the mouse off the canvas too (kept at its edge), as a window's does during a drag.
+int gHeldButtons = 0;
+int buttonBit(unsigned short button) { return 1 << button; }
+
+int screenPoint(const EmscriptenMouseEvent* e, bool clamp) {
+  return pageScreenPoint(e->clientX, e->clientY, kScreenWidth, kScreenHeight, clamp ? 1 : 0);
+}
+
 EM_BOOL onMove(int, const EmscriptenMouseEvent* e, void* user) {
-  const int packed =
-      pageScreenPoint(e->clientX, e->clientY, kScreenWidth, kScreenHeight, e->buttons != 0);
+  const int packed = screenPoint(e, gHeldButtons != 0);
   if (packed >= 0) push(queueOf(user), pointerInput(PageInput::kMove, packed));
   return EM_FALSE;
 }
 
 EM_BOOL onButton(int type, const EmscriptenMouseEvent* e, void* user) {
   if (e->button != kLeftButton && e->button != kRightButton) return EM_FALSE;
-  PageInput in = pointerInput(
-      PageInput::kButton, pageScreenPoint(e->clientX, e->clientY, kScreenWidth, kScreenHeight, 1));
+  const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  const int bit = buttonBit(e->button);
+  // A release counts only for a press the canvas saw: clicks elsewhere on the page are the
+  // page's own.
+  if (!down && (gHeldButtons & bit) == 0) return EM_FALSE;
+  gHeldButtons = down ? gHeldButtons | bit : gHeldButtons & ~bit;
+  PageInput in = pointerInput(PageInput::kButton, screenPoint(e, true));
   in.code = e->button == kLeftButton ? Mouse::kLeft : Mouse::kRight;
-  in.down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  in.down = down;
   push(queueOf(user), in);
   return EM_TRUE;
 }
 
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
+  gHeldButtons = 0;
   push(queueOf(user), PageInput{PageInput::kFocusLost});
   return EM_FALSE;
 }
