@@ -132,6 +132,25 @@ async function play(page, steps, shots) {
         await page.keyboard.up(keyCode(a[0]));
         break;
       case 'type': await page.keyboard.type(a[0]); break;
+      case 'ime': {
+        // What an input method does: a composition in the focused text field, then committed.
+        const cdp = await page.createCDPSession();
+        await page.focus('#ime');
+        await cdp.send('Input.imeSetComposition', { text: a[0], selectionStart: a[0].length,
+                                                    selectionEnd: a[0].length });
+        await cdp.send('Input.insertText', { text: a[0] });
+        await cdp.detach();
+        break;
+      }
+      case 'idle': {
+        const frames = () => page.evaluate(() => Number(document.body.dataset.frames));
+        const before = await frames();
+        await sleep(a[0]);
+        const presented = (await frames()) - before;
+        check(presented === 0, `no frame is presented while nothing changes for ${a[0]} ms`,
+              `(${presented} were)`);
+        break;
+      }
       case 'mouse': await page.mouse.move(r.x + (a[0] + 0.5) * r.sx, r.y + (a[1] + 0.5) * r.sy); break;
       case 'down': await page.mouse.down({ button: a[0] }); break;
       case 'up': await page.mouse.up({ button: a[0] }); break;
@@ -153,6 +172,10 @@ async function play(page, steps, shots) {
       case 'shot': {
         const n = await waitForShot(page, path.join(shots, `${a[0]}.png`));
         check(n === 0, `picture "${a[0]}" as headless`, `(${n} pixels differ)`);
+        // VELDRAN_WEB_SHOTS=DIR keeps what the page looked like there, for the documentation.
+        if (process.env.VELDRAN_WEB_SHOTS) {
+          await page.screenshot({ path: path.join(process.env.VELDRAN_WEB_SHOTS, `${a[0]}.png`) });
+        }
         break;
       }
       case 'picture': {

@@ -6,7 +6,7 @@
 // edited tile 0 saved as A:\EDITED.PTN.
 export const firstVisit = [
   ['wait', 100], ['shot', 'title'],
-  ['tap', 'RETURN'], ['wait', 200], ['shot', 'picture'],
+  ['tap', 'RETURN'], ['wait', 200], ['shot', 'picture'], ['idle', 1000],
   ['tap', 'SHIFT'], ['wait', 100], ['tap', '5'], ['wait', 1200],
   ['mouse', 300, 100], ['wait', 50], ['down', 'right'], ['wait', 40],
   ['mouse', 304, 100], ['wait', 40], ['mouse', 308, 100], ['wait', 40],
@@ -45,8 +45,11 @@ export const secondVisit = [
   ['type', 'A'], ['tap', 'RETURN'], ['wait', 100], ['tap', 'RETURN'], ['wait', 100],
   ['type', 'PIC'], ['tap', 'RETURN'], ['wait', 600],
   ['tap', 'HOME'], ['wait', 300], ['shot', 'picture-back'],
-  ['stop'], ['wait', 200], ['type', 'y'], ['tap', 'RETURN'], ['wait', 300], ['shot', 'ended'],
+  ['stop'], ['wait', 200], ['ime', 'Ｙ'], ['tap', 'RETURN'], ['wait', 300], ['shot', 'ended'],
 ];
+
+// `ime` is text composed with an input method (headless: typed as it is); `idle` waits and, in
+// the browser, checks that no frame was presented meanwhile.
 
 // The steps as a headless script.
 export function asScript(steps) {
@@ -54,12 +57,14 @@ export function asScript(steps) {
     switch (what) {
       case 'wait': return `wait ${a[0]}`;
       case 'tap': return `tap ${a[0]}`;
-      case 'type': return `type "${a[0]}"`;
+      case 'type':
+      case 'ime': return `type "${a[0]}"`;
       case 'mouse': return `mouse ${a[0]} ${a[1]}`;
       case 'down': return `button ${a[0]} down`;
       case 'up': return `button ${a[0]} up`;
       case 'click': return `click ${a[0]}`;
       case 'shot': return `shot ${a[0]}.png`;
+      case 'idle': return `wait ${a[0]}`;
       case 'picture': return `dump page 0 ${a[0]}.pgm\ndump palette ${a[0]}.pal`;
       case 'stop': return 'tap STOP';
       default: throw new Error(`no such step ${what}`);
