@@ -19,6 +19,7 @@ constexpr int kQuietQueriesBeforeSleeping = 200;
 constexpr int kQuietSleepMillis = 100;
 // Pauses sleep in steps and spin for their last stretch, for the brush delay's precision.
 constexpr int64_t kSpinMicros = 2'000;
+constexpr int64_t kMillisecond = 1'000;
 }  // namespace
 
 WebPort::WebPort()
@@ -62,14 +63,13 @@ void WebPort::breathe() {
 
 void WebPort::pause(int64_t micros) {
   const int64_t end = nowMicros() + micros;
-  for (;;) {
+  while (nowMicros() < end) {
     breathe();
-    const int64_t left = end - nowMicros();
-    if (left <= 0) return;
-    if (left > kSpinMicros) {
-      pageWait(static_cast<int>(std::min(left - kSpinMicros, kEventMicros) / 1000));
-      nextYield_ = nowMicros() + kFrameMicros;
-    }
+    // The tab sleeps through all but the last stretch, which is spun for the brush delay.
+    const int64_t sleepMicros = std::min(end - nowMicros() - kSpinMicros, kEventMicros);
+    if (sleepMicros < kMillisecond) continue;
+    pageWait(static_cast<int>(sleepMicros / kMillisecond));
+    nextYield_ = nowMicros() + kFrameMicros;
   }
 }
 
