@@ -309,7 +309,10 @@ var Module = {
     present(ptr) {
       frame.data.set(HEAPU8.subarray(ptr, ptr + SCREEN_W * SCREEN_H * 4));
       context.putImageData(frame, 0, 0);
-      document.body.dataset.frames = String(Number(document.body.dataset.frames || 0) + 1);
+      const frames = Number(document.body.dataset.frames || 0) + 1;
+      document.body.dataset.frames = String(frames);
+      // When the title first showed, in milliseconds from the start of the page's navigation.
+      if (frames === 1) document.body.dataset.firstFrameMs = String(performance.now());
     },
     buzzer(on) {
       sound.on = on;

@@ -302,6 +302,8 @@ try {
         `(said "${said}")`);
   await play(page, timeline.secondVisit, second);
   check(await page.$eval('#ended', (e) => !e.hidden), 'the page shows that the painter ended');
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  check((await waitForShot(page, path.join(first, 'title.png'))) === 0, '"Start again" starts it again');
   await page.close();
 
   // A browser that keeps no files (private browsing): a message, and the painter still runs.

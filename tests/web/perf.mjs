@@ -73,7 +73,7 @@ function cpuTicks() {
 }
 
 try {
-  const benchPage = await browser.newPage();
+  const benchPage = await browser.newPage();  // its own files: the painter's stay uncached
   await benchPage.goto(`${url}bench.html`);
   await benchPage.waitForFunction(() => document.getElementById('micros').dataset.micros);
   const webMicros = Number(await benchPage.$eval('#micros', (o) => o.dataset.micros));
@@ -81,9 +81,12 @@ try {
   console.log(`composer per frame: browser ${webMicros.toFixed(1)} us, native ` +
               `${nativeMicros.toFixed(1)} us, ratio ${(webMicros / nativeMicros).toFixed(2)}`);
 
+  // The profile is new and the cache empty: a cold load.
   const page = await browser.newPage();
   await page.goto(url);
   await page.waitForFunction(() => Number(document.body.dataset.frames) > 0);
+  const firstFrame = Number(await page.evaluate(() => document.body.dataset.firstFrameMs));
+  console.log(`the title on the canvas ${firstFrame.toFixed(0)} ms after navigation start`);
   await sleep(500);
   await page.keyboard.press('Enter', { delay: 50 });
   await sleep(IDLE_SETTLE_MS);
