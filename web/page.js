@@ -274,7 +274,13 @@ ime.addEventListener('compositionend', (e) => {
   ime.value = '';
 });
 ime.addEventListener('input', (e) => { if (!e.isComposing) ime.value = ''; });
-canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+// The right button paints: no context menu on the canvas, nor where a drag from it ends.
+let dragFromCanvas = false;
+canvas.addEventListener('mousedown', () => { dragFromCanvas = true; });
+window.addEventListener('mouseup', () => setTimeout(() => { dragFromCanvas = false; }));
+window.addEventListener('contextmenu', (e) => {
+  if (e.target === canvas || dragFromCanvas) e.preventDefault();
+});
 
 // ---- The end, and starting again once the drives are stored.
 $('again').addEventListener('click', () => whenStored().then(() => location.reload()));

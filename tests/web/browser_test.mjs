@@ -142,6 +142,15 @@ async function play(page, steps, shots) {
         await cdp.detach();
         break;
       }
+      case 'sound': {
+        const heard = await page.evaluate(() => ({
+          on: sound.on, gain: sound.gain.gain.value, state: sound.context.state, tone: BUZZER_GAIN }));
+        const want = a[0] ? { on: true, gain: heard.tone, state: 'running' } : { on: false, gain: 0 };
+        const ok = heard.on === want.on && Math.abs(heard.gain - want.gain) < 1e-6 &&
+          (!want.state || heard.state === want.state);
+        check(ok, `the buzzer is ${a[0] ? 'on' : 'off'}`, JSON.stringify(heard));
+        break;
+      }
       case 'idle': {
         const frames = () => page.evaluate(() => Number(document.body.dataset.frames));
         const before = await frames();

@@ -33,7 +33,8 @@ export const pictureFiles = [
 
 // The second visit, with EDITED.PTN kept from the first and the picture files brought in: the
 // pattern loads back (the tile editor shows the edited byte), the picture loads, and the
-// on-page STOP and Y end the program.
+// keep-or-clear question of f1 sounds the buzzer while it waits, and the on-page STOP and Y end
+// the program.
 export const secondVisit = [
   ['wait', 100], ['shot', 'title'],
   ['tap', 'RETURN'], ['wait', 200],
@@ -45,11 +46,12 @@ export const secondVisit = [
   ['type', 'A'], ['tap', 'RETURN'], ['wait', 100], ['tap', 'RETURN'], ['wait', 100],
   ['type', 'PIC'], ['tap', 'RETURN'], ['wait', 600],
   ['tap', 'HOME'], ['wait', 300], ['shot', 'picture-back'],
+  ['tap', 'f1'], ['wait', 300], ['sound', true], ['type', 'y'], ['wait', 300], ['sound', false],
   ['stop'], ['wait', 200], ['ime', 'Ｙ'], ['tap', 'RETURN'], ['wait', 300], ['shot', 'ended'],
 ];
 
 // `ime` is text composed with an input method (headless: typed as it is); `idle` waits and, in
-// the browser, checks that no frame was presented meanwhile.
+// the browser, checks that no frame was presented meanwhile; `sound` checks the page's buzzer.
 
 // The steps as a headless script.
 export function asScript(steps) {
@@ -65,6 +67,7 @@ export function asScript(steps) {
       case 'click': return `click ${a[0]}`;
       case 'shot': return `shot ${a[0]}.png`;
       case 'idle': return `wait ${a[0]}`;
+      case 'sound': return `# the buzzer ${a[0] ? 'sounds' : 'is silent'}`;
       case 'picture': return `dump page 0 ${a[0]}.pgm\ndump palette ${a[0]}.pal`;
       case 'stop': return 'tap STOP';
       default: throw new Error(`no such step ${what}`);
