@@ -8,8 +8,10 @@ const BUZZER_HZ = 2000, BUZZER_GAIN = 0.05;
 const TEXTS = {
   ended: 'The painter has ended.',
   stopped: (n) => `The painter stopped on error ${n}.`,
-  noStorage: 'This browser keeps no files for the page (private browsing?): saved files last only until the tab is closed.',
-  storeFailed: 'The browser would not store the drives (storage full or denied): the last changes are not kept.',
+  noStorage: 'This browser keeps no files for the page (private browsing?): '
+    + 'saved files last only until the tab is closed.',
+  storeFailed: 'The browser would not store the drives (storage full or denied): '
+    + 'the last changes are not kept.',
   notName: (n) => `${n}: not an 8.3 name ending in .PTN, .p16 or .C16; not stored.`,
   badSize: (n, s) => `${n}: ${s} bytes is not a size that file kind has; not stored.`,
   full: (n, d) => `${n}: drive ${d}: has no room for it; not stored.`,
@@ -167,7 +169,12 @@ function showDrives() {
       del.textContent = 'delete';
       del.title = `delete ${d}:\\${f.name}`;
       del.addEventListener('click', () => {
-        try { FS.unlink(f.path); say(TEXTS.deleted(`${d}:\\${f.name}`)); } catch (e) { say(String(e)); }
+        try {
+          FS.unlink(f.path);
+          say(TEXTS.deleted(`${d}:\\${f.name}`));
+        } catch (e) {
+          say(String(e));
+        }
         showDrives();
       });
       row.insertCell().append(del);
@@ -212,7 +219,10 @@ $('picker').addEventListener('change', (e) => {
   bring([...e.target.files], $('drive').value);
   e.target.value = '';
 });
-window.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dropping'); });
+window.addEventListener('dragover', (e) => {
+  e.preventDefault();
+  document.body.classList.add('dropping');
+});
 window.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
 window.addEventListener('drop', (e) => {
   e.preventDefault();

@@ -76,7 +76,9 @@ const browser = await puppeteer.launch({
 });
 
 // ---- The browser side.
-const KEY_CODES = { RETURN: 'Enter', ESC: 'Escape', SPACE: 'Space', SHIFT: 'ShiftLeft', HOME: 'Home' };
+const KEY_CODES = {
+  RETURN: 'Enter', ESC: 'Escape', SPACE: 'Space', SHIFT: 'ShiftLeft', HOME: 'Home',
+};
 function keyCode(name) {
   if (KEY_CODES[name]) return KEY_CODES[name];
   if (/^f\d+$/.test(name)) return name.toUpperCase();
@@ -144,8 +146,11 @@ async function play(page, steps, shots) {
       }
       case 'sound': {
         const heard = await page.evaluate(() => ({
-          on: sound.on, gain: sound.gain.gain.value, state: sound.context.state, tone: BUZZER_GAIN }));
-        const want = a[0] ? { on: true, gain: heard.tone, state: 'running' } : { on: false, gain: 0 };
+          on: sound.on, gain: sound.gain.gain.value, state: sound.context.state,
+          tone: BUZZER_GAIN,
+        }));
+        const want = a[0] ? { on: true, gain: heard.tone, state: 'running' }
+          : { on: false, gain: 0 };
         const ok = heard.on === want.on && Math.abs(heard.gain - want.gain) < 1e-6 &&
           (!want.state || heard.state === want.state);
         check(ok, `the buzzer is ${a[0] ? 'on' : 'off'}`, JSON.stringify(heard));
@@ -160,7 +165,9 @@ async function play(page, steps, shots) {
               `(${presented} were)`);
         break;
       }
-      case 'mouse': await page.mouse.move(r.x + (a[0] + 0.5) * r.sx, r.y + (a[1] + 0.5) * r.sy); break;
+      case 'mouse':
+        await page.mouse.move(r.x + (a[0] + 0.5) * r.sx, r.y + (a[1] + 0.5) * r.sy);
+        break;
       case 'down': await page.mouse.down({ button: a[0] }); break;
       case 'up': await page.mouse.up({ button: a[0] }); break;
       case 'click':
@@ -181,6 +188,11 @@ async function play(page, steps, shots) {
       case 'shot': {
         const n = await waitForShot(page, path.join(shots, `${a[0]}.png`));
         check(n === 0, `picture "${a[0]}" as headless`, `(${n} pixels differ)`);
+        if (a[0] === 'stroke') {
+          const menu = await page.$eval('#screen', (c) =>
+            c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })));
+          check(!menu, 'the canvas opens no context menu');
+        }
         // VELDRAN_WEB_SHOTS=DIR keeps what the page looked like there, for the documentation.
         if (process.env.VELDRAN_WEB_SHOTS) {
           await page.screenshot({ path: path.join(process.env.VELDRAN_WEB_SHOTS, `${a[0]}.png`) });
@@ -189,7 +201,8 @@ async function play(page, steps, shots) {
       }
       case 'picture': {
         const n = await pictureDifference(page, path.join(shots, a[0]));
-        check(n === 0, `the PNG download at "${a[0]}" is page 0 as headless`, `(${n} pixels differ)`);
+        check(n === 0, `the PNG download at "${a[0]}" is page 0 as headless`,
+              `(${n} pixels differ)`);
         break;
       }
       default: throw new Error(`no such step ${what}`);
@@ -249,7 +262,8 @@ async function drop(page, files) {
       const bytes = Uint8Array.from(atob(f.b64), (c) => c.charCodeAt(0));
       dt.items.add(new File([bytes], f.name));
     }
-    window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    const dropped = new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true });
+    window.dispatchEvent(dropped);
     while (message.textContent === '') await new Promise((r) => setTimeout(r, 20));
     return message.textContent;
   }, files.map((f) => ({ name: f.name, b64: Buffer.from(f.bytes).toString('base64') })));
@@ -292,7 +306,8 @@ try {
   // Second visit: the drives come back from the browser's storage.
   await page.reload();
   await page.waitForFunction(() => document.querySelector('#listing table[data-drive="A"]'));
-  check((await listed(page, 'A'))['EDITED.PTN'] === saved.length, 'A:\\EDITED.PTN survives a reload');
+  check((await listed(page, 'A'))['EDITED.PTN'] === saved.length,
+        'A:\\EDITED.PTN survives a reload');
   const refused = [
     { name: 'BAD.PTN', bytes: new Uint8Array(100), why: 'not a size' },
     { name: 'LONGERNAME.PTN', bytes: new Uint8Array(1025), why: 'not an 8.3 name' },
@@ -312,7 +327,8 @@ try {
   await play(page, timeline.secondVisit, second);
   check(await page.$eval('#ended', (e) => !e.hidden), 'the page shows that the painter ended');
   await Promise.all([page.waitForNavigation(), page.click('#again')]);
-  check((await waitForShot(page, path.join(first, 'title.png'))) === 0, '"Start again" starts it again');
+  check((await waitForShot(page, path.join(first, 'title.png'))) === 0,
+        '"Start again" starts it again');
   await page.close();
 
   // A browser that keeps no files (private browsing): a message, and the painter still runs.
@@ -344,19 +360,33 @@ try {
   }
   check(drops.slice(0, 4).every((d) => d.includes('is on drive B:')), 'four screens fit on B:',
         `(said ${JSON.stringify(drops)})`);
-  check(drops[4].includes('no room'), 'a fifth is refused for want of room', `(said "${drops[4]}")`);
+  check(drops[4].includes('no room'), 'a fifth is refused for want of room',
+        `(said "${drops[4]}")`);
   check(!('P5.P16' in await listed(full, 'B')), 'the refused file is not on B:');
+  await full.evaluate(() => [...document.querySelectorAll('#listing button')]
+    .find((b) => b.title === 'delete B:\\P1.P16').click());
+  const afterDelete = await listed(full, 'B');
+  check(!('P1.P16' in afterDelete) && 'P2.P16' in afterDelete, 'the delete button removes one file');
   await full.evaluate(() => Module.veldran.whenStored());
   await full.evaluate(() => {
     IDBFS.storeRemoteEntry = (store, path, entry, callback) =>
       callback(new DOMException('The quota has been exceeded.', 'QuotaExceededError'));
   });
-  await drop(full, [{ name: 'LATE.PTN', bytes: fs.readFileSync(path.join(first, 'A', 'EDITED.PTN')) }]);
-  await full.waitForFunction(() => !document.getElementById('message').textContent.includes('LATE'));
+  await drop(full, [{ name: 'LATE.PTN', bytes: saved }]);
+  await full.waitForFunction(
+    () => !document.getElementById('message').textContent.includes('LATE'));
   const refusedStore = await full.$eval('#message', (m) => m.textContent);
   check(refusedStore.includes('storage full or denied'), 'storage that refuses is reported',
         `(said "${refusedStore}")`);
-  await play(full, timeline.firstVisit.slice(2, 5), first);
+  // The painter goes on, now shown at 4:3: the same stroke and panel, the mouse mapped anew.
+  await full.click('#aspect');
+  const shape = await full.$eval('#screen', (c) => {
+    const r = c.getBoundingClientRect();
+    return r.height / r.width;
+  });
+  check(Math.abs(shape - 0.75) < 0.01, 'the 4:3 view is 4:3', `(height/width ${shape})`);
+  const closed = timeline.firstVisit.findIndex(([what, n]) => what === 'shot' && n === 'closed');
+  await play(full, timeline.firstVisit.slice(2, closed + 1), first);
   await fullContext.close();
 } catch (e) {
   check(false, 'the browser test ran to its end', String(e));

@@ -52,7 +52,8 @@ function cpuTicks() {
     try {
       const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parent.set(Number(pid), { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+      const ticks = Number(fields[11]) + Number(fields[12]);  // utime + stime
+      parent.set(Number(pid), { ppid: Number(fields[1]), ticks });
     } catch (e) { /* gone meanwhile */ }
   }
   const inTree = (pid) => {
