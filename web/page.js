@@ -35,13 +35,15 @@ const frame = context.createImageData(SCREEN_W, SCREEN_H);
 
 function say(text) { $('message').textContent = text; }
 
-// ---- The view: whole-factor scale, square pixels or 4:3.
+// ---- The view: scaled by a whole factor of the display's own pixels, square or 4:3.
+const PANEL_ROOM = 480;  // CSS pixels left beside the canvas for the drives
 function fitCanvas() {
   const aspect = $('aspect').checked ? 0.75 * SCREEN_W / SCREEN_H : 1;
-  const room = Math.max(SCREEN_W, window.innerWidth - 320);
-  const scale = Math.max(1, Math.floor(room / SCREEN_W));
+  const ratio = window.devicePixelRatio || 1;
+  const room = Math.max(SCREEN_W, window.innerWidth - PANEL_ROOM) * ratio;
+  const scale = Math.max(1, Math.floor(room / SCREEN_W)) / ratio;
   canvas.style.width = `${SCREEN_W * scale}px`;
-  canvas.style.height = `${Math.round(SCREEN_H * scale * aspect)}px`;
+  canvas.style.height = `${Math.round(SCREEN_H * scale * aspect * ratio) / ratio}px`;
 }
 $('aspect').addEventListener('change', fitCanvas);
 window.addEventListener('resize', fitCanvas);

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <filesystem>
-#include <memory>
 
 #include "host/composer.h"
 #include "host/key_names.h"
@@ -13,7 +12,6 @@
 #include "host/web/page_input.h"
 #include "host/web/web_port.h"
 #include "platform/error.h"
-#include "shell/program.h"
 
 namespace vd {
 
