@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds veldran and runs the whole test suite (unit tests, headless scenarios, window test).
+# Builds veldran and runs the whole test suite (unit tests, headless scenarios, window
+# test, and the browser build in chromium).
 # SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/packages.sh
+# The browser build and its test's driver, which the suite then runs.
+tools/build_web.sh >/dev/null
+if [ ! tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ]; then
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+fi
 dir=build
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${SANITIZE:-0}" = 1 ]; then

@@ -5,26 +5,12 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/painter.h"
 #include "convert/subcommands.h"
-#include "engine/work_segment.h"
 #include "host/headless/run_script.h"
 #include "host/sdl/key_binding.h"
 #include "host/sdl/window_host.h"
 #include "host/termination.h"
-#include "shell/program.h"
-
-namespace {
-
-// The painter on the headless runner's machine.
-vd::ProgramHooks painterOn(vd::Machine& machine) {
-  auto program = std::make_shared<vd::Program>(machine);
-  return vd::ProgramHooks{
-      [program] { program->run(); },
-      [program] { return std::span<const uint8_t>(program->segment(), vd::kSegmentBytes); },
-      [program](int entry, int& r, int& g, int& b) { program->paletteLevels(entry, r, g, b); }};
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -48,7 +34,7 @@ int main(int argc, char** argv) {
   vd::catchTerminationSignals();
   try {
     if (options->headless) {
-      return vd::runScriptFile(options->script, options->drives, painterOn, std::cerr);
+      return vd::runScriptFile(options->script, options->drives, vd::painterOn, std::cerr);
     }
     return vd::runWindow(*options);
   } catch (const vd::Terminated& t) {

@@ -181,7 +181,8 @@ bool RecordFile::aheadHolds(uint64_t offset) const {
 // A failure here is not reported: the direct read of the record meets it and reports it at that
 // record.
 void RecordFile::readAhead(uint64_t offset) {
-  if (!ahead_) ahead_ = std::make_unique_for_overwrite<uint8_t[]>(kReadAheadBytes);
+  // Left uninitialised like make_unique_for_overwrite, which older standard libraries lack.
+  if (!ahead_) ahead_.reset(new uint8_t[kReadAheadBytes]);
   aheadOffset_ = offset;
   ssize_t n;
   do {

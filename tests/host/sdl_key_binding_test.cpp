@@ -80,7 +80,7 @@ TEST(SdlKeyBinding, WindowKeysStayUnbound) {
 
 TEST(SdlKeyBinding, PrintedHostNamesAreAcceptedBack) {
   for (const KeyBindingRow& row : defaultKeyBindings()) {
-    EXPECT_EQ(hostKeyByName(hostKeyName(row.host)), row.host) << hostKeyName(row.host);
+    EXPECT_EQ(hostKeyByName(hostKeyName(hostOf(row))), hostOf(row)) << hostKeyName(hostOf(row));
     EXPECT_TRUE(pc98KeyCode(row.pc98).has_value()) << row.pc98;
   }
 }

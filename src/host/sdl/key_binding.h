@@ -7,16 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "host/key_positions.h"
+
 namespace vd {
 
-// One row of the default binding of host keys to PC-98 keys. Host keys are physical positions
-// (SDL scancodes, named after the US layout); they stand for the keys at the same places on a
-// JIS keyboard, whose layout the PC-98 shares.
-struct KeyBindingRow {
-  SDL_Scancode host;
-  std::string_view pc98;  // PC-98 key name as scripts write it
-  std::string_view note;  // where the key is, when the host name does not say it
-};
+// The default binding is the one every host shares; SDL's scancodes are the USB usages.
+using KeyBindingRow = KeyPosition;
+inline SDL_Scancode hostOf(const KeyBindingRow& row) {
+  return static_cast<SDL_Scancode>(row.usage);
+}
 
 // The default binding, every PC-98 key of the key groups at least once.
 std::span<const KeyBindingRow> defaultKeyBindings();

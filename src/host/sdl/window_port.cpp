@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/sdl/key_feed.h"
+#include "host/key_feed.h"
 #include "host/sdl/screenshot.h"
 #include "host/termination.h"
 #include "shell/program.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/key_feed.h"
+#include "host/key_feed.h"
 #include "platform/host_port.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"
@@ -11,7 +11,7 @@
 namespace vd {
 namespace {
 
-class SdlKeyFeed : public ::testing::Test {
+class KeyFeed : public ::testing::Test {
  protected:
   std::string typed() {
     std::string bytes;
@@ -23,7 +23,7 @@ class SdlKeyFeed : public ::testing::Test {
   Machine m{host};
 };
 
-TEST_F(SdlKeyFeed, KeyPressesTypeWhatTheHostTextInputCannot) {
+TEST_F(KeyFeed, KeyPressesTypeWhatTheHostTextInputCannot) {
   struct Case {
     std::vector<int> held;  // modifiers pressed first
     int key;
@@ -59,13 +59,13 @@ TEST_F(SdlKeyFeed, KeyPressesTypeWhatTheHostTextInputCannot) {
   }
 }
 
-TEST_F(SdlKeyFeed, FunctionKeysTypeTheirTexts) {
+TEST_F(KeyFeed, FunctionKeysTypeTheirTexts) {
   m.text.setFunctionKeyText(9, "EDIT");
   pressKey(m, key::kF9, false);
   EXPECT_EQ(typed(), "EDIT");
 }
 
-TEST_F(SdlKeyFeed, AutoRepeatTypesAgainButKeepsOneKeyDown) {
+TEST_F(KeyFeed, AutoRepeatTypesAgainButKeepsOneKeyDown) {
   pressKey(m, key::kReturn, false);
   pressKey(m, key::kReturn, true);
   EXPECT_EQ(typed(), "\r\r");
@@ -73,7 +73,7 @@ TEST_F(SdlKeyFeed, AutoRepeatTypesAgainButKeepsOneKeyDown) {
   EXPECT_FALSE(m.keys.isDown(key::kReturn));
 }
 
-TEST_F(SdlKeyFeed, StopAndCtrlCRaiseTheStopEventWithoutTyping) {
+TEST_F(KeyFeed, StopAndCtrlCRaiseTheStopEventWithoutTyping) {
   pressKey(m, key::kStop, false);
   EXPECT_TRUE(m.stopPending());
   EXPECT_TRUE(m.keys.isDown(key::kStop));
@@ -87,14 +87,14 @@ TEST_F(SdlKeyFeed, StopAndCtrlCRaiseTheStopEventWithoutTyping) {
   EXPECT_FALSE(other.keys.hasTyped());
 }
 
-TEST_F(SdlKeyFeed, TextInputIsTypedAsShiftJis) {
+TEST_F(KeyFeed, TextInputIsTypedAsShiftJis) {
   typeText(m, "A");
   typeText(m, "ｱｲ");  // half-width katakana, as an IME gives them
   typeText(m, "漢");
   EXPECT_EQ(typed(), "A\xB1\xB2" + sjis::fromUtf8("漢"));
 }
 
-TEST_F(SdlKeyFeed, HeldLetterFillsTheQueueButACommittedTextArrivesWhole) {
+TEST_F(KeyFeed, HeldLetterFillsTheQueueButACommittedTextArrivesWhole) {
   for (int i = 0; i < 25; ++i) typeText(m, "a");  // a letter's auto-repeat
   EXPECT_EQ(typed(), std::string(16, 'a'));
   const std::string commit = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb漢字";
@@ -102,14 +102,14 @@ TEST_F(SdlKeyFeed, HeldLetterFillsTheQueueButACommittedTextArrivesWhole) {
   EXPECT_EQ(typed(), sjis::fromUtf8(commit));
 }
 
-TEST_F(SdlKeyFeed, TextInputIsIgnoredWhileCtrlIsHeld) {
+TEST_F(KeyFeed, TextInputIsIgnoredWhileCtrlIsHeld) {
   pressKey(m, key::kCtrl, false);
   pressKey(m, key::kL, false);
   typeText(m, "l");
   EXPECT_EQ(typed(), "\x0C");
 }
 
-TEST_F(SdlKeyFeed, KanaKeyTypesKatakanaInsteadOfTheTextInput) {
+TEST_F(KeyFeed, KanaKeyTypesKatakanaInsteadOfTheTextInput) {
   pressKey(m, key::kKana, false);
   pressKey(m, key::kA, false);
   typeText(m, "a");

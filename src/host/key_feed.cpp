@@ -1,4 +1,4 @@
-#include "host/sdl/key_feed.h"
+#include "host/key_feed.h"
 
 #include "host/key_press.h"
 #include "platform/sjis.h"

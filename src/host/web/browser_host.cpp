@@ -1,0 +1,98 @@
+#include "host/web/browser_host.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <filesystem>
+
+#include "host/composer.h"
+#include "host/key_names.h"
+#include "host/web/canvas_pixel.h"
+#include "host/web/page_bridge.h"
+#include "host/web/page_input.h"
+#include "host/web/web_port.h"
+#include "platform/error.h"
+
+namespace vd {
+
+namespace {
+constexpr char kDriveLetters[] = {'A', 'B', 'C'};
+// A 1.2 MB floppy disk on each drive: what a person could keep there on the real machine, and a
+// bound on what the tab asks of the browser's storage.
+constexpr uint64_t kDriveCapacity = 1'261'568;
+
+// The running machine, for the page's buttons and its picture download.
+WebPort* gPort = nullptr;
+Machine* gMachine = nullptr;
+std::array<uint32_t, Composer::kPixels> gPicture;
+}  // namespace
+
+void runInBrowser(const ProgramMaker& makeProgram) {
+  WebPort port;
+  Machine machine(port);
+  port.attach(machine);
+  for (char letter : kDriveLetters) {
+    DriveConfig config;
+    config.folder = std::filesystem::path(kBrowserDriveRoot) / std::string(1, letter);
+    config.capacity = kDriveCapacity;
+    std::filesystem::create_directories(config.folder);
+    machine.dos.mapDrive(letter, config);
+  }
+  gPort = &port;
+  gMachine = &machine;
+  listenToPage(port.inputs());
+  int error = 0;
+  try {
+    const ProgramHooks program = makeProgram(machine);
+    program.run();
+  } catch (const MachineError& e) {
+    error = e.number;
+  }
+  port.presentLast();
+  gPort = nullptr;
+  gMachine = nullptr;
+  pageEnded(error);
+}
+
+}  // namespace vd
+
+// Called by the page's script.
+extern "C" {
+
+// A PC-98 key of the on-page buttons, by its script name, goes down or up.
+EMSCRIPTEN_KEEPALIVE void veldranKey(const char* name, int down) {
+  const std::optional<int> code = vd::pc98KeyCode(name);
+  if (vd::gPort == nullptr || !code) return;
+  vd::PageInput in{vd::PageInput::kKey};
+  in.code = *code;
+  in.down = down != 0;
+  vd::gPort->inputs().push(in);
+  pageWake();
+}
+
+// Text the IME composed, UTF-8.
+EMSCRIPTEN_KEEPALIVE void veldranText(const char* utf8) {
+  if (vd::gPort == nullptr) return;
+  vd::PageInput in{vd::PageInput::kText};
+  in.text = utf8;
+  vd::gPort->inputs().push(in);
+  pageWake();
+}
+
+// Bytes each drive holds, for the page's check of a file brought in.
+EMSCRIPTEN_KEEPALIVE double veldranDriveCapacity() { return vd::kDriveCapacity; }
+
+// Page 0 in the display's colours as 640 x 400 RGBA, or null once the program has ended.
+EMSCRIPTEN_KEEPALIVE const uint8_t* veldranPicture() {
+  if (vd::gMachine == nullptr) return nullptr;
+  const vd::Graphics& gfx = vd::gMachine->gfx;
+  const vd::Page& page = gfx.page(0);
+  for (int y = 0; y < vd::kScreenHeight; ++y) {
+    for (int x = 0; x < vd::kScreenWidth; ++x) {
+      const uint32_t rgb = vd::Composer::rgbOfCode(gfx.paletteEntry(page.pixel(x, y)));
+      vd::gPicture[y * vd::kScreenWidth + x] = vd::canvasPixel(rgb);
+    }
+  }
+  return reinterpret_cast<const uint8_t*>(vd::gPicture.data());
+}
+}

@@ -1,0 +1,400 @@
+// The browser build in Debian's chromium against the same steps run headless: every picture the
+// timeline names must be the same on the page's canvas as in the headless runner's shot, pixel
+// for pixel. Besides: files kept across a reload, a download giving back the saved bytes, files
+// dropped on the page, wrong files refused with a message, a browser that keeps no files.
+// Usage: node browser_test.mjs VELDRAN SITE_DIR
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import * as timeline from './timeline.mjs';
+
+const [veldran, site] = process.argv.slice(2);
+if (!veldran || !site) {
+  console.error('usage: node browser_test.mjs VELDRAN SITE_DIR');
+  process.exit(2);
+}
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const SHOT_TIMEOUT_MS = 8000;
+const TAP_MS = 30;
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldran-web-'));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let passed = 0, failed = 0;
+function check(ok, what, detail = '') {
+  if (ok) {
+    passed++;
+    console.log(`ok   ${what}`);
+  } else {
+    failed++;
+    console.log(`FAIL ${what} ${detail}`);
+  }
+}
+
+// ---- The headless side: each run in its own folder, drive A: given.
+function headless(name, steps, driveFiles = []) {
+  const dir = path.join(work, name);
+  const drive = path.join(dir, 'A');
+  fs.mkdirSync(drive, { recursive: true });
+  for (const f of driveFiles) fs.copyFileSync(f, path.join(drive, path.basename(f)));
+  fs.writeFileSync(path.join(dir, 'steps.vds'), timeline.asScript(steps));
+  execFileSync(veldran, ['--headless', '--script', 'steps.vds', '--drive', `A=${drive}`],
+               { cwd: dir, stdio: 'inherit' });
+  return dir;
+}
+const first = headless('first', timeline.firstVisit);
+const pictures = headless('pictures', timeline.pictureFiles);
+const pictureFiles = ['PIC.P16', 'PIC.C16'].map((n) => path.join(pictures, 'A', n));
+const second = headless('second', timeline.secondVisit,
+                        [path.join(first, 'A', 'EDITED.PTN'), ...pictureFiles]);
+
+// ---- The site on 127.0.0.1.
+async function freePort() {
+  return new Promise((resolve) => {
+    const s = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+const port = await freePort();
+const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1',
+                                 '--directory', site], { stdio: 'ignore' });
+const url = `http://127.0.0.1:${port}/`;
+for (let i = 0; i < 100; i++) {
+  try { if ((await fetch(url)).ok) break; } catch (e) { await sleep(100); }
+}
+
+const browser = await puppeteer.launch({
+  executablePath: CHROMIUM,
+  headless: true,
+  userDataDir: path.join(work, 'profile'),
+  args: ['--no-sandbox', '--disable-gpu', '--window-size=1400,900'],
+});
+
+// ---- The browser side.
+const KEY_CODES = {
+  RETURN: 'Enter', ESC: 'Escape', SPACE: 'Space', SHIFT: 'ShiftLeft', HOME: 'Home',
+};
+function keyCode(name) {
+  if (KEY_CODES[name]) return KEY_CODES[name];
+  if (/^f\d+$/.test(name)) return name.toUpperCase();
+  if (/^\d$/.test(name)) return `Digit${name}`;
+  if (/^[A-Z]$/.test(name)) return `Key${name}`;
+  throw new Error(`no browser key for ${name}`);
+}
+
+// Pixels of the canvas that differ from a PNG (as base64).
+function differingPixels(page, png) {
+  return page.evaluate(async (b64) => {
+    const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none' });
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const want = g.getImageData(0, 0, c.width, c.height).data;
+    const have = document.getElementById('screen').getContext('2d')
+      .getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < want.length; i += 4) {
+      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) n++;
+    }
+    return n;
+  }, png);
+}
+
+// Waits until the canvas shows the headless shot; the pixels still differing at the end.
+async function waitForShot(page, file) {
+  const png = fs.readFileSync(file).toString('base64');
+  const end = Date.now() + SHOT_TIMEOUT_MS;
+  let n;
+  do {
+    n = await differingPixels(page, png);
+    if (n === 0) return 0;
+    await sleep(50);
+  } while (Date.now() < end);
+  await page.screenshot({ path: path.join(work, `failed-${path.basename(file)}`) });
+  return n;
+}
+
+async function play(page, steps, shots) {
+  const r = await page.$eval('#screen', (c) => {
+    const b = c.getBoundingClientRect();
+    return { x: b.left, y: b.top, sx: b.width / c.width, sy: b.height / c.height };
+  });
+  for (const [what, ...a] of steps) {
+    switch (what) {
+      case 'wait': await sleep(a[0]); break;
+      case 'tap':
+        await page.keyboard.down(keyCode(a[0]));
+        await sleep(TAP_MS);
+        await page.keyboard.up(keyCode(a[0]));
+        break;
+      case 'type': await page.keyboard.type(a[0]); break;
+      case 'ime': {
+        // What an input method does: a composition in the focused text field, then committed.
+        const cdp = await page.createCDPSession();
+        await page.focus('#ime');
+        await cdp.send('Input.imeSetComposition', { text: a[0], selectionStart: a[0].length,
+                                                    selectionEnd: a[0].length });
+        await cdp.send('Input.insertText', { text: a[0] });
+        await cdp.detach();
+        break;
+      }
+      case 'sound': {
+        const heard = await page.evaluate(() => ({
+          on: sound.on, gain: sound.gain.gain.value, state: sound.context.state,
+          tone: BUZZER_GAIN,
+        }));
+        const want = a[0] ? { on: true, gain: heard.tone, state: 'running' }
+          : { on: false, gain: 0 };
+        const ok = heard.on === want.on && Math.abs(heard.gain - want.gain) < 1e-6 &&
+          (!want.state || heard.state === want.state);
+        check(ok, `the buzzer is ${a[0] ? 'on' : 'off'}`, JSON.stringify(heard));
+        break;
+      }
+      case 'idle': {
+        const frames = () => page.evaluate(() => Number(document.body.dataset.frames));
+        const before = await frames();
+        await sleep(a[0]);
+        const presented = (await frames()) - before;
+        check(presented === 0, `no frame is presented while nothing changes for ${a[0]} ms`,
+              `(${presented} were)`);
+        break;
+      }
+      case 'mouse':
+        await page.mouse.move(r.x + (a[0] + 0.5) * r.sx, r.y + (a[1] + 0.5) * r.sy);
+        break;
+      case 'down': await page.mouse.down({ button: a[0] }); break;
+      case 'up': await page.mouse.up({ button: a[0] }); break;
+      case 'click':
+        await page.mouse.down({ button: a[0] });
+        await sleep(TAP_MS);
+        await page.mouse.up({ button: a[0] });
+        break;
+      case 'stop': {
+        const b = await page.$('#keys button[data-key="STOP"]');
+        const box = await b.boundingBox();
+        // Where a person's pointer would go to press the button; it leaves the canvas.
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await page.mouse.down();
+        await sleep(TAP_MS);
+        await page.mouse.up();
+        break;
+      }
+      case 'shot': {
+        const n = await waitForShot(page, path.join(shots, `${a[0]}.png`));
+        check(n === 0, `picture "${a[0]}" as headless`, `(${n} pixels differ)`);
+        if (a[0] === 'stroke') {
+          const menu = await page.$eval('#screen', (c) =>
+            c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })));
+          check(!menu, 'the canvas opens no context menu');
+        }
+        // VELDRAN_WEB_SHOTS=DIR keeps what the page looked like there, for the documentation.
+        if (process.env.VELDRAN_WEB_SHOTS) {
+          await page.screenshot({ path: path.join(process.env.VELDRAN_WEB_SHOTS, `${a[0]}.png`) });
+        }
+        break;
+      }
+      case 'picture': {
+        const n = await pictureDifference(page, path.join(shots, a[0]));
+        check(n === 0, `the PNG download at "${a[0]}" is page 0 as headless`,
+              `(${n} pixels differ)`);
+        break;
+      }
+      default: throw new Error(`no such step ${what}`);
+    }
+  }
+}
+
+// Page 0 through the palette, as RGB bytes, from the headless dumps NAME.pgm and NAME.pal.
+function expectedPicture(name) {
+  const pgm = fs.readFileSync(`${name}.pgm`);
+  const numbers = pgm.subarray(pgm.length - 640 * 400);
+  const palette = fs.readFileSync(`${name}.pal`, 'utf8').trim().split('\n').map((line) => {
+    const code = parseInt(line.split(' ')[1], 16);
+    return [(code >> 4) & 15, (code >> 8) & 15, code & 15].map((gun) => gun * 17);
+  });
+  return Buffer.from([...numbers].flatMap((n) => palette[n]));
+}
+
+// Pixels of the page's "Picture as PNG" download that differ from the headless page 0.
+async function pictureDifference(page, name) {
+  await page.evaluate(() => {
+    window.pictureLink = new Promise((resolve) => {
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        if (this.download !== 'veldran.png') return click.call(this);
+        HTMLAnchorElement.prototype.click = click;
+        resolve(this.href);
+      };
+    });
+  });
+  await page.click('#picture');
+  const rgb = await page.evaluate(async () => {
+    const blob = await (await fetch(await window.pictureLink)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none' });
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const rgba = g.getImageData(0, 0, c.width, c.height).data;
+    return [...rgba].filter((v, i) => i % 4 !== 3);
+  });
+  const want = expectedPicture(name);
+  if (rgb.length !== want.length) return Infinity;
+  let n = 0;
+  for (let i = 0; i < want.length; i += 3) {
+    if (rgb[i] !== want[i] || rgb[i + 1] !== want[i + 1] || rgb[i + 2] !== want[i + 2]) n++;
+  }
+  return n;
+}
+
+// Gives files to the page as a person dropping them on it; the page's message afterwards.
+async function drop(page, files) {
+  return page.evaluate(async (files) => {
+    const message = document.getElementById('message');
+    message.textContent = '';
+    const dt = new DataTransfer();
+    for (const f of files) {
+      const bytes = Uint8Array.from(atob(f.b64), (c) => c.charCodeAt(0));
+      dt.items.add(new File([bytes], f.name));
+    }
+    const dropped = new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true });
+    window.dispatchEvent(dropped);
+    while (message.textContent === '') await new Promise((r) => setTimeout(r, 20));
+    return message.textContent;
+  }, files.map((f) => ({ name: f.name, b64: Buffer.from(f.bytes).toString('base64') })));
+}
+
+// The files the panel lists for a drive: name -> size.
+function listed(page, drive) {
+  return page.$$eval(`#listing table[data-drive="${drive}"] tr`, (rows) => Object.fromEntries(
+    rows.map((r) => [r.cells[0].textContent, Number(r.cells[1].textContent)])));
+}
+
+// The bytes behind a file's download link.
+function downloaded(page, drive, name) {
+  return page.evaluate(async (drive, name) => {
+    const links = [...document.querySelectorAll(`#listing table[data-drive="${drive}"] a`)];
+    const link = links.find((a) => a.textContent === name);
+    if (!link) return null;
+    return [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())];
+  }, drive, name);
+}
+
+try {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => console.log(`page error: ${e}`));
+  await page.setViewport({ width: 1400, height: 900 });
+
+  // First visit, cold: nothing cached, no drives yet.
+  const loadStart = Date.now();
+  await page.goto(url);
+  const titleMs = (await waitForShot(page, path.join(first, 'title.png'))) === 0
+    ? Date.now() - loadStart : NaN;
+  console.log(`time to the title from a cold load: ${titleMs} ms`);
+  await play(page, timeline.firstVisit.slice(2), first);
+  await page.evaluate(() => Module.veldran.whenStored());
+  const saved = fs.readFileSync(path.join(first, 'A', 'EDITED.PTN'));
+  check((await listed(page, 'A'))['EDITED.PTN'] === saved.length, 'the panel lists A:\\EDITED.PTN');
+  const got = await downloaded(page, 'A', 'EDITED.PTN');
+  check(got !== null && Buffer.from(got).equals(saved), 'its download gives back the saved bytes');
+
+  // Second visit: the drives come back from the browser's storage.
+  await page.reload();
+  await page.waitForFunction(() => document.querySelector('#listing table[data-drive="A"]'));
+  check((await listed(page, 'A'))['EDITED.PTN'] === saved.length,
+        'A:\\EDITED.PTN survives a reload');
+  const refused = [
+    { name: 'BAD.PTN', bytes: new Uint8Array(100), why: 'not a size' },
+    { name: 'LONGERNAME.PTN', bytes: new Uint8Array(1025), why: 'not an 8.3 name' },
+    { name: 'NOTE.TXT', bytes: new Uint8Array(10), why: 'not an 8.3 name' },
+    { name: 'WIDE.P16', bytes: new Uint8Array(256001), why: 'not a size' },
+  ];
+  for (const f of refused) {
+    const said = await drop(page, [f]);
+    check(said.includes(f.why), `a dropped ${f.name} is refused`, `(said "${said}")`);
+  }
+  const afterRefusals = await listed(page, 'A');
+  check(refused.every((f) => !(f.name in afterRefusals)), 'nothing refused was stored');
+  const said = await drop(page, pictureFiles.map((f) => ({ name: path.basename(f),
+                                                          bytes: fs.readFileSync(f) })));
+  check(said.includes('PIC.P16') && said.includes('PIC.C16'), 'dropped picture files are stored',
+        `(said "${said}")`);
+  await play(page, timeline.secondVisit, second);
+  check(await page.$eval('#ended', (e) => !e.hidden), 'the page shows that the painter ended');
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  check((await waitForShot(page, path.join(first, 'title.png'))) === 0,
+        '"Start again" starts it again');
+  await page.close();
+
+  // A browser that keeps no files (private browsing): a message, and the painter still runs.
+  const privateContext = await browser.createBrowserContext();
+  const bare = await privateContext.newPage();
+  await bare.setViewport({ width: 1400, height: 900 });
+  await bare.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', { get() { throw new Error('denied'); } });
+  });
+  await bare.goto(url);
+  check((await waitForShot(bare, path.join(first, 'title.png'))) === 0,
+        'without storage the painter still starts');
+  const note = await bare.$eval('#message', (m) => m.textContent);
+  check(note.includes('keeps no files'), 'without storage the page says so', `(said "${note}")`);
+  await privateContext.close();
+
+  // Storage that refuses (full, or denied after the start) and a drive with no room left: a
+  // message each time, and the painter goes on.
+  const fullContext = await browser.createBrowserContext();
+  const full = await fullContext.newPage();
+  await full.setViewport({ width: 1400, height: 900 });
+  await full.goto(url);
+  check((await waitForShot(full, path.join(first, 'title.png'))) === 0, 'a fresh visit starts');
+  await full.select('#drive', 'B');
+  const screenFile = fs.readFileSync(pictureFiles[0]);
+  const drops = [];
+  for (const n of ['P1', 'P2', 'P3', 'P4', 'P5']) {
+    drops.push(await drop(full, [{ name: `${n}.P16`, bytes: screenFile }]));
+  }
+  check(drops.slice(0, 4).every((d) => d.includes('is on drive B:')), 'four screens fit on B:',
+        `(said ${JSON.stringify(drops)})`);
+  check(drops[4].includes('no room'), 'a fifth is refused for want of room',
+        `(said "${drops[4]}")`);
+  check(!('P5.P16' in await listed(full, 'B')), 'the refused file is not on B:');
+  await full.evaluate(() => [...document.querySelectorAll('#listing button')]
+    .find((b) => b.title === 'delete B:\\P1.P16').click());
+  const afterDelete = await listed(full, 'B');
+  check(!('P1.P16' in afterDelete) && 'P2.P16' in afterDelete, 'the delete button removes one file');
+  await full.evaluate(() => Module.veldran.whenStored());
+  await full.evaluate(() => {
+    IDBFS.storeRemoteEntry = (store, path, entry, callback) =>
+      callback(new DOMException('The quota has been exceeded.', 'QuotaExceededError'));
+  });
+  await drop(full, [{ name: 'LATE.PTN', bytes: saved }]);
+  await full.waitForFunction(
+    () => !document.getElementById('message').textContent.includes('LATE'));
+  const refusedStore = await full.$eval('#message', (m) => m.textContent);
+  check(refusedStore.includes('storage full or denied'), 'storage that refuses is reported',
+        `(said "${refusedStore}")`);
+  // The painter goes on, now shown at 4:3: the same stroke and panel, the mouse mapped anew.
+  await full.click('#aspect');
+  const shape = await full.$eval('#screen', (c) => {
+    const r = c.getBoundingClientRect();
+    return r.height / r.width;
+  });
+  check(Math.abs(shape - 0.75) < 0.01, 'the 4:3 view is 4:3', `(height/width ${shape})`);
+  const closed = timeline.firstVisit.findIndex(([what, n]) => what === 'shot' && n === 'closed');
+  await play(full, timeline.firstVisit.slice(2, closed + 1), first);
+  await fullContext.close();
+} catch (e) {
+  check(false, 'the browser test ran to its end', String(e));
+} finally {
+  await browser.close();
+  server.kill();
+}
+console.log(`${passed} passed, ${failed} failed`);
+if (failed === 0) fs.rmSync(work, { recursive: true, force: true });
+else console.log(`left for a look: ${work}`);
+process.exit(failed === 0 ? 0 : 1);

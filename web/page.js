@@ -1,0 +1,359 @@
+// The page around the painter: canvas, on-page keys, sound, and the drives kept in the browser.
+'use strict';
+
+const SCREEN_W = 640, SCREEN_H = 400;
+const DRIVE_ROOT = '/veldran';  // the program's drive folders A, B and C live here
+const DRIVES = ['A', 'B', 'C'];
+const BUZZER_HZ = 2000, BUZZER_GAIN = 0.05;
+const TEXTS = {
+  ended: 'The painter has ended.',
+  stopped: (n) => `The painter stopped on error ${n}.`,
+  noStorage: 'This browser keeps no files for the page (private browsing?): '
+    + 'saved files last only until the tab is closed.',
+  storeFailed: 'The browser would not store the drives (storage full or denied): '
+    + 'the last changes are not kept.',
+  notName: (n) => `${n}: not an 8.3 name ending in .PTN, .p16 or .C16; not stored.`,
+  badSize: (n, s) => `${n}: ${s} bytes is not a size that file kind has; not stored.`,
+  full: (n, d) => `${n}: drive ${d}: has no room for it; not stored.`,
+  notStored: (n) => `${n}: could not be stored.`,
+  stored: (n, d) => `${n} is on drive ${d}:.`,
+  deleted: (n) => `${n} deleted.`,
+};
+// What a dropped file may be: a pattern, a screen image (whole records of 256 bytes, at most a
+// whole screen of one byte per pixel) or a palette.
+const FILE_KINDS = {
+  PTN: (size) => size === 1024 || size === 1025,
+  P16: (size) => size > 0 && size % 256 === 0 && size <= SCREEN_W * SCREEN_H,
+  C16: (size) => size === 256,
+};
+const DOS_NAME = /^[A-Z0-9_^$~!#%&@{}'()`-]{1,8}\.(PTN|P16|C16)$/;
+
+const $ = (id) => document.getElementById(id);
+const canvas = $('screen');
+const context = canvas.getContext('2d');
+const frame = context.createImageData(SCREEN_W, SCREEN_H);
+
+function say(text) { $('message').textContent = text; }
+
+// ---- The view: scaled by a whole factor of the display's own pixels, square or 4:3.
+const PANEL_ROOM = 480;  // CSS pixels left beside the canvas for the drives
+function fitCanvas() {
+  const aspect = $('aspect').checked ? 0.75 * SCREEN_W / SCREEN_H : 1;
+  const ratio = window.devicePixelRatio || 1;
+  const room = Math.max(SCREEN_W, window.innerWidth - PANEL_ROOM) * ratio;
+  const scale = Math.max(1, Math.floor(room / SCREEN_W)) / ratio;
+  canvas.style.width = `${SCREEN_W * scale}px`;
+  canvas.style.height = `${Math.round(SCREEN_H * scale * aspect * ratio) / ratio}px`;
+}
+$('aspect').addEventListener('change', fitCanvas);
+window.addEventListener('resize', fitCanvas);
+fitCanvas();
+
+// ---- Sound: one square-wave oscillator, let out after the first gesture.
+// While the buzzer is silent the audio context is suspended, so that an idle tab does no audio
+// work; it resumes with the next tone.
+const SUSPEND_AFTER_MS = 1000;
+const sound = { context: null, gain: null, on: false, suspendTimer: null };
+function startSound() {
+  if (sound.context) return;
+  const AudioContext = window.AudioContext || window.webkitAudioContext;
+  if (!AudioContext) return;
+  sound.context = new AudioContext();
+  const osc = sound.context.createOscillator();
+  osc.type = 'square';
+  osc.frequency.value = BUZZER_HZ;
+  sound.gain = sound.context.createGain();
+  sound.gain.gain.value = sound.on ? BUZZER_GAIN : 0;
+  osc.connect(sound.gain).connect(sound.context.destination);
+  osc.start();
+  if (!sound.on) sound.context.suspend();
+}
+for (const gesture of ['pointerdown', 'keydown']) {
+  window.addEventListener(gesture, startSound, { capture: true });
+}
+
+// ---- The drives: IndexedDB behind Emscripten's file system, written back after each change.
+const store = { syncing: false, again: false, waiting: [], kept: true };
+function persist() {
+  if (store.syncing) { store.again = true; return; }
+  store.syncing = true;
+  FS.syncfs(false, (err) => {
+    store.syncing = false;
+    if (err && store.kept) say(TEXTS.storeFailed);
+    if (store.again) { store.again = false; persist(); return; }
+    store.waiting.splice(0).forEach((resolve) => resolve());
+    showDrives();
+  });
+}
+// Resolves once everything changed so far is in the browser's storage.
+function whenStored() {
+  if (!store.syncing && !store.again) return Promise.resolve();
+  return new Promise((resolve) => store.waiting.push(resolve));
+}
+const onDrives = (path) => typeof path === 'string' && path.startsWith(DRIVE_ROOT + '/');
+// Every change to a drive is written back: a closed file that was open for writing, a removal,
+// a rename, a new folder.
+function watchDrives() {
+  const O_ACCMODE = 3;
+  const close = FS.close;
+  FS.close = function (stream) {
+    const wrote = (stream.flags & O_ACCMODE) !== 0 && onDrives(stream.path);
+    const result = close.apply(this, arguments);
+    if (wrote) persist();
+    return result;
+  };
+  for (const name of ['unlink', 'rename', 'rmdir', 'mkdir']) {
+    const op = FS[name];
+    FS[name] = function (path) {
+      const result = op.apply(this, arguments);
+      if (onDrives(path)) persist();
+      return result;
+    };
+  }
+}
+function mountDrives() {
+  FS.mkdir(DRIVE_ROOT);
+  FS.mount(IDBFS, {}, DRIVE_ROOT);
+  Module.addRunDependency('drives');
+  FS.syncfs(true, (err) => {
+    if (err) { store.kept = false; say(TEXTS.noStorage); }
+    for (const d of DRIVES) {
+      if (!FS.analyzePath(`${DRIVE_ROOT}/${d}`).exists) FS.mkdir(`${DRIVE_ROOT}/${d}`);
+    }
+    watchDrives();
+    showDrives();
+    Module.removeRunDependency('drives');
+  });
+}
+
+// The files of a drive folder, with DOS paths relative to the drive.
+function filesOf(folder, prefix = '') {
+  const out = [];
+  for (const name of FS.readdir(folder)) {
+    if (name === '.' || name === '..') continue;
+    const path = `${folder}/${name}`;
+    const st = FS.stat(path);
+    if (FS.isDir(st.mode)) out.push(...filesOf(path, `${prefix}${name}\\`));
+    else out.push({ path, name: prefix + name, size: st.size });
+  }
+  return out;
+}
+function bytesOnDrive(d) {
+  return filesOf(`${DRIVE_ROOT}/${d}`).reduce((sum, f) => sum + f.size, 0);
+}
+
+let links = [];
+function showDrives() {
+  links.forEach((url) => URL.revokeObjectURL(url));
+  links = [];
+  const listing = $('listing');
+  listing.replaceChildren();
+  for (const d of DRIVES) {
+    const head = document.createElement('h3');
+    const files = filesOf(`${DRIVE_ROOT}/${d}`);
+    head.textContent = `${d}: (${files.length} files)`;
+    const table = document.createElement('table');
+    table.dataset.drive = d;
+    for (const f of files) {
+      const row = table.insertRow();
+      const name = row.insertCell();
+      const link = document.createElement('a');
+      const url = URL.createObjectURL(new Blob([FS.readFile(f.path)]));
+      links.push(url);
+      link.href = url;
+      link.download = f.name.split('\\').pop();
+      link.textContent = f.name;
+      name.append(link);
+      const size = row.insertCell();
+      size.className = 'size';
+      size.textContent = f.size;
+      const del = document.createElement('button');
+      del.textContent = 'delete';
+      del.title = `delete ${d}:\\${f.name}`;
+      del.addEventListener('click', () => {
+        try {
+          FS.unlink(f.path);
+          say(TEXTS.deleted(`${d}:\\${f.name}`));
+        } catch (e) {
+          say(String(e));
+        }
+        showDrives();
+      });
+      row.insertCell().append(del);
+    }
+    listing.append(head, table);
+  }
+}
+
+// Why a file may not go on a drive, or '' if it may.
+function refusal(name, size, drive) {
+  const m = DOS_NAME.exec(name);
+  if (!m) return TEXTS.notName(name);
+  if (!FILE_KINDS[m[1]](size)) return TEXTS.badSize(name, size);
+  const path = `${DRIVE_ROOT}/${drive}/${name}`;
+  const replaced = FS.analyzePath(path).exists ? FS.stat(path).size : 0;
+  if (bytesOnDrive(drive) - replaced + size > Module._veldranDriveCapacity()) {
+    return TEXTS.full(name, drive);
+  }
+  return '';
+}
+// Puts files from the person's computer on a drive, each whole or not at all.
+async function bring(files, drive) {
+  const said = [];
+  for (const file of files) {
+    const name = file.name.toUpperCase();
+    const why = refusal(name, file.size, drive);
+    if (why) { said.push(why); continue; }
+    const path = `${DRIVE_ROOT}/${drive}/${name}`;
+    try {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      FS.writeFile(path, bytes);
+      said.push(TEXTS.stored(name, drive));
+    } catch (e) {
+      try { FS.unlink(path); } catch (ignored) {}
+      said.push(TEXTS.notStored(name));
+    }
+  }
+  say(said.join(' '));
+  showDrives();
+}
+$('picker').addEventListener('change', (e) => {
+  bring([...e.target.files], $('drive').value);
+  e.target.value = '';
+});
+window.addEventListener('dragover', (e) => {
+  e.preventDefault();
+  document.body.classList.add('dropping');
+});
+window.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+window.addEventListener('drop', (e) => {
+  e.preventDefault();
+  document.body.classList.remove('dropping');
+  bring([...e.dataTransfer.files], $('drive').value);
+});
+// Keys typed into the panel are the panel's, not the painter's.
+for (const id of ['drives', 'view']) {
+  $(id).addEventListener('keydown', (e) => e.stopPropagation());
+  $(id).addEventListener('keyup', (e) => e.stopPropagation());
+}
+
+// ---- Picture as PNG: page 0 in the display's colours.
+$('picture').addEventListener('click', () => {
+  const ptr = Module._veldranPicture();
+  if (!ptr) return;
+  const picture = new ImageData(SCREEN_W, SCREEN_H);
+  picture.data.set(HEAPU8.subarray(ptr, ptr + SCREEN_W * SCREEN_H * 4));
+  const c = document.createElement('canvas');
+  c.width = SCREEN_W;
+  c.height = SCREEN_H;
+  c.getContext('2d').putImageData(picture, 0, 0);
+  c.toBlob((blob) => {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = 'veldran.png';
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  }, 'image/png');
+});
+
+// ---- On-page keys, for what the browser keeps or a laptop lacks: held while pressed.
+for (const button of document.querySelectorAll('#keys button')) {
+  const name = button.dataset.key;
+  let down = false;
+  const press = (e) => {
+    e.preventDefault();
+    if (down) return;
+    down = true;
+    button.setPointerCapture?.(e.pointerId);
+    Module.ccall('veldranKey', null, ['string', 'number'], [name, 1]);
+  };
+  const release = () => {
+    if (!down) return;
+    down = false;
+    Module.ccall('veldranKey', null, ['string', 'number'], [name, 0]);
+  };
+  button.addEventListener('pointerdown', press);
+  button.addEventListener('pointerup', release);
+  button.addEventListener('pointercancel', release);
+  button.addEventListener('contextmenu', (e) => e.preventDefault());
+}
+
+// ---- Text from the IME: composition happens in a hidden text field that has the focus.
+const ime = $('ime');
+canvas.addEventListener('pointerdown', () => ime.focus({ preventScroll: true }));
+ime.addEventListener('compositionend', (e) => {
+  if (e.data) Module.ccall('veldranText', null, ['string'], [e.data]);
+  ime.value = '';
+});
+ime.addEventListener('input', (e) => { if (!e.isComposing) ime.value = ''; });
+// The right button paints: no context menu on the canvas, nor where a drag from it ends.
+let dragFromCanvas = false;
+canvas.addEventListener('mousedown', () => { dragFromCanvas = true; });
+window.addEventListener('mouseup', () => setTimeout(() => { dragFromCanvas = false; }));
+window.addEventListener('contextmenu', (e) => {
+  if (e.target === canvas || dragFromCanvas) e.preventDefault();
+});
+
+// ---- The end, and starting again once the drives are stored.
+$('again').addEventListener('click', () => whenStored().then(() => location.reload()));
+
+// ---- What the program asks of the page (src/host/web/page_bridge.cpp).
+const turns = new MessageChannel();
+const turnQueue = [];
+turns.port1.onmessage = () => { const f = turnQueue.shift(); if (f) f(); };
+function nextTurn(f) { turnQueue.push(f); turns.port2.postMessage(0); }
+
+let wakeWaiter = null;
+var Module = {
+  canvas,
+  preRun: [mountDrives],
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  veldran: {
+    wait(millis, wakeUp) {
+      let done = false;
+      const finish = () => {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        wakeWaiter = null;
+        wakeUp();
+      };
+      const timer = millis > 0 ? setTimeout(finish, millis) : null;
+      if (millis <= 0) nextTurn(finish);
+      else wakeWaiter = () => nextTurn(finish);
+    },
+    wake() { if (wakeWaiter) wakeWaiter(); },
+    present(ptr) {
+      frame.data.set(HEAPU8.subarray(ptr, ptr + SCREEN_W * SCREEN_H * 4));
+      context.putImageData(frame, 0, 0);
+      const frames = Number(document.body.dataset.frames || 0) + 1;
+      document.body.dataset.frames = String(frames);
+      // When the title first showed, in milliseconds from the start of the page's navigation.
+      if (frames === 1) document.body.dataset.firstFrameMs = String(performance.now());
+    },
+    buzzer(on) {
+      sound.on = on;
+      if (!sound.gain) return;
+      sound.gain.gain.value = on ? BUZZER_GAIN : 0;
+      clearTimeout(sound.suspendTimer);
+      if (on) sound.context.resume();
+      else sound.suspendTimer = setTimeout(() => sound.context.suspend(), SUSPEND_AFTER_MS);
+    },
+    ended(error) {
+      $('ended-text').textContent = error ? TEXTS.stopped(error) : TEXTS.ended;
+      $('ended').hidden = false;
+      document.body.dataset.state = 'ended';
+    },
+    screenPoint(clientX, clientY, width, height, clamp) {
+      const r = canvas.getBoundingClientRect();
+      const x = Math.floor((clientX - r.left) * width / r.width);
+      const y = Math.floor((clientY - r.top) * height / r.height);
+      const inside = x >= 0 && x < width && y >= 0 && y < height;
+      if (!inside && !clamp) return -1;
+      const at = (v, n) => Math.min(n - 1, Math.max(0, v));
+      return at(y, height) * width + at(x, width);
+    },
+    whenStored,
+  },
+};
