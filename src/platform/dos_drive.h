@@ -65,10 +65,17 @@ class DriveTable {
   DriveRoom room(char letter) const;
 
  private:
-  const DriveConfig& config(char letter) const;
-  doshost::Fd openRoot(const DriveConfig& config) const;
+  struct Drive {
+    DriveConfig config;
+    bool swept = false;  // stale temporary save files removed
+  };
 
-  std::array<std::optional<DriveConfig>, kLastDrive - kFirstDrive + 1> drives_;
+  Drive& drive(char letter) const;
+  // The drive's folder; on the first use of a writable drive, saves that were killed part-way
+  // leave no temporary file behind there.
+  doshost::Fd openRoot(Drive& drive) const;
+
+  mutable std::array<std::optional<Drive>, kLastDrive - kFirstDrive + 1> drives_;
 };
 
 }  // namespace vd
