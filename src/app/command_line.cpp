@@ -9,6 +9,8 @@ namespace vd {
 namespace {
 
 constexpr int kMaxScale = 16;
+// Far beyond any script, and still microseconds within 64 bits.
+constexpr int64_t kMaxVirtualSeconds = int64_t{1} << 40;
 constexpr std::string_view kOptionPrefix = "--";
 constexpr std::string_view kReadOnly = "ro";
 constexpr std::string_view kSizePrefix = "size=";
@@ -24,6 +26,8 @@ constexpr std::string_view kUsage =
     "  --aspect                         show the screen at 4:3\n"
     "  --key HOSTKEY=KEY                bind a host key to a PC-98 key\n"
     "  --headless --script FILE         run a script without a window\n"
+    "  --max-virtual-time SECONDS       headless: stop a script after SECONDS of virtual time\n"
+    "                                   (exit status 4; default 3600)\n"
     "  --help                           show this text\n"
     "  --version                        show the version\n";
 
@@ -156,6 +160,11 @@ Options parse(std::span<const std::string_view> args) {
     } else if (name == "--script") {
       o.script = std::string(a.value());
       if (o.script.empty()) throw UsageError{"--script needs a file"};
+    } else if (name == "--max-virtual-time") {
+      const std::string_view v = a.value();
+      const std::optional<int64_t> seconds = wholeNumber(v, int64_t{1}, kMaxVirtualSeconds);
+      if (!seconds) wrong(name, v, "expected whole seconds, 1 or more");
+      o.maxVirtualSeconds = *seconds;
     } else if (name == "--help") {
       o.help = a.flag();
     } else if (name == "--version") {

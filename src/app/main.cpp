@@ -1,5 +1,6 @@
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,7 @@ vd::ProgramHooks painterOn(vd::Machine& machine) {
       [program](int entry, int& r, int& g, int& b) { program->paletteLevels(entry, r, g, b); }};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   std::string error;
   const std::optional<vd::Options> options = vd::parseCommandLine(args, error);
@@ -42,7 +41,19 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->headless) {
-    return vd::runScriptFile(options->script, options->drives, painterOn, std::cerr);
+    const vd::RunLimits limits{options->maxVirtualSeconds * 1'000'000};
+    return vd::runScriptFile(options->script, options->drives, painterOn, std::cerr, limits);
   }
   return vd::runWindow(*options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "veldran: out of memory\n";
+    return vd::kExitProgramError;
+  }
 }

@@ -60,6 +60,9 @@ TEST(CommandLine, HeadlessHelpVersion) {
   ASSERT_TRUE(h);
   EXPECT_TRUE(h->headless);
   EXPECT_EQ(h->script, "t.vds");
+  EXPECT_EQ(h->maxVirtualSeconds, 3600);
+  EXPECT_EQ(parse({"--headless", "--script", "t", "--max-virtual-time", "20"})->maxVirtualSeconds,
+            20);
   EXPECT_TRUE(parse({"--help"})->help);
   EXPECT_TRUE(parse({"--headless", "--version"})->version);
 }
@@ -85,6 +88,8 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrong) {
       {{"--headless"}, "--headless needs --script FILE"},
       {{"--script", "t.vds"}, "--script works with --headless only"},
       {{"--headless", "--script", ""}, "--script needs a file"},
+      {{"--max-virtual-time", "0"}, "--max-virtual-time 0: expected whole seconds, 1 or more"},
+      {{"--max-virtual-time", "1.5"}, "--max-virtual-time 1.5: expected whole seconds, 1 or more"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"pics"}, "unexpected argument 'pics'"},
   };
@@ -108,6 +113,7 @@ TEST(CommandLine, ExitStatusOfTheProgram) {
   EXPECT_EQ(status("--scale 0x"), 2);
   EXPECT_EQ(status("--headless"), 2);
   EXPECT_EQ(status("--headless --script /nonexistent/t.vds"), 2);
+  EXPECT_EQ(status("--headless --script /dev/zero"), 2);  // refused at 16 MB
 }
 
 }  // namespace
