@@ -47,6 +47,8 @@ constexpr uint8_t kHelp = 0x01, kCtrlC = 0x03, kBs = 0x08, kTab = 0x09, kShiftHo
 // The key-state map (one bit per PC-98 key code) and the typed-character queue.
 class Keyboard {
  public:
+  static constexpr int kGroupCount = 13;  // key groups 224..236
+
   void setKey(int keyCode, bool down);
   bool isDown(int keyCode) const;
   void releaseAll();
@@ -60,6 +62,8 @@ class Keyboard {
 
  private:
   std::array<uint8_t, key::kCount / 8> map_{};  // bit (code mod 8) of byte (code div 8)
+  mutable std::array<uint8_t, kGroupCount> groups_{};  // scanGroup's bytes, while valid
+  mutable bool groupsValid_ = false;
   std::deque<uint8_t> queue_;
 };
 
