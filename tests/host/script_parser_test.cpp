@@ -178,7 +178,7 @@ TEST(ScriptParser, CommandsAreStoredCompactly) {
   for (int i = 0; i < 10000; ++i) text += "wait 1\nmouse 100 200\ntap A\ntype \"ab\"\n";
   const Script s = parse(text);
   ASSERT_EQ(s.commands.size(), 60000u);
-  EXPECT_LE(s.commands.storedBytes(), 60000u * 24 + 10000u * 2);
+  EXPECT_LE(s.commands.storedBytes(), 60000u * 16 + 10000u * 2);
   // And reads back as written.
   EXPECT_EQ(s.commands[1].x, 100);
   EXPECT_EQ(s.commands[1].y, 200);

@@ -67,8 +67,8 @@ class CommandList {
 
   void push_back(const Command& c);
   Command operator[](size_t i) const;
-  size_t size() const { return packed_.size(); }
-  bool empty() const { return packed_.empty(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   Iterator begin() const { return Iterator(*this, 0); }
   Iterator end() const { return Iterator(*this, size()); }
   // Bytes held, the pool included.
@@ -76,17 +76,19 @@ class CommandList {
   void shrinkToFit();
 
  private:
+  // 16 bytes: what a command needs beside its line fits one 64-bit payload.
   struct Packed {
-    int64_t number;  // wait: microseconds; expect byte: offset; with a text: its pool offset
+    uint64_t payload;  // wait: microseconds; text: pool offset and length; x and y; byte offset
     int32_t line;
-    uint32_t length;  // of the text
-    int16_t x, y;
     Op op;
-    uint8_t small;  // key, button, page
-    uint8_t value;  // palette number, byte, button down
+    uint8_t small;  // key, button, page; expect text: column
+    uint8_t value;  // palette number, byte, button down; expect text: row
   };
+  // Filled a chunk at a time, so that growing never copies what is stored.
+  static constexpr size_t kChunk = 1 << 16;
 
-  std::vector<Packed> packed_;
+  std::vector<std::vector<Packed>> chunks_;
+  size_t size_ = 0;
   std::string pool_;
 };
 
