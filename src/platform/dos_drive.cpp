@@ -33,7 +33,7 @@ void DriveRoom::ensure(uint64_t freedBytes, uint64_t neededBytes,
 void DriveTable::map(char letter, DriveConfig config) {
   const char l = dospath::upperAscii(std::string(1, letter))[0];
   if (l < kFirstDrive || l > kLastDrive) throw MachineError(err::kNoSuchDrive);
-  drives_[l - kFirstDrive] = Drive{std::move(config)};
+  drives_[l - kFirstDrive] = Drive{std::move(config), false, {}};
 }
 
 void DriveTable::unmap(char letter) {
@@ -48,9 +48,26 @@ DriveTable::Drive& DriveTable::drive(char letter) const {
   return *drive;
 }
 
+void DriveTable::release() {
+  if (holds_ > 0 && --holds_ == 0) {
+    for (std::optional<Drive>& drive : drives_) {
+      if (drive) drive->heldRoot = doshost::Fd();
+    }
+  }
+}
+
 doshost::Fd DriveTable::openRoot(Drive& drive) const {
+  if (drive.heldRoot.valid()) {
+    doshost::Fd root(fcntl(drive.heldRoot.get(), F_DUPFD_CLOEXEC, 0));
+    if (!root.valid()) doshost::raiseErrno(errno);
+    return root;
+  }
   doshost::Fd root = doshost::openFolder(drive.config.folder);
   if (!root.valid()) throw MachineError(err::kNotReady);
+  if (holds_ > 0) {
+    drive.heldRoot = doshost::Fd(fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
+    if (!drive.heldRoot.valid()) doshost::raiseErrno(errno);
+  }
   if (!drive.swept && !drive.config.readOnly) {
     dostemp::removeStale(root.get());
     drive.swept = true;

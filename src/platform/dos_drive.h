@@ -54,6 +54,9 @@ class DriveTable {
 
   void map(char letter, DriveConfig config);
   void unmap(char letter);
+  // See Dos::holdDrives.
+  void hold() { ++holds_; }
+  void release();
 
   // Follows `path` on its drive. A letter other than A-C raises 70, an unmapped drive or one whose
   // folder is missing 62, a malformed name 56, a folder on the way that is missing (or is a file)
@@ -67,7 +70,8 @@ class DriveTable {
  private:
   struct Drive {
     DriveConfig config;
-    bool swept = false;  // stale temporary save files removed
+    bool swept = false;    // stale temporary save files removed
+    doshost::Fd heldRoot;  // the folder while the drives are held
   };
 
   Drive& drive(char letter) const;
@@ -76,6 +80,7 @@ class DriveTable {
   doshost::Fd openRoot(Drive& drive) const;
 
   mutable std::array<std::optional<Drive>, kLastDrive - kFirstDrive + 1> drives_;
+  int holds_ = 0;
 };
 
 }  // namespace vd
