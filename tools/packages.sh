@@ -3,7 +3,8 @@
 # As root it installs what is missing; otherwise it prints the command to run.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev unifont
-          libgtest-dev libbenchmark-dev xvfb xauth xdotool python3 clang)
+          libgtest-dev libbenchmark-dev xvfb xauth xdotool python3 clang
+          libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
