@@ -139,6 +139,7 @@ class Arguments {
 
 Options parse(std::span<const std::string_view> args) {
   Options o;
+  bool timeLimitGiven = false;
   Arguments a(args);
   while (a.next()) {
     const std::string_view name = a.name();
@@ -165,6 +166,7 @@ Options parse(std::span<const std::string_view> args) {
       const std::optional<int64_t> seconds = wholeNumber(v, int64_t{1}, kMaxVirtualSeconds);
       if (!seconds) wrong(name, v, "expected whole seconds, 1 or more");
       o.maxVirtualSeconds = *seconds;
+      timeLimitGiven = true;
     } else if (name == "--help") {
       o.help = a.flag();
     } else if (name == "--version") {
@@ -178,6 +180,9 @@ Options parse(std::span<const std::string_view> args) {
   if (o.help || o.version) return o;
   if (o.headless && o.script.empty()) throw UsageError{"--headless needs --script FILE"};
   if (!o.headless && !o.script.empty()) throw UsageError{"--script works with --headless only"};
+  if (!o.headless && timeLimitGiven) {
+    throw UsageError{"--max-virtual-time works with --headless only"};
+  }
   return o;
 }
 

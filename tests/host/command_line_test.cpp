@@ -93,6 +93,7 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrong) {
       {{"--headless", "--script", ""}, "--script needs a file"},
       {{"--max-virtual-time", "0"}, "--max-virtual-time 0: expected whole seconds, 1 or more"},
       {{"--max-virtual-time", "1.5"}, "--max-virtual-time 1.5: expected whole seconds, 1 or more"},
+      {{"--max-virtual-time", "9"}, "--max-virtual-time works with --headless only"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"pics"}, "unexpected argument 'pics'"},
   };
