@@ -3,8 +3,8 @@
 # As root it installs what is missing; otherwise it prints the command to run.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev unifont
-          libgtest-dev libbenchmark-dev xvfb xauth xdotool python3 strace openbox
-          libimagequant-dev imagemagick desktop-file-utils man-db file hyperfine
+          libgtest-dev libbenchmark-dev xvfb xauth xdotool python3 strace openbox clang
+          libclang-rt-dev libimagequant-dev imagemagick desktop-file-utils man-db file hyperfine
           emscripten nodejs chromium)  # nodejs brings npm
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,8 @@ namespace vd {
 namespace {
 
 constexpr int kMinScale = 1, kMaxScale = 16;  // scale 0 inside means "the largest that fits"
+// Far beyond any script, and still microseconds within 64 bits.
+constexpr int64_t kMaxVirtualSeconds = int64_t{1} << 40;
 constexpr std::string_view kOptionPrefix = "--";
 constexpr std::string_view kReadOnly = "ro";
 constexpr std::string_view kSizePrefix = "size=";
@@ -26,6 +28,8 @@ constexpr std::string_view kUsage =
     "  --aspect                         show the screen at 4:3\n"
     "  --key HOSTKEY=KEY                bind a host key to a PC-98 key\n"
     "  --headless --script FILE         run a script without a window\n"
+    "  --max-virtual-time SECONDS       headless: stop a script after SECONDS of virtual time\n"
+    "                                   (exit status 4; default 3600)\n"
     "  --help                           show this text\n"
     "  --version                        show the version\n";
 
@@ -137,6 +141,7 @@ class Arguments {
 
 Options parse(std::span<const std::string_view> args) {
   Options o;
+  bool timeLimitGiven = false;
   Arguments a(args);
   while (a.next()) {
     const std::string_view name = a.name();
@@ -158,6 +163,12 @@ Options parse(std::span<const std::string_view> args) {
     } else if (name == "--script") {
       o.script = std::string(a.value());
       if (o.script.empty()) throw UsageError{"--script needs a file"};
+    } else if (name == "--max-virtual-time") {
+      const std::string_view v = a.value();
+      const std::optional<int64_t> seconds = wholeNumber(v, int64_t{1}, kMaxVirtualSeconds);
+      if (!seconds) wrong(name, v, "expected whole seconds, 1 or more");
+      o.maxVirtualSeconds = *seconds;
+      timeLimitGiven = true;
     } else if (name == "--help") {
       o.help = a.flag();
     } else if (name == "--version") {
@@ -171,6 +182,9 @@ Options parse(std::span<const std::string_view> args) {
   if (o.help || o.version) return o;
   if (o.headless && o.script.empty()) throw UsageError{"--headless needs --script FILE"};
   if (!o.headless && !o.script.empty()) throw UsageError{"--script works with --headless only"};
+  if (!o.headless && timeLimitGiven) {
+    throw UsageError{"--max-virtual-time works with --headless only"};
+  }
   return o;
 }
 

@@ -1,5 +1,6 @@
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "host/sdl/window_host.h"
 #include "host/termination.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const std::optional<int> status = vd::runSubcommand(args, std::cout, std::cerr))
     return *status;
@@ -34,10 +37,22 @@ int main(int argc, char** argv) {
   vd::catchTerminationSignals();
   try {
     if (options->headless) {
-      return vd::runScriptFile(options->script, options->drives, vd::painterOn, std::cerr);
+      const vd::RunLimits limits{options->maxVirtualSeconds * 1'000'000};
+      return vd::runScriptFile(options->script, options->drives, vd::painterOn, std::cerr, limits);
     }
     return vd::runWindow(*options);
   } catch (const vd::Terminated& t) {
     return t.exitStatus();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "veldran: out of memory\n";
+    return vd::kExitProgramError;
   }
 }

@@ -155,6 +155,7 @@ void ScreenFile::save() {
   p_.shell.fileOperation([&] {
     p_.menu.askDriveAndDirectory();
     askNameAndRegion(texts().savePrompt, texts().saveRegionPrompt);
+    const DriveHold sameFolder(p_.m.dos);  // the picture and its palette side by side
     SF = 0;
     openImage();
     if (p_.m.dos.recordCount(kFile) > 0)
@@ -229,6 +230,7 @@ void ScreenFile::load() {
     loadQuestion();
     p_.menu.askDriveAndDirectory();
     askNameAndRegion(texts().loadPrompt, texts().loadRegionPrompt);
+    const DriveHold sameFolder(p_.m.dos);
     SF = 1;
     openImage();
     MAX = static_cast<float>(p_.m.dos.recordCount(kFile));

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> keys;
   bool headless = false;
   std::string script;
+  int64_t maxVirtualSeconds = 3600;  // headless: virtual time a script may take
   bool help = false;
   bool version = false;
 };

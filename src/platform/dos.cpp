@@ -68,6 +68,8 @@ void Dos::mapDrive(char letter, DriveConfig config) {
   impl_->drives.map(letter, std::move(config));
 }
 void Dos::unmapDrive(char letter) { impl_->drives.unmap(letter); }
+void Dos::holdDrives() { impl_->drives.hold(); }
+void Dos::releaseDrives() { impl_->drives.release(); }
 
 void Dos::openRecordFile(std::string_view path, int number) {
   std::optional<RecordFile>& file = impl_->slot(number);

@@ -35,6 +35,11 @@ class Dos {
 
   void mapDrive(char letter, DriveConfig config);  // letter 'A'..'C'
   void unmapDrive(char letter);
+  // While held (holds nest), every path on a drive starts from the drive's folder as it was
+  // first opened during the hold, so that files written together land in one folder even if
+  // the drive's folder is renamed or replaced meanwhile.
+  void holdDrives();
+  void releaseDrives();
 
   // Record files (file numbers 1 and 2). Fields are counted from 0 in the order bound; record
   // numbers below 1 raise 5.
@@ -66,6 +71,18 @@ class Dos {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// Holds the drives for as long as it lives.
+class DriveHold {
+ public:
+  explicit DriveHold(Dos& dos) : dos_(dos) { dos_.holdDrives(); }
+  ~DriveHold() { dos_.releaseDrives(); }
+  DriveHold(const DriveHold&) = delete;
+  DriveHold& operator=(const DriveHold&) = delete;
+
+ private:
+  Dos& dos_;
 };
 
 }  // namespace vd

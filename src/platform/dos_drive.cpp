@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/dos_temp_files.h"
 #include "platform/error.h"
 
 namespace vd {
@@ -32,7 +33,7 @@ void DriveRoom::ensure(uint64_t freedBytes, uint64_t neededBytes,
 void DriveTable::map(char letter, DriveConfig config) {
   const char l = dospath::upperAscii(std::string(1, letter))[0];
   if (l < kFirstDrive || l > kLastDrive) throw MachineError(err::kNoSuchDrive);
-  drives_[l - kFirstDrive] = std::move(config);
+  drives_[l - kFirstDrive] = Drive{std::move(config), false, {}};
 }
 
 void DriveTable::unmap(char letter) {
@@ -40,33 +41,55 @@ void DriveTable::unmap(char letter) {
   if (l >= kFirstDrive && l <= kLastDrive) drives_[l - kFirstDrive].reset();
 }
 
-const DriveConfig& DriveTable::config(char letter) const {
+DriveTable::Drive& DriveTable::drive(char letter) const {
   if (letter < kFirstDrive || letter > kLastDrive) throw MachineError(err::kNoSuchDrive);
-  const std::optional<DriveConfig>& drive = drives_[letter - kFirstDrive];
+  std::optional<Drive>& drive = drives_[letter - kFirstDrive];
   if (!drive) throw MachineError(err::kNotReady);
   return *drive;
 }
 
-doshost::Fd DriveTable::openRoot(const DriveConfig& config) const {
-  doshost::Fd root = doshost::openFolder(config.folder);
+void DriveTable::release() {
+  if (holds_ > 0 && --holds_ == 0) {
+    for (std::optional<Drive>& drive : drives_) {
+      if (drive) drive->heldRoot = doshost::Fd();
+    }
+  }
+}
+
+doshost::Fd DriveTable::openRoot(Drive& drive) const {
+  if (drive.heldRoot.valid()) {
+    doshost::Fd root(fcntl(drive.heldRoot.get(), F_DUPFD_CLOEXEC, 0));
+    if (!root.valid()) doshost::raiseErrno(errno);
+    return root;
+  }
+  doshost::Fd root = doshost::openFolder(drive.config.folder);
   if (!root.valid()) throw MachineError(err::kNotReady);
+  if (holds_ > 0) {
+    drive.heldRoot = doshost::Fd(fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
+    if (!drive.heldRoot.valid()) doshost::raiseErrno(errno);
+  }
+  if (!drive.swept && !drive.config.readOnly) {
+    dostemp::removeStale(root.get());
+    drive.swept = true;
+  }
   return root;
 }
 
 DriveRoom DriveTable::room(char letter) const {
-  const DriveConfig& drive = config(letter);
-  return DriveRoom(openRoot(drive), drive.capacity);
+  Drive& d = drive(letter);
+  return DriveRoom(openRoot(d), d.config.capacity);
 }
 
 Location DriveTable::locate(std::string_view path, dospath::Wildcards wildcards,
                             int missingFolderError) const {
   const dospath::Path parsed = dospath::parse(path, wildcards);
-  const DriveConfig& drive = config(parsed.drive);
-  doshost::Fd root = openRoot(drive);
+  Drive& d = drive(parsed.drive);
+  doshost::Fd root = openRoot(d);
   doshost::Fd dir(fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
   if (!dir.valid()) doshost::raiseErrno(errno);
 
-  Location where{DriveRoom(std::move(root), drive.capacity), drive.readOnly, {}, {}, {}, true};
+  Location where{
+      DriveRoom(std::move(root), d.config.capacity), d.config.readOnly, {}, {}, {}, true};
   const std::vector<std::string>& parts = parsed.components;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     const std::optional<doshost::Entry> folder = doshost::findEntry(dir.get(), parts[i]);

@@ -54,6 +54,9 @@ class DriveTable {
 
   void map(char letter, DriveConfig config);
   void unmap(char letter);
+  // See Dos::holdDrives.
+  void hold() { ++holds_; }
+  void release();
 
   // Follows `path` on its drive. A letter other than A-C raises 70, an unmapped drive or one whose
   // folder is missing 62, a malformed name 56, a folder on the way that is missing (or is a file)
@@ -65,10 +68,19 @@ class DriveTable {
   DriveRoom room(char letter) const;
 
  private:
-  const DriveConfig& config(char letter) const;
-  doshost::Fd openRoot(const DriveConfig& config) const;
+  struct Drive {
+    DriveConfig config;
+    bool swept = false;    // stale temporary save files removed
+    doshost::Fd heldRoot;  // the folder while the drives are held
+  };
 
-  std::array<std::optional<DriveConfig>, kLastDrive - kFirstDrive + 1> drives_;
+  Drive& drive(char letter) const;
+  // The drive's folder; on the first use of a writable drive, saves that were killed part-way
+  // leave no temporary file behind there.
+  doshost::Fd openRoot(Drive& drive) const;
+
+  mutable std::array<std::optional<Drive>, kLastDrive - kFirstDrive + 1> drives_;
+  int holds_ = 0;
 };
 
 }  // namespace vd

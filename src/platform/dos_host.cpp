@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/dos_path.h"
+#include "platform/dos_temp_files.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
 
@@ -55,6 +56,33 @@ std::optional<Entry> statEntry(int dirFd, const std::string& hostName, std::stri
 
 }  // namespace
 
+// A folder where a file is expected (EISDIR) is refused as DOS refuses it: access denied.
+constexpr ErrnoRow kErrnoTable[] = {
+    {ENOENT, err::kFileNotFound},
+    {ENOTDIR, err::kFileNotFound},
+    {EACCES, err::kWriteProtected},
+    {EPERM, err::kWriteProtected},
+    {EROFS, err::kWriteProtected},
+    {EISDIR, err::kWriteProtected},
+    {ETXTBSY, err::kWriteProtected},
+    {ENOSPC, err::kDiskFull},
+    {EDQUOT, err::kDiskFull},
+    {EFBIG, err::kDiskFull},
+    {ENAMETOOLONG, err::kBadFileName},
+    {ELOOP, err::kBadFileName},
+    {EBADF, err::kBadFileName},
+    {EEXIST, err::kFileExists},
+    {EMFILE, err::kBadFileNumber},
+    {ENFILE, err::kBadFileNumber},
+    {ENXIO, err::kNotReady},
+    {ENODEV, err::kNotReady},
+    {ENOMEDIUM, err::kNotReady},
+    {EINVAL, err::kBadParameter},
+    {EIO, err::kIoError},
+};
+
+std::span<const ErrnoRow> errnoTable() { return kErrnoTable; }
+
 Fd::~Fd() {
   if (fd_ >= 0) close(fd_);
 }
@@ -74,38 +102,10 @@ int Fd::release() {
 }
 
 int errorFromErrno(int e) {
-  switch (e) {
-    case ENOENT:
-    case ENOTDIR:
-      return err::kFileNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return err::kWriteProtected;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return err::kDiskFull;
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EBADF:
-      return err::kBadFileName;
-    case EEXIST:
-      return err::kFileExists;
-    case EMFILE:
-    case ENFILE:
-      return err::kBadFileNumber;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-      return err::kNotReady;
-    case EINVAL:
-      return err::kBadParameter;
-    default:
-      return err::kIoError;
+  for (const ErrnoRow& row : kErrnoTable) {
+    if (row.host == e) return row.machine;
   }
+  return err::kIoError;
 }
 
 void raiseErrno(int e) { throw MachineError(errorFromErrno(e)); }
@@ -183,7 +183,7 @@ uint64_t usedBytes(int dirFd) {
   uint64_t total = 0;
   const DirStream dir = openStream(dirFd);
   while (const dirent* d = readdir(dir.get())) {
-    if (isDotEntry(d->d_name)) continue;
+    if (isDotEntry(d->d_name) || dostemp::isTempName(d->d_name)) continue;  // not the drive's
     struct stat st {};
     if (fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(st.st_mode)) {

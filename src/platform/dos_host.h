@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,12 @@ class Fd {
   int fd_ = -1;
 };
 
+// How a host errno is reported; any errno not in the table is an I/O error (64).
+struct ErrnoRow {
+  int host;
+  int machine;
+};
+std::span<const ErrnoRow> errnoTable();
 // The DOS error number of a host errno.
 int errorFromErrno(int e);
 [[noreturn]] void raiseErrno(int e);
@@ -63,7 +70,8 @@ Fd openSubfolder(int dirFd, const std::string& hostName);
 // waiting on a device; an invalid Fd with errno set on failure.
 Fd openRegularFile(int dirFd, const std::string& hostName, int flags);
 
-// Bytes of all regular files under `dirFd`, its subfolders included; links are not followed.
+// Bytes of all regular files under `dirFd`, its subfolders included; links are not followed, and
+// temporary save files do not count.
 uint64_t usedBytes(int dirFd);
 // Bytes the host file system can still give to this folder.
 uint64_t hostFreeBytes(int dirFd);

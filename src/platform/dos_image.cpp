@@ -9,28 +9,61 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_temp_files.h"
 #include "platform/error.h"
 
 namespace vd::dosimage {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+constexpr mode_t kPrivateMode = 0600;  // until the old file's mode is given
+constexpr mode_t kModeBits = 07777;
+constexpr mode_t kGroupBits = 0070;
 constexpr int kTempNameAttempts = 100;
-// The leading "." hides the file from DOS: listings and lookups never see it.
-constexpr std::string_view kTempPrefix = ".vd-save-";
 
-// A new, hidden file beside the target that is removed again unless kept.
+// What a replacement keeps of the file it replaces.
+struct OldFile {
+  bool exists = false;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+};
+
+// Refuses exactly where writing the old file in place would be refused (its mode, an immutable
+// flag, a read-only mount), and reads what the new file is to keep.
+OldFile writableOldFile(const Location& where) {
+  const doshost::Fd fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName, O_WRONLY);
+  if (!fd.valid()) doshost::raiseErrno(errno);
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) doshost::raiseErrno(errno);
+  return {true, st.st_mode & kModeBits, st.st_uid, st.st_gid};
+}
+
+// A new, hidden file beside the target that is removed again unless kept. The leading "." of its
+// name hides it from DOS: listings and lookups never see it.
 class TempFile {
  public:
-  explicit TempFile(int dirFd) : dirFd_(dirFd) {
+  TempFile(int dirFd, mode_t mode) : dirFd_(dirFd) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-      name_ = std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(counter++);
-      fd_ = doshost::Fd(openat(dirFd, name_.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+      name_ = dostemp::nameFor(counter++);
+      fd_ = doshost::Fd(
+          openat(dirFd, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
       if (fd_.valid() || errno != EEXIST) break;
     }
     if (!fd_.valid()) doshost::raiseErrno(errno);
+    dostemp::markInUse(fd_.get());
+  }
+
+  // The owner first (a change of owner clears set-id bits), then the mode. Where the group cannot
+  // be kept, the group's rights go, so that no group gains access it did not have.
+  void adopt(const OldFile& old) {
+    mode_t mode = old.mode;
+    if (fchown(fd_.get(), old.owner, old.group) != 0 &&
+        fchown(fd_.get(), static_cast<uid_t>(-1), old.group) != 0) {
+      mode &= ~kGroupBits;
+    }
+    if (fchmod(fd_.get(), mode) != 0) doshost::raiseErrno(errno);
   }
   ~TempFile() {
     if (!kept_) unlinkat(dirFd_, name_.c_str(), 0);
@@ -63,32 +96,37 @@ class TempFile {
   bool kept_ = false;
 };
 
-// A name that is not a plain file cannot be a memory image.
-void checkNotFolderOrLink(const Location& where, int folderError) {
+// A name that is not a plain file cannot be a memory image; a folder is refused as the host
+// refuses it (EISDIR), for a load and a save alike.
+void checkNotFolderOrLink(const Location& where) {
   if (where.isDrive()) throw MachineError(err::kBadFileName);
   if (!where.entry) return;
-  if (where.entry->kind == doshost::EntryKind::kDirectory) throw MachineError(folderError);
+  if (where.entry->kind == doshost::EntryKind::kDirectory) {
+    throw MachineError(doshost::errorFromErrno(EISDIR));
+  }
   if (where.entry->kind == doshost::EntryKind::kOther) throw MachineError(err::kBadFileName);
 }
 
 }  // namespace
 
 void save(Location where, std::span<const uint8_t> bytes) {
-  checkNotFolderOrLink(where, err::kWriteProtected);  // DOS: access denied
+  checkNotFolderOrLink(where);
   if (where.readOnly) throw MachineError(err::kWriteProtected);
+  const OldFile old = where.entry ? writableOldFile(where) : OldFile{};
   std::vector<uint8_t> image(bytes.begin(), bytes.end());
   image.push_back(kEndByte);
   where.room.ensure(where.entry ? where.entry->size : 0, image.size());
 
   // An existing file keeps its host spelling; a new one gets the upper-case name.
   const std::string target = where.entry ? where.entry->hostName : doshost::hostNameOf(where.name);
-  TempFile temp(where.dir.get());
+  TempFile temp(where.dir.get(), old.exists ? kPrivateMode : kNewFileMode);
+  if (old.exists) temp.adopt(old);
   temp.writeAll(image);
   temp.replace(target);
 }
 
 void load(const Location& where, std::span<uint8_t> room) {
-  checkNotFolderOrLink(where, err::kFileNotFound);
+  checkNotFolderOrLink(where);
   if (!where.entry) throw MachineError(err::kFileNotFound);
   const doshost::Fd fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName, O_RDONLY);
   if (!fd.valid()) doshost::raiseErrno(errno);

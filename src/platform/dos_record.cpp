@@ -18,7 +18,7 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 // A whole picture (1000 records) is then read in a few system calls instead of one per record.
 constexpr size_t kReadAheadBytes = 128 * kRecordBytes;
 
-bool cannotWrite(int e) { return e == EACCES || e == EPERM || e == EROFS || e == ETXTBSY; }
+bool cannotWrite(int e) { return doshost::errorFromErrno(e) == err::kWriteProtected; }
 
 void checkRecordNumber(int64_t record) {
   if (record < kFirstRecord) throw MachineError(err::kIllegalCall);  // never passed by the program
@@ -47,7 +47,7 @@ RecordFile RecordFile::open(Location where) {
   if (where.isDrive()) throw MachineError(err::kBadFileName);
   if (where.entry) {
     if (where.entry->kind == doshost::EntryKind::kDirectory) {
-      throw MachineError(err::kWriteProtected);  // DOS: access denied
+      throw MachineError(doshost::errorFromErrno(EISDIR));
     }
     if (where.entry->kind != doshost::EntryKind::kFile) throw MachineError(err::kBadFileName);
     bool writable = !where.readOnly;

@@ -6,7 +6,7 @@ namespace vd {
 
 namespace {
 
-constexpr int kGroups = 13;
+constexpr int kGroups = Keyboard::kGroupCount;
 constexpr int kBitsPerGroup = 8;
 constexpr int kNone = -1;
 constexpr uint8_t kAllUp = 0xFF;
@@ -143,6 +143,7 @@ bool isLetter(char c) { return c >= 'a' && c <= 'z'; }
 void Keyboard::setKey(int keyCode, bool down) {
   if (keyCode < 0 || keyCode >= key::kCount) return;  // no such key on the machine
   const auto bit = static_cast<uint8_t>(1u << (keyCode % 8));
+  groupsValid_ = false;
   if (down) {
     if (!isDown(keyCode)) ++presses_[keyCode];
     map_[keyCode / 8] |= bit;
@@ -161,16 +162,27 @@ uint32_t Keyboard::presses(int keyCode) const {
   return presses_[keyCode];
 }
 
-void Keyboard::releaseAll() { map_.fill(0); }
+void Keyboard::releaseAll() {
+  map_.fill(0);
+  groupsValid_ = false;
+}
 
 uint8_t Keyboard::scanGroup(int number) const {
   const int g = number - group::kFirst;
   if (g < 0 || g >= kGroups) throw MachineError(err::kIllegalCall);
-  uint8_t byte = kAllUp;
-  for (int bit = 0; bit < kBitsPerGroup; ++bit) {
-    if (isDown(kGroupTable[g][bit])) byte &= static_cast<uint8_t>(~(1u << bit));
+  // Programs poll the groups far more often than keys change: the bytes are worked out again
+  // only after a change.
+  if (!groupsValid_) {
+    for (int i = 0; i < kGroups; ++i) {
+      uint8_t byte = kAllUp;
+      for (int bit = 0; bit < kBitsPerGroup; ++bit) {
+        if (isDown(kGroupTable[i][bit])) byte &= static_cast<uint8_t>(~(1u << bit));
+      }
+      groups_[i] = byte;
+    }
+    groupsValid_ = true;
   }
-  return byte;
+  return groups_[g];
 }
 
 void Keyboard::type(std::string_view bytes) {

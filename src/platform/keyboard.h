@@ -47,6 +47,8 @@ constexpr uint8_t kHelp = 0x01, kCtrlC = 0x03, kBs = 0x08, kTab = 0x09, kShiftHo
 // The key-state map (one bit per PC-98 key code) and the typed-character queue.
 class Keyboard {
  public:
+  static constexpr int kGroupCount = 13;  // key groups 224..236
+
   void setKey(int keyCode, bool down);
   bool isDown(int keyCode) const;
   // How many times the key has gone down, so that a toggle can act once per press.
@@ -76,6 +78,8 @@ class Keyboard {
   };
 
   std::array<uint8_t, key::kCount / 8> map_{};  // bit (code mod 8) of byte (code div 8)
+  mutable std::array<uint8_t, kGroupCount> groups_{};  // scanGroup's bytes, while valid
+  mutable bool groupsValid_ = false;
   std::array<uint32_t, key::kCount> presses_{};
   std::deque<Waiting> queue_;
   size_t pressed_ = 0;  // characters in the queue that key presses typed

@@ -1,10 +1,13 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace vd {
@@ -60,6 +63,9 @@ TEST(CommandLine, HeadlessHelpVersion) {
   ASSERT_TRUE(h);
   EXPECT_TRUE(h->headless);
   EXPECT_EQ(h->script, "t.vds");
+  EXPECT_EQ(h->maxVirtualSeconds, 3600);
+  EXPECT_EQ(parse({"--headless", "--script", "t", "--max-virtual-time", "20"})->maxVirtualSeconds,
+            20);
   EXPECT_TRUE(parse({"--help"})->help);
   EXPECT_TRUE(parse({"--headless", "--version"})->version);
 }
@@ -86,6 +92,9 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrong) {
       {{"--headless"}, "--headless needs --script FILE"},
       {{"--script", "t.vds"}, "--script works with --headless only"},
       {{"--headless", "--script", ""}, "--script needs a file"},
+      {{"--max-virtual-time", "0"}, "--max-virtual-time 0: expected whole seconds, 1 or more"},
+      {{"--max-virtual-time", "1.5"}, "--max-virtual-time 1.5: expected whole seconds, 1 or more"},
+      {{"--max-virtual-time", "9"}, "--max-virtual-time works with --headless only"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"pics"}, "unexpected argument 'pics'"},
   };
@@ -110,6 +119,40 @@ TEST(CommandLine, ExitStatusOfTheProgram) {
   EXPECT_EQ(status("--scale 0 --version"), 2);
   EXPECT_EQ(status("--headless"), 2);
   EXPECT_EQ(status("--headless --script /nonexistent/t.vds"), 2);
+  EXPECT_EQ(status("--headless --script /dev/zero"), 2);  // refused at 16 MB
+}
+
+// Memory that runs out (here under an address-space limit) ends the program with a message.
+TEST(CommandLine, RunningOutOfMemoryEndsWithAMessage) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  const std::string bin = VELDRAN_BIN;
+  if (!std::filesystem::exists(bin)) GTEST_SKIP() << bin << " is not built";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "veldran-oom";
+  std::filesystem::create_directories(dir);
+  const std::string script = (dir / "taps.vds").string(), err = (dir / "err.txt").string();
+  {
+    std::ofstream out(script);
+    for (int i = 0; i < 2'000'000; ++i) out << "tap A\n";  // 12 MB, about 100 MB parsed
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{64 << 20, 64 << 20};
+    setrlimit(RLIMIT_AS, &limit);
+    if (!freopen(err.c_str(), "w", stderr)) _exit(100);
+    execl(bin.c_str(), bin.c_str(), "--headless", "--script", script.c_str(), nullptr);
+    _exit(101);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  std::ifstream in(err);
+  const std::string message((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(message, "veldran: out of memory\n");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

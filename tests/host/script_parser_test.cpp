@@ -144,6 +144,48 @@ TEST(ScriptParser, AllWrongLinesAreReportedInOrder) {
   EXPECT_EQ(s.errors[1].line, 4);
 }
 
+// Input quoted back is cut and made printable: a huge word, raw bytes and NUL stay readable.
+TEST(ScriptParser, EchoedInputIsCutAndEscaped) {
+  const struct {
+    std::string line;
+    std::string message;
+  } cases[] = {
+      {"jump" + std::string(1'000'000, 'x'),
+       "unknown command 'jump" + std::string(76, 'x') + "...'"},
+      {std::string("z\0\x01\x7F\xFF", 5), "unknown command 'z\\x00\\x01\\x7F\\xFF'"},
+      {"press \xE6\xBC\xA2\xE6", "unknown key name '\xE6\xBC\xA2\\xE6'"},  // UTF-8 kept
+      {"type \"a\\\x02\"", "bad escape \\\\x02"},
+  };
+  for (const auto& c : cases) {
+    const Script s = parse(c.line);
+    ASSERT_EQ(s.errors.size(), 1u);
+    EXPECT_EQ(s.errors[0].message, c.message);
+  }
+}
+
+TEST(ScriptParser, OnlyTheFirstHundredWrongLinesAreKept) {
+  std::string text;
+  for (int i = 0; i < 250; ++i) text += "fly\n";
+  const Script s = parse(text);
+  EXPECT_EQ(s.errors.size(), kMaxErrors);
+  EXPECT_EQ(s.errors.back().line, 100);
+  EXPECT_EQ(s.moreErrors, 150);
+}
+
+// A parsed command holds a few bytes beside its text: a long script stays near its own size.
+TEST(ScriptParser, CommandsAreStoredCompactly) {
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "wait 1\nmouse 100 200\ntap A\ntype \"ab\"\n";
+  const Script s = parse(text);
+  ASSERT_EQ(s.commands.size(), 60000u);
+  EXPECT_LE(s.commands.storedBytes(), 60000u * 16 + 10000u * 2);
+  // And reads back as written.
+  EXPECT_EQ(s.commands[1].x, 100);
+  EXPECT_EQ(s.commands[1].y, 200);
+  EXPECT_EQ(s.commands[3].micros, 30000);
+  EXPECT_EQ(s.commands[59999].bytes, "ab");
+}
+
 TEST(KeyNames, NamesWithoutRegardToCase) {
   const struct {
     std::string_view name;

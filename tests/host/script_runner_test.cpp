@@ -24,7 +24,7 @@ using Body = std::function<void(Machine&)>;
 // a work segment and palette levels of the fixture's own.
 class ScriptRunnerTest : public ::testing::Test {
  protected:
-  int run(std::string_view script, const Body& body) {
+  int run(std::string_view script, const Body& body, RunLimits limits = {}) {
     const ProgramMaker make = [&](Machine& m) {
       return ProgramHooks{[&body, &m] { body(m); },
                           [this] { return std::span<const uint8_t>(segment); },
@@ -34,7 +34,7 @@ class ScriptRunnerTest : public ::testing::Test {
                             b = 255;
                           }};
     };
-    return runScriptText("t.vds", script, {}, make, messages);
+    return runScriptText("t.vds", script, {}, make, messages, limits);
   }
 
   // A folder of the test's own for dumps.
@@ -334,6 +334,65 @@ TEST_F(ScriptRunnerTest, AFolderIsNoScript) {
   const ProgramMaker never = [](Machine&) -> ProgramHooks { throw std::logic_error("ran"); };
   EXPECT_EQ(runScriptFile(folder(), {}, never, messages), kExitBadScript);
   EXPECT_EQ(messages.str(), folder().string() + ": cannot read the script\n");
+}
+
+TEST_F(ScriptRunnerTest, VirtualTimeStopsAtItsLimit) {
+  EXPECT_EQ(run("wait 1000000000\ntype \"a\"\n", pollForever, {2'000'000}), kExitTimeLimit);
+  EXPECT_EQ(messages.str(),
+            "t.vds: stopped at the virtual-time limit of 2 s (--max-virtual-time)\n");
+  messages.str("");
+  // A program that only pauses reaches the limit too.
+  const auto pauses = [](Machine& m) {
+    m.inkey();
+    for (;;) m.host.pause(100'000);
+  };
+  EXPECT_EQ(run("wait 5000\n", pauses, {2'000'000}), kExitTimeLimit);
+  EXPECT_EQ(run("wait 1000\n", pollForever, {2'000'000}), kExitAllHeld);
+}
+
+// Commands that fall due during a pause run together at the next query, in order; a wait counts
+// from when the command before it fell due, not from when the runner reached it.
+TEST_F(ScriptRunnerTest, CommandsThatFellDueDuringAPauseRunTogether) {
+  std::vector<std::pair<int64_t, std::string>> seen;
+  const auto body = [&](Machine& m) {
+    m.mouse.start();
+    m.inkey();
+    m.host.pause(10'000);
+    for (;;) {
+      const std::string k = m.inkey();
+      if (!k.empty()) seen.emplace_back(m.host.nowMicros(), k + std::to_string(m.mouse.x()));
+    }
+  };
+  run("wait 1\ntype \"a\"\nmouse 5 0\nwait 1\nmouse 7 0\ntype \"b\"\nwait 20\n", body);
+  // At 10 ms (the pause's end) "a", both moves and "b" had fallen due: the last position wins.
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], std::make_pair(int64_t{10'020}, std::string("a7")));
+  EXPECT_EQ(seen[1], std::make_pair(int64_t{10'030}, std::string("b7")));
+}
+
+// Up to 16 MB a script is read (here as comments); past it, or from a device that never ends, it
+// is refused without running.
+TEST_F(ScriptRunnerTest, AScriptLargerThan16MbIsRefused) {
+  bool ran = false;
+  const ProgramMaker ends = [&](Machine&) {
+    return ProgramHooks{
+        [&] { ran = true; }, [this] { return std::span<const uint8_t>(segment); }, {}};
+  };
+  const fs::path file = folder() / "big.vds";
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string line(1023, '#');
+    for (uint64_t i = 0; i < kMaxScriptBytes / 1024; ++i) out << line << '\n';
+  }
+  EXPECT_EQ(runScriptFile(file, {}, ends, messages), kExitAllHeld);
+  EXPECT_TRUE(ran);
+  std::ofstream(file, std::ios::binary | std::ios::app) << "#";
+  ran = false;
+  EXPECT_EQ(runScriptFile(file, {}, ends, messages), kExitBadScript);
+  EXPECT_EQ(runScriptFile("/dev/zero", {}, ends, messages), kExitBadScript);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(messages.str(), file.string() + ": the script is larger than 16 MB\n" +
+                                "/dev/zero: the script is larger than 16 MB\n");
 }
 
 }  // namespace

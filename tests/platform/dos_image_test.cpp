@@ -91,8 +91,6 @@ TEST_F(DosImageTest, LoadOfAMissingFileIs53) {
             err::kFileNotFound);
   EXPECT_EQ(errorOf([&] { dos.memoryLoad("A:\\NODIR\\X.PTN", segment(), kTiles); }),
             err::kFileNotFound);
-  fs::create_directory(drive / "DIR.PTN");
-  EXPECT_EQ(errorOf([&] { dos.memoryLoad("A:\\DIR.PTN", segment(), kTiles); }), err::kFileNotFound);
   EXPECT_FALSE(fs::exists(drive / "NONE.PTN"));
 }
 

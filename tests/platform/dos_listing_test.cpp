@@ -20,12 +20,13 @@ class DosListingTest : public DosFixture {
     writeHost(drive / "readme", std::string(5, 'r'));
     fs::create_directory(drive / "WORK");
     writeHost(drive / "WORK" / "X.PTN", std::string(1025, 'x'));
-    // Out of DOS's sight: hidden names, a left-over temporary file, links, long names.
+    // Out of DOS's sight: hidden names, a temporary save file of a live process (pid 1; it does
+    // not count as used), links, long names.
     writeHost(drive / ".hidden", std::string(7, 'h'));
     writeHost(drive / ".vd-save-1-0", std::string(3, 't'));
     fs::create_symlink(base / "SECRET.PTN", drive / "LNK.PTN");
     writeHost(drive / "toolongname.txt", std::string(11, 'l'));
-    used = 300 + 5 + 1025 + 7 + 3 + 11;
+    used = 300 + 5 + 1025 + 7 + 11;
     dos.mapDrive('A', {drive, false, kCapacity});
     text.setWindow(0, 24, false);
     text.clearWindow();

@@ -213,5 +213,24 @@ TEST_F(DosTest, PathsNeverLeaveTheDrive) {
   EXPECT_EQ(readHost(base / "SECRET.PTN"), "outside");
 }
 
+// A drive folder renamed between two writes of one operation: both land in the folder as it was
+// when the operation first reached it; after the hold the drive's path counts again.
+TEST_F(DosTest, HeldDrivesKeepTheirFolderWhenItIsRenamed) {
+  std::vector<uint8_t> segment(16, 'x');
+  {
+    const DriveHold hold(dos);
+    dos.openRecordFile("A:\\PIC.P16", 1);
+    dos.close(1);
+    fs::rename(drive, base / "MOVED");
+    fs::create_directory(drive);
+    dos.memorySave("A:\\PIC.C16", segment, 0, 4);
+  }
+  EXPECT_TRUE(fs::exists(base / "MOVED" / "PIC.P16"));
+  EXPECT_TRUE(fs::exists(base / "MOVED" / "PIC.C16"));
+  EXPECT_FALSE(fs::exists(drive / "PIC.C16"));
+  dos.memorySave("A:\\NEXT.PTN", segment, 0, 4);
+  EXPECT_TRUE(fs::exists(drive / "NEXT.PTN"));
+}
+
 }  // namespace
 }  // namespace vd::test

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,13 +17,23 @@ using DriveMap = std::map<char, DriveConfig>;
 // Makes the program on the run's machine (which lives until the run ends).
 using ProgramMaker = std::function<ProgramHooks(Machine&)>;
 
+// Scripts larger than this are refused unread (status 2): parsed, they would hold many times
+// their size.
+constexpr uint64_t kMaxScriptBytes = 16 * 1024 * 1024;
+
+struct RunLimits {
+  int64_t maxVirtualMicros = kDefaultMaxVirtualMicros;
+};
+
 // Checks a whole script first (every wrong line reported, exit status 2, nothing run), then runs
 // it on a fresh machine. Messages go to `messages`, each prefixed with `name`.
 int runScriptText(const std::string& name, std::string_view text, const DriveMap& drives,
-                  const ProgramMaker& makeProgram, std::ostream& messages);
+                  const ProgramMaker& makeProgram, std::ostream& messages,
+                  const RunLimits& limits = {});
 
-// The same for a script file, named in messages as given.
+// The same for a script file, named in messages as given, read as a stream.
 int runScriptFile(const std::filesystem::path& file, const DriveMap& drives,
-                  const ProgramMaker& makeProgram, std::ostream& messages);
+                  const ProgramMaker& makeProgram, std::ostream& messages,
+                  const RunLimits& limits = {});
 
 }  // namespace vd

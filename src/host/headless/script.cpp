@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/work_segment.h"
+#include "host/headless/echo.h"
 #include "host/key_names.h"
 #include "platform/graphics.h"
 #include "platform/sjis.h"
@@ -34,6 +35,9 @@ struct Word {
 struct LineError {
   std::string message;
 };
+
+// A word of the line quoted back in a message.
+std::string quotedInput(std::string_view word) { return "'" + echo(word) + "'"; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -73,7 +77,7 @@ Word readQuoted(std::string_view line, size_t& at) {
       pendingUtf8.clear();
       w.sjis += byte;
     } else {
-      throw LineError{std::string("bad escape \\") + e};
+      throw LineError{"bad escape " + echo(std::string{kEscape, e})};
     }
   }
   w.sjis += sjis::fromUtf8(pendingUtf8);
@@ -114,19 +118,20 @@ class Line {
 
   const std::string& name() const { return words_[0].text; }
   const Word& word(size_t i) const {
-    if (i >= words_.size()) throw LineError{"missing argument after '" + words_.back().text + "'"};
+    if (i >= words_.size())
+      throw LineError{"missing argument after " + quotedInput(words_.back().text)};
     return words_[i];
   }
   void expectCount(size_t n) const {
     word(n - 1);
-    if (words_.size() > n) throw LineError{"unexpected '" + words_[n].text + "'"};
+    if (words_.size() > n) throw LineError{"unexpected " + quotedInput(words_[n].text)};
   }
 
   int number(size_t i, int min, int max) const {
     const Word& w = word(i);
     const std::optional<long> v = w.quoted ? std::nullopt : parseInteger(w.text);
     if (!v || *v < min || *v > max) {
-      throw LineError{"bad number '" + w.text + "' (" + std::to_string(min) + " to " +
+      throw LineError{"bad number " + quotedInput(w.text) + " (" + std::to_string(min) + " to " +
                       std::to_string(max) + ")"};
     }
     return static_cast<int>(*v);
@@ -142,20 +147,21 @@ class Line {
     } else if (!w.quoted && isDecimal(t)) {
       ms = std::strtod(t.c_str(), nullptr);
     }
-    if (!ms || *ms > kMaxWaitMillis) throw LineError{"bad number '" + t + "' (milliseconds)"};
+    if (!ms || *ms > kMaxWaitMillis)
+      throw LineError{"bad number " + quotedInput(t) + " (milliseconds)"};
     return std::llround(*ms * kMicrosPerMilli);
   }
 
   int key(size_t i) const {
     const Word& w = word(i);
     const std::optional<int> code = w.quoted ? std::nullopt : pc98KeyCode(w.text);
-    if (!code) throw LineError{"unknown key name '" + w.text + "'"};
+    if (!code) throw LineError{"unknown key name " + quotedInput(w.text)};
     return *code;
   }
 
   const std::string& text(size_t i) const {
     const Word& w = word(i);
-    if (!w.quoted) throw LineError{"expected a double-quoted text, found '" + w.text + "'"};
+    if (!w.quoted) throw LineError{"expected a double-quoted text, found " + quotedInput(w.text)};
     return w.sjis;
   }
 
@@ -175,7 +181,7 @@ class Line {
       all += (n ? " or " : "") + std::string(c);
       ++n;
     }
-    throw LineError{"expected " + all + ", found '" + w.text + "'"};
+    throw LineError{"expected " + all + ", found " + quotedInput(w.text)};
   }
 
  private:
@@ -346,7 +352,7 @@ void parseLine(const Line& l, int n, std::vector<Command>& out) {
   } else if (name == "expect") {
     parseExpect(l, n, out);
   } else {
-    throw LineError{"unknown command '" + l.name() + "'"};
+    throw LineError{"unknown command " + quotedInput(l.name())};
   }
 }
 
@@ -369,28 +375,39 @@ bool runsAfterEnd(Op op) {
   }
 }
 
+void Parser::addLine(std::string_view line) {
+  ++lineNumber_;
+  try {
+    std::vector<Word> words = splitWords(line);
+    if (words.empty()) return;
+    if (words[0].quoted) throw LineError{"a line must start with a command"};
+    std::vector<Command> commands;
+    parseLine(Line(std::move(words)), lineNumber_, commands);
+    for (const Command& c : commands) script_.commands.push_back(c);
+  } catch (const LineError& e) {
+    if (script_.errors.size() < kMaxErrors) {
+      script_.errors.push_back({lineNumber_, e.message});
+    } else {
+      ++script_.moreErrors;
+    }
+  }
+}
+
+Script Parser::take() {
+  script_.commands.shrinkToFit();
+  return std::move(script_);
+}
+
 Script parse(std::string_view text) {
-  Script s;
-  int lineNumber = 0;
+  Parser parser;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
+    parser.addLine(text.substr(start, end - start));
     start = end + 1;
-    ++lineNumber;
-    try {
-      std::vector<Word> words = splitWords(line);
-      if (words.empty()) continue;
-      if (words[0].quoted) throw LineError{"a line must start with a command"};
-      std::vector<Command> commands;
-      parseLine(Line(std::move(words)), lineNumber, commands);
-      s.commands.insert(s.commands.end(), commands.begin(), commands.end());
-    } catch (const LineError& e) {
-      s.errors.push_back({lineNumber, e.message});
-    }
   }
-  return s;
+  return parser.take();
 }
 
 }  // namespace vd::script

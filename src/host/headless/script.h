@@ -9,7 +9,7 @@ namespace vd::script {
 
 // What a script line does. `tap` and `click` are read as their three steps (down, wait, up),
 // and `code N` as typing that one byte.
-enum class Op {
+enum class Op : uint8_t {
   kWait,
   kPress,
   kRelease,
@@ -30,6 +30,7 @@ enum class Op {
 // dump and expect commands still run on the final state when the program has ended.
 bool runsAfterEnd(Op op);
 
+// One command as the runner uses it.
 struct Command {
   Op op = Op::kWait;
   int line = 0;
@@ -45,14 +46,75 @@ struct Command {
   std::filesystem::path file;  // shot, dump
 };
 
+// The commands of a script, stored compactly (a long script holds millions): each in a few
+// bytes, its text or file name in one shared pool. Reading one gives it back as a Command.
+class CommandList {
+ public:
+  class Iterator {
+   public:
+    Iterator(const CommandList& list, size_t at) : list_(&list), at_(at) {}
+    Command operator*() const { return (*list_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const CommandList* list_;
+    size_t at_;
+  };
+
+  void push_back(const Command& c);
+  Command operator[](size_t i) const;
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, size()); }
+  // Bytes held, the pool included.
+  size_t storedBytes() const;
+  void shrinkToFit();
+
+ private:
+  // 16 bytes: what a command needs beside its line fits one 64-bit payload.
+  struct Packed {
+    uint64_t payload;  // wait: microseconds; text: pool offset and length; x and y; byte offset
+    int32_t line;
+    Op op;
+    uint8_t small;  // key, button, page; expect text: column
+    uint8_t value;  // palette number, byte, button down; expect text: row
+  };
+  // Filled a chunk at a time, so that growing never copies what is stored.
+  static constexpr size_t kChunk = 1 << 16;
+
+  std::vector<std::vector<Packed>> chunks_;
+  size_t size_ = 0;
+  std::string pool_;
+};
+
 struct Error {
   int line;
   std::string message;
 };
 
 struct Script {
-  std::vector<Command> commands;
-  std::vector<Error> errors;  // every wrong line, in order
+  CommandList commands;
+  std::vector<Error> errors;  // the first kMaxErrors wrong lines, in order
+  int moreErrors = 0;         // wrong lines after those
+};
+
+constexpr size_t kMaxErrors = 100;
+
+// Reads a script a line at a time, so that the text itself is never held whole.
+class Parser {
+ public:
+  // One line, without its line feed.
+  void addLine(std::string_view line);
+  Script take();
+
+ private:
+  Script script_;
+  int lineNumber_ = 0;
 };
 
 // Reads a whole script. A TEXT is double-quoted UTF-8 with the escapes \" \\ and \xHH; an \xHH

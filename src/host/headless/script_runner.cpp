@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "host/composer.h"
+#include "host/headless/echo.h"
 #include "host/key_press.h"
 #include "host/png_writer.h"
 #include "host/termination.h"
@@ -51,25 +52,27 @@ bool sameCell(uint16_t expected, uint16_t found) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::string name, std::vector<Command> commands, std::ostream& messages)
-    : name_(std::move(name)), commands_(std::move(commands)), messages_(messages) {}
-
-void ScriptRunner::inputQuery() {
-  endIfTerminated();
-  if (now_ >= resumeAt_) runDueCommands();
-  now_ += kQueryMicros;
-}
+ScriptRunner::ScriptRunner(std::string name, script::CommandList commands, std::ostream& messages,
+                           int64_t maxVirtualMicros)
+    : name_(std::move(name)),
+      commands_(std::move(commands)),
+      messages_(messages),
+      maxMicros_(maxVirtualMicros) {}
 
 void ScriptRunner::runDueCommands() {
-  while (next_ < commands_.size()) {
-    const Command& c = commands_[next_++];
-    if (c.op == Op::kWait) {
-      resumeAt_ = now_ + c.micros;
-      return;
-    }
-    execute(c);
+  if (!started_) {
+    started_ = true;
+    due_ = now_;  // a person starts when the program first asks for input
   }
-  throw HostStop{};  // the script has ended
+  while (next_ < commands_.size() && due_ <= now_) {
+    const Command c = commands_[next_++];
+    if (c.op == Op::kWait) {
+      due_ += c.micros;
+    } else {
+      execute(c);
+    }
+  }
+  if (next_ == commands_.size() && due_ <= now_) throw HostStop{};  // the script has ended
 }
 
 int ScriptRunner::run(Machine& machine, const ProgramHooks& program) {
@@ -80,12 +83,16 @@ int ScriptRunner::run(Machine& machine, const ProgramHooks& program) {
     program.run();
     ended_ = true;
   } catch (const HostStop&) {
+  } catch (const TimeUp&) {
+    messages_ << name_ << ": stopped at the virtual-time limit of " << maxMicros_ / 1'000'000
+              << " s (--max-virtual-time)\n";
+    return kExitTimeLimit;
   } catch (const MachineError& e) {
     messages_ << name_ << ": the program stopped with error " << e.number << "\n";
     programError = true;
   }
   while (next_ < commands_.size()) {
-    const Command& c = commands_[next_++];
+    const Command c = commands_[next_++];
     if (script::runsAfterEnd(c.op)) execute(c);
   }
   if (programError) return kExitProgramError;
@@ -185,7 +192,7 @@ void ScriptRunner::fail(const Command& c, const std::string& expected, const std
 
 void ScriptRunner::wrote(const Command& c, bool ok) {
   if (ok) return;
-  messages_ << name_ << ":" << c.line << ": cannot write " << c.file.string() << "\n";
+  messages_ << name_ << ":" << c.line << ": cannot write " << echo(c.file.string()) << "\n";
   writeFailed_ = true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "host/headless/dumps.h"
 #include "host/headless/script.h"
+#include "host/termination.h"
 #include "platform/host_port.h"
 #include "platform/machine.h"
 
@@ -19,7 +20,11 @@ enum ExitStatus : int {
   kExitExpectFailed = 1,
   kExitBadScript = 2,  // also a wrong command line, or a dump that could not be written
   kExitProgramError = 3,
+  kExitTimeLimit = 4,  // virtual time ran past its limit
 };
+
+// Virtual time a run may take unless told otherwise: one hour.
+constexpr int64_t kDefaultMaxVirtualMicros = int64_t{3600} * 1'000'000;
 
 // What the runner needs of the program it drives.
 struct ProgramHooks {
@@ -29,24 +34,38 @@ struct ProgramHooks {
 };
 
 // The host of a headless run: a virtual clock (each input query advances it by 10 us, a pause
-// by its length) and the script's commands, run in order between two input queries of the
-// program until a `wait` lets the program go on. When the script ends the program is stopped;
-// when the program ends first, the remaining dumps and expects run on its final state.
+// by its length) and the script's commands. The script is a person's timeline: each command falls
+// due a fixed time after the one before it fell due (the first at the first input query), and at
+// each input query every command that has fallen due runs, in order, so that those which fell
+// due during a pause or a long computation run together. When the script ends the program is
+// stopped; when the program ends first, the remaining dumps and expects run on its final state.
+// Past `maxVirtualMicros` the run stops with kExitTimeLimit.
 class ScriptRunner : public HostPort {
  public:
   static constexpr int64_t kQueryMicros = 10;
 
   // `name` prefixes every message ("NAME:LINE: ...").
-  ScriptRunner(std::string name, std::vector<script::Command> commands, std::ostream& messages);
+  ScriptRunner(std::string name, script::CommandList commands, std::ostream& messages,
+               int64_t maxVirtualMicros = kDefaultMaxVirtualMicros);
 
-  void inputQuery() override;
-  void pause(int64_t micros) override { now_ += micros; }
+  void inputQuery() override {
+    endIfTerminated();
+    if (now_ >= due_) runDueCommands();
+    now_ += kQueryMicros;
+    if (now_ > maxMicros_) throw TimeUp{};
+  }
+  void pause(int64_t micros) override {
+    now_ += micros;
+    if (now_ > maxMicros_) throw TimeUp{};
+  }
   int64_t nowMicros() const override { return now_; }
 
   // Runs the program on `machine` (whose host is this runner) to the end; the exit status.
   int run(Machine& machine, const ProgramHooks& program);
 
  private:
+  struct TimeUp {};
+
   void runDueCommands();
   void execute(const script::Command& c);
   void press(int keyCode);
@@ -55,11 +74,13 @@ class ScriptRunner : public HostPort {
   void wrote(const script::Command& c, bool ok);
 
   std::string name_;
-  std::vector<script::Command> commands_;
+  script::CommandList commands_;
   std::ostream& messages_;
+  int64_t maxMicros_;
   size_t next_ = 0;
   int64_t now_ = 0;
-  int64_t resumeAt_ = 0;
+  int64_t due_ = 0;  // when the next command falls due
+  bool started_ = false;
   bool ended_ = false;
   bool expectFailed_ = false;
   bool writeFailed_ = false;
