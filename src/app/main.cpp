@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/window_loader.h"
 #include "engine/work_segment.h"
 #include "host/headless/run_script.h"
 #include "host/sdl/key_binding.h"
-#include "host/sdl/window_host.h"
 #include "shell/program.h"
 
 namespace {
@@ -44,5 +44,5 @@ int main(int argc, char** argv) {
   if (options->headless) {
     return vd::runScriptFile(options->script, options->drives, painterOn, std::cerr);
   }
-  return vd::runWindow(*options);
+  return vd::runWindowModule(*options);
 }

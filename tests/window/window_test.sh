@@ -10,6 +10,17 @@ if [ $# -ne 1 ] || [ ! -x "$1" ]; then
   exit 2
 fi
 
+# Without a display the program says so in one line, with the way to run headless, and exits 1.
+if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=/nonexistent "$1" 2>&1)
+  status=$?
+  if [ "$status" -ne 1 ] || [ "$(printf '%s\n' "$out" | wc -l)" -ne 1 ] ||
+    [[ "$out" != *"--headless --script FILE"* ]]; then
+    echo "window test: without a display: status $status, output: $out" >&2
+    exit 1
+  fi
+fi
+
 # Run again inside a virtual X server of our own.
 if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
   export VELDRAN_WINDOW_TEST_DISPLAY=1
