@@ -97,11 +97,26 @@ def read_png(path):
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, color = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and color == 2, "not 8-bit RGB"
+            assert (depth, color) == (8, 2) or (color == 3 and depth in (1, 2, 4, 8)), \
+                "neither RGB nor indexed"
+        elif kind == b"PLTE":
+            palette = [body[i:i + 3] for i in range(0, len(body), 3)]
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
-    raw, stride = zlib.decompress(idat), width * 3
+    raw = zlib.decompress(idat)
+    if color == 3:  # indexed: unfiltered rows (filter 0) expanded through the palette
+        stride = (width * depth + 7) // 8
+        rows = []
+        for y in range(height):
+            line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+            assert line[0] == 0, "filtered indexed row"
+            per = 8 // depth
+            idx = [(line[1 + x // per] >> (8 - depth * (x % per + 1))) & ((1 << depth) - 1)
+                   for x in range(width)]
+            rows.append(b"".join(palette[i] for i in idx))
+        return width, height, rows
+    stride = width * 3
     rows, prev = [], bytearray(stride)
     for y in range(height):
         f = raw[y * (stride + 1)]
