@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <stdexcept>
 
+#include "engine/work_segment.h"
 #include "host/sdl/default_drives.h"
 #include "host/sdl/display.h"
 #include "host/sdl/key_binding.h"
@@ -95,6 +97,7 @@ int runWindow(const Options& options) {
     port.attach(machine);
     for (const auto& [letter, config] : drives) machine.dos.mapDrive(letter, config);
     Program program(machine);
+    port.watch(std::span<const uint8_t>(program.segment(), kSegmentBytes));
     SDL_StartTextInput();
     program.run();
   } catch (const HostStop&) {

@@ -15,6 +15,7 @@ constexpr int64_t kFrameMicros = 1'000'000 / 60;
 constexpr int64_t kEventMicros = 10'000;  // long computations take events at least this often
 constexpr int64_t kBlinkMicros = 500'000;
 constexpr int64_t kMicrosPerMilli = 1'000;
+constexpr int64_t kShotTitleMicros = 2'000'000;
 }  // namespace
 
 WindowPort::WindowPort(Display& display, const KeyBinding& binding)
@@ -44,7 +45,9 @@ bool WindowPort::busy() const {
 // The next frame when the screen changed, else the next blink phase.
 int64_t WindowPort::nextDeadline() const {
   if (changed_ || repaint_) return nextFrame_;
-  return (nowMicros() / kBlinkMicros + 1) * kBlinkMicros;
+  const int64_t now = nowMicros();
+  const int64_t blink = (now / kBlinkMicros + 1) * kBlinkMicros;
+  return shotTitleUntil_ > now ? std::min(blink, shotTitleUntil_) : blink;
 }
 
 bool WindowPort::waitFor(int64_t micros) {
@@ -239,7 +242,16 @@ void WindowPort::releaseEverything() {
 
 bool WindowPort::blinkPhase() const { return (nowMicros() / kBlinkMicros) % 2 == 0; }
 
+void WindowPort::updateTitle() {
+  if (segment_.empty() || nowMicros() < shotTitleUntil_) return;
+  const PainterGlance glance = painterGlance(segment_);
+  if (titled_ == glance) return;
+  titled_ = glance;
+  display_.setTitle(windowTitle(glance));
+}
+
 void WindowPort::presentWhenDue() {
+  updateTitle();
   // Every flag is taken, so that none stays set for a later frame.
   const bool screen = machine_->gfx.takeScreenChange();
   const bool text = machine_->text.takeChange();
@@ -261,6 +273,9 @@ void WindowPort::saveShot() {
   const auto file = saveScreenshot(*frame_, std::filesystem::path("."));
   if (file) {
     std::fprintf(stderr, "veldran: screenshot %s\n", file->lexically_normal().c_str());
+    display_.setTitle(screenshotTitle(file->filename().string()));
+    titled_.reset();
+    shotTitleUntil_ = nowMicros() + kShotTitleMicros;
   } else {
     std::fprintf(stderr, "veldran: the screenshot could not be written\n");
   }

@@ -8,12 +8,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "host/composer.h"
 #include "host/host_pacing.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/display.h"
 #include "host/sdl/key_binding.h"
+#include "host/window_title.h"
 #include "platform/host_port.h"
 #include "platform/machine.h"
 
@@ -27,6 +29,8 @@ class WindowPort : public HostPort {
   WindowPort(Display& display, const KeyBinding& binding);
   // The machine the events go to; set before the program runs.
   void attach(Machine& machine) { machine_ = &machine; }
+  // The work segment the window title reads the painter's state from.
+  void watch(std::span<const uint8_t> segment) { segment_ = segment; }
 
   void inputQuery() override;
   void pause(int64_t micros) override;
@@ -55,6 +59,7 @@ class WindowPort : public HostPort {
   void releaseEverything();
   void presentWhenDue();
   void saveShot();
+  void updateTitle();
   bool blinkPhase() const;
 
   Display& display_;
@@ -73,6 +78,9 @@ class WindowPort : public HostPort {
   std::map<int64_t, int64_t> downAt_;  // press time of each held button or key
   bool changed_ = true;                // the machine changed the screen since the last frame
   bool shownPhase_ = true;             // blink phase of the last frame
+  std::span<const uint8_t> segment_;
+  std::optional<PainterGlance> titled_;  // what the title shows; none while it names a shot
+  int64_t shotTitleUntil_ = 0;
   bool repaint_ = true;  // the window lost its picture: present even an unchanged frame
 };
 
