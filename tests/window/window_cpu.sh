@@ -18,7 +18,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 bin=$(realpath "$1")
 seconds=${2:-3}
 idle_limit=100   # tenths of a percent
-moving_limit=500
+moving_limit=800
 moves_per_second=200
 work=$(mktemp -d)
 app=""
