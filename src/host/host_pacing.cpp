@@ -22,7 +22,9 @@ void HostPacing::query(bool news, bool busy, int64_t deadline) {
 }
 
 void HostPacing::pause(int64_t micros) {
-  const int64_t end = clock_() + micros;
+  const int64_t now = clock_();
+  const int64_t end = (now - pauseEnd_ <= kCatchUpMicros ? pauseEnd_ : now) + micros;
+  pauseEnd_ = end;
   for (;;) {
     const int64_t left = end - clock_();
     if (left <= 0) return;

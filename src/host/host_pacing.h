@@ -22,6 +22,9 @@ class HostPacing {
   // The last stretch of a pause is spun: sleeps end late by up to a scheduler tick.
   static constexpr int64_t kSpinMicros = 1'000;
   static constexpr int64_t kNoDeadline = std::numeric_limits<int64_t>::max();
+  // A pause that starts this soon after the last one's deadline counts from that deadline, so
+  // that waking late from one does not make a run of pauses (the brush delay) lose its pace.
+  static constexpr int64_t kCatchUpMicros = 3'000;
 
   HostPacing(Clock clock, Wait wait) : clock_(std::move(clock)), wait_(std::move(wait)) {}
 
@@ -38,6 +41,7 @@ class HostPacing {
   Wait wait_;
   int quietQueries_ = 0;
   int64_t wakeBy_ = kNoDeadline;
+  int64_t pauseEnd_ = std::numeric_limits<int64_t>::min() / 2;  // the last pause's deadline
 };
 
 }  // namespace vd

@@ -118,3 +118,22 @@ TEST(HostPacing, HundredStampsAtDelayHundredTakeOneSecond) {
 
 }  // namespace
 }  // namespace vd
+
+namespace vd {
+namespace {
+
+// Waking late from one pause does not make the next one late too: a run of pauses keeps its pace.
+TEST(HostPacing, PausesInARowKeepTheirPaceWhenOneEndsLate) {
+  int64_t now = 0;
+  const int64_t late = 2'000;
+  HostPacing pacing([&] { return now; },
+                    [&](int64_t micros) {
+                      now += micros + late;  // every sleep overshoots
+                      return false;
+                    });
+  for (int i = 0; i < 100; ++i) pacing.pause(10'000);
+  EXPECT_LE(now, 100 * 10'000 + late);
+}
+
+}  // namespace
+}  // namespace vd
