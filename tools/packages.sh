@@ -3,7 +3,7 @@
 # As root it installs what is missing; otherwise it prints the command to run.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev unifont
-          libgtest-dev libbenchmark-dev xvfb xauth xdotool python3)
+          libgtest-dev libbenchmark-dev xvfb xauth xdotool python3 libx11-dev hyperfine)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
