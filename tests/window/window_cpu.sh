@@ -9,11 +9,7 @@ if [ $# -lt 1 ] || [ ! -x "$1" ]; then
   echo "usage: $0 VELDRAN_BINARY [SECONDS]" >&2
   exit 2
 fi
-if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
-  export VELDRAN_WINDOW_TEST_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-fi
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+. "$(dirname "$0")/virtual_display.sh"
 
 bin=$(realpath "$1")
 seconds=${2:-3}
