@@ -11,7 +11,7 @@ if [ ! tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 fi
 dir=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRAN_WERROR="${WERROR:-OFF}")
 if [ "${SANITIZE:-0}" = 1 ]; then
   dir=build-sanitize
   flags+=(-DVELDRAN_SANITIZE=ON -DVELDRAN_BENCH=OFF)

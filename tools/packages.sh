@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev unifont
           libgtest-dev libbenchmark-dev xvfb xauth xdotool python3 strace openbox clang
           libclang-rt-dev libimagequant-dev imagemagick desktop-file-utils man-db file hyperfine
-          emscripten nodejs chromium)  # nodejs brings npm
+          libx11-dev emscripten nodejs chromium)  # nodejs brings npm
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,10 +7,10 @@
 
 #include "app/command_line.h"
 #include "app/painter.h"
+#include "app/window_loader.h"
 #include "convert/subcommands.h"
 #include "host/headless/run_script.h"
 #include "host/sdl/key_binding.h"
-#include "host/sdl/window_host.h"
 #include "host/termination.h"
 
 namespace {
@@ -34,16 +34,11 @@ int run(int argc, char** argv) {
     std::cout << vd::kVersionLine << "\n";
     return 0;
   }
-  vd::catchTerminationSignals();
-  try {
-    if (options->headless) {
-      const vd::RunLimits limits{options->maxVirtualSeconds * 1'000'000};
-      return vd::runScriptFile(options->script, options->drives, vd::painterOn, std::cerr, limits);
-    }
-    return vd::runWindow(*options);
-  } catch (const vd::Terminated& t) {
-    return t.exitStatus();
-  }
+  if (!options->headless) return vd::runWindowModule(*options);
+  const vd::RunLimits limits{options->maxVirtualSeconds * 1'000'000};
+  return vd::endingOnSignal([&] {
+    return vd::runScriptFile(options->script, options->drives, vd::painterOn, std::cerr, limits);
+  });
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ constexpr int kFirstField = 0, kSecondField = 1;
 constexpr int kDoneColumn = 6, kDoneRow = 23;
 constexpr int kLoadCancelColumn = 0, kLoadCancelRow = 22;
 constexpr int kPictureWindowRows = 24;
+constexpr size_t kWholePictureBytes = size_t{kScreenWidth} * kScreenHeight;
 
 const char* const kCancelText = "~";
 
@@ -181,13 +182,22 @@ void ScreenFile::overwriteQuestion() {
   p_.shell.leaveFileOperation();
 }
 
-// The stream is gathered a record at a time and each record is written as soon as it is full, so
-// that a failing write stops the save at that record.
+// The stream is gathered a record at a time; full records are written together, before anything
+// else can happen (a STOP reaching its handler, the last record), so that the file is at every
+// point what writing each record as soon as it is full leaves, and a failing write stops the save
+// at the same record.
 void ScreenFile::writePixels() {
   Machine& m = p_.m;
   REC = 0;
   const Page& picture = m.gfx.drawing();
   const Columns columns = regionColumns(m.gfx, XF, XE);
+  std::vector<uint8_t> full;  // full records not yet written
+  full.reserve(kWholePictureBytes);
+  const auto writeFull = [&] {
+    if (full.empty()) return;
+    writeRecords(full);
+    full.clear();
+  };
   Record record;
   size_t filled = 0;
   for (float y = YF; y <= YE; y += 1) {
@@ -198,12 +208,13 @@ void ScreenFile::writePixels() {
       filled += n;
       done += n;
       if (filled == record.size()) {
-        writeRecord(record);
+        full.insert(full.end(), record.begin(), record.end());
         filled = 0;
       }
     }
-    m.breathe();
+    m.breathe(writeFull);
   }
+  writeFull();
   if (filled == 0) return;
   // The last record: fields as long as what is left; the buffer keeps the previous record's
   // bytes after them.
@@ -211,6 +222,17 @@ void ScreenFile::writePixels() {
   ST1 = static_cast<int16_t>(filled - ST);
   m.dos.bindFields(kFile, {ST, ST1});
   writeRecord(std::span(record).first(filled));
+}
+
+void ScreenFile::writeRecords(std::span<const uint8_t> records) {
+  Dos& dos = p_.m.dos;
+  try {
+    dos.recordWriteRun(kFile, REC + 1, records);
+  } catch (...) {
+    REC = static_cast<int16_t>(dos.lastRecord(kFile) + 1);  // the record that failed
+    throw;
+  }
+  REC = static_cast<int16_t>(dos.lastRecord(kFile));
 }
 
 void ScreenFile::writeRecord(std::span<const uint8_t> stream) {

@@ -46,7 +46,8 @@ class ScreenFile {
   void completed();  // "完了", SIMNAME, names on the screen
 
   void writePixels();
-  void writeRecord(std::span<const uint8_t> stream);  // the record's bytes from offset 0
+  void writeRecords(std::span<const uint8_t> records);  // whole records after REC
+  void writeRecord(std::span<const uint8_t> stream);    // the record's bytes from offset 0
   void drawPixels();
   bool nextRecord();  // false when the stream has ended
 

@@ -2,14 +2,31 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace vd {
 
-bool writePng(const std::filesystem::path& file, const Composer::Frame& frame) {
-  constexpr int kChannels = 3;
+namespace {
+constexpr int kChannels = 3;
+constexpr size_t kMaxPaletteColours = 256;
+
+bool writeImage(const std::filesystem::path& file, png_image& image, const void* pixels,
+                int rowStride, const void* colormap) {
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kScreenWidth;
+  image.height = kScreenHeight;
+  // Fast deflate and no row filters: a flat picture compresses well without them.
+  image.flags |= PNG_IMAGE_FLAG_FAST;
+  const bool ok =
+      png_image_write_to_file(&image, file.c_str(), 0, pixels, rowStride, colormap) != 0;
+  png_image_free(&image);
+  return ok;
+}
+
+bool writeRgb(const std::filesystem::path& file, const Composer::Frame& frame) {
   std::vector<uint8_t> rgb(frame.size() * kChannels);
   for (size_t i = 0; i < frame.size(); ++i) {
     rgb[kChannels * i] = static_cast<uint8_t>(frame[i] >> 16);
@@ -17,14 +34,41 @@ bool writePng(const std::filesystem::path& file, const Composer::Frame& frame) {
     rgb[kChannels * i + 2] = static_cast<uint8_t>(frame[i]);
   }
   png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kScreenWidth;
-  image.height = kScreenHeight;
   image.format = PNG_FORMAT_RGB;
-  const bool ok = png_image_write_to_file(&image, file.c_str(), 0, rgb.data(),
-                                          kScreenWidth * kChannels, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
+  return writeImage(file, image, rgb.data(), kScreenWidth * kChannels, nullptr);
+}
+}  // namespace
+
+// The screen shows few colours at a time: the file is indexed, with a palette of the colours
+// present (libpng packs 16 or fewer to 4 bits a pixel).
+bool writePng(const std::filesystem::path& file, const Composer::Frame& frame) {
+  std::vector<uint32_t> colours;
+  std::vector<uint8_t> index(frame.size());
+  uint32_t last = ~frame[0];
+  uint8_t lastIndex = 0;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    if (frame[i] != last) {
+      const auto at = std::find(colours.begin(), colours.end(), frame[i]);
+      if (at == colours.end()) {
+        if (colours.size() == kMaxPaletteColours) return writeRgb(file, frame);
+        colours.push_back(frame[i]);
+      }
+      last = frame[i];
+      lastIndex =
+          static_cast<uint8_t>(std::find(colours.begin(), colours.end(), last) - colours.begin());
+    }
+    index[i] = lastIndex;
+  }
+  std::vector<uint8_t> colormap;
+  for (uint32_t c : colours) {
+    colormap.push_back(static_cast<uint8_t>(c >> 16));
+    colormap.push_back(static_cast<uint8_t>(c >> 8));
+    colormap.push_back(static_cast<uint8_t>(c));
+  }
+  png_image image{};
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(colours.size());
+  return writeImage(file, image, index.data(), kScreenWidth, colormap.data());
 }
 
 bool writeColourMappedPng(const std::filesystem::path& file, int width, int height,

@@ -18,4 +18,16 @@ struct Terminated {
 // Throws Terminated if a termination signal has come.
 void endIfTerminated();
 
+// Runs a host with the termination signals caught: its status, or 128 + the signal that ended it.
+// A host loaded as a module calls this itself, since the flag is the module's own.
+template <class Run>
+int endingOnSignal(Run run) {
+  catchTerminationSignals();
+  try {
+    return run();
+  } catch (const Terminated& t) {
+    return t.exitStatus();
+  }
+}
+
 }  // namespace vd

@@ -100,6 +100,11 @@ void Dos::recordWrite(int number, int64_t record) {
   impl_->driveChanged(number);
   file.write(record);
 }
+void Dos::recordWriteRun(int number, int64_t first, std::span<const uint8_t> records) {
+  RecordFile& file = impl_->open(number);
+  impl_->driveChanged(number);
+  file.writeRun(first, records);
+}
 void Dos::recordRead(int number, int64_t record) { impl_->open(number).read(record); }
 double Dos::recordCount(int number) const { return impl_->open(number).recordCount(); }
 double Dos::lastRecord(int number) const { return impl_->open(number).lastRecord(); }

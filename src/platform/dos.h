@@ -49,6 +49,10 @@ class Dos {
   void rightFill(int number, int field, std::string_view text);
   std::string fieldText(int number, int field) const;
   void recordWrite(int number, int64_t record);
+  // Whole records `first`, `first` + 1, ... from `records` (a multiple of 256 bytes), as that
+  // many record writes with the buffer filled from them would leave the file, the buffer and the
+  // last record number, failing at the same record, in few system calls.
+  void recordWriteRun(int number, int64_t first, std::span<const uint8_t> records);
   void recordRead(int number, int64_t record);
   double recordCount(int number) const;
   double lastRecord(int number) const;

@@ -162,6 +162,59 @@ void RecordFile::write(int64_t record) {
   last_ = record;
 }
 
+void RecordFile::writeRun(int64_t first, std::span<const uint8_t> records) {
+  const auto count = static_cast<int64_t>(records.size() / kRecordBytes);
+  if (count == 0) return;
+  checkRecordNumber(first);
+  checkRecordNumber(first + count - 1);
+  if (!writable_) throw MachineError(err::kWriteProtected);
+  const uint64_t start = recordOffset(first);
+  // The size before each record, as record writes one by one would find it.
+  const auto sizeBefore = [&, original = size()](int64_t i) {
+    return i == 0 ? original : std::max(original, start + static_cast<uint64_t>(i) * kRecordBytes);
+  };
+  // Records as far as the drive has room for; the one that has none fails after them.
+  int64_t fit = 0;
+  std::optional<MachineError> full;
+  for (; fit < count; ++fit) {
+    try {
+      room_.ensure(sizeBefore(fit), sizeBefore(fit + 1), driveUsed_);
+    } catch (const MachineError& e) {
+      full = e;
+      break;
+    }
+  }
+  aheadBytes_ = 0;  // what was read ahead may be these records' old bytes
+  const auto recordAt = [&](int64_t i) { return records.subspan(i * kRecordBytes, kRecordBytes); };
+
+  const size_t bytes = static_cast<size_t>(fit) * kRecordBytes;
+  size_t done = 0;
+  while (done < bytes) {
+    const ssize_t n =
+        pwrite(file_.get(), records.data() + done, bytes - done, static_cast<off_t>(start + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // The records before the one the write stopped in are written; that one is undone.
+      const int e = n < 0 ? errno : EIO;
+      const auto failed = static_cast<int64_t>(done / kRecordBytes);
+      const auto rec = recordAt(failed);
+      std::copy(rec.begin(), rec.end(), buffer_.begin());
+      if (failed > 0) last_ = first + failed - 1;
+      driveUsed_.reset();
+      undoGrowth(sizeBefore(failed));
+      doshost::raiseErrno(e);
+    }
+    done += static_cast<size_t>(n);
+  }
+  const auto rec = recordAt(full ? fit : count - 1);
+  std::copy(rec.begin(), rec.end(), buffer_.begin());
+  if (fit > 0) {
+    size_ = sizeBefore(fit);
+    last_ = first + fit - 1;
+  }
+  if (full) throw *full;
+}
+
 void RecordFile::read(int64_t record) {
   checkRecordNumber(record);
   const uint64_t offset = recordOffset(record);

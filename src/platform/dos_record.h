@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ class RecordFile {
 
   // Record numbers below 1 raise 5, those of 2^24 or more raise 6.
   void write(int64_t record);
+  // See Dos::recordWriteRun.
+  void writeRun(int64_t first, std::span<const uint8_t> records);
   void read(int64_t record);
   double recordCount() const;
   double lastRecord() const { return static_cast<double>(last_); }

@@ -194,6 +194,7 @@ Graphics::Graphics() : palette_(kStartPalette) {}
 
 Page& Graphics::page(int n) {
   requirePage(n);
+  touched_[n] = true;
   return pages_[n];
 }
 
@@ -206,6 +207,7 @@ void Graphics::selectPages(int drawing, int shown) {
   requirePage(drawing);
   requirePage(shown);
   drawing_ = drawing;
+  if (shown != shown_) lookChanged_ = true;
   shown_ = shown;
   resetWindow();
   view_ = kWholeScreen;
@@ -214,6 +216,14 @@ void Graphics::selectPages(int drawing, int shown) {
 void Graphics::setPaletteEntry(int entry, int code) {
   if (entry < 0 || entry > kMaxNumber || code < 0 || code > kMaxPaletteCode) fail();
   palette_[entry] = static_cast<uint16_t>(code);
+  lookChanged_ = true;
+}
+
+bool Graphics::takeScreenChange() {
+  const bool changed = lookChanged_ || touched_[shown_];
+  lookChanged_ = false;
+  touched_ = {false, false};
+  return changed;
 }
 
 void Graphics::setBackground(int number) {
@@ -221,7 +231,10 @@ void Graphics::setBackground(int number) {
   background_ = number;
 }
 
-void Graphics::startPaletteMode() { palette_ = kStartPalette; }
+void Graphics::startPaletteMode() {
+  palette_ = kStartPalette;
+  lookChanged_ = true;
+}
 
 void Graphics::clear() { drawing().fill(background_); }
 

@@ -75,7 +75,11 @@ class Graphics {
   // Page 0 or 1; another number raises error 5.
   Page& page(int n);
   const Page& page(int n) const;
-  Page& drawing() { return pages_[drawing_]; }
+  // Writable access counts as a change of that page.
+  Page& drawing() {
+    touched_[drawing_] = true;
+    return pages_[drawing_];
+  }
   const Page& shown() const { return pages_[shown_]; }
 
   // Palette: 16 entries of 12-bit codes 0xGRB.
@@ -106,6 +110,10 @@ class Graphics {
   void filledBox(double x1, double y1, double x2, double y2, int outline, const Fill& interior);
   void circle(double cx, double cy, double radius, int number, const Fill& fill);
 
+  // True when what the screen shows may have changed since the last call: the shown page was
+  // written or another page shown, or the palette changed. The window composes a frame only then.
+  bool takeScreenChange();
+
   // Pixel coordinates of a world point (rounded), as the primitives use them.
   int mapX(double x) const;
   int mapY(double y) const;
@@ -117,6 +125,8 @@ class Graphics {
   double scaleY() const;
 
   std::array<Page, 2> pages_{};
+  std::array<bool, 2> touched_{true, true};  // written since the last takeScreenChange()
+  bool lookChanged_ = true;                  // shown page or palette changed since then
   int drawing_ = 0;
   int shown_ = 0;
   std::array<uint16_t, 16> palette_{};

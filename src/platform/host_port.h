@@ -15,6 +15,9 @@ class HostPort {
   virtual void pause(int64_t micros) = 0;
   // Microseconds since the machine started.
   virtual int64_t nowMicros() const = 0;
+  // The machine needs its next input query no later than `micros` (a time limit runs out then);
+  // a host that sleeps while nothing happens wakes by then.
+  virtual void wakeBy(int64_t /*micros*/) {}
   // The buzzer's tone went on or off.
   virtual void buzzer(bool /*on*/) {}
   // Called from long computations that make no input query (a screen save): a window host takes

@@ -120,6 +120,7 @@ Machine::LineResult Machine::editLine(std::string& line) {
   // for that byte keeps to the time limit and the STOP event like any other.
   int lead = -1;
   for (;;) {
+    if (limit > 0) host.wakeBy(deadline);
     host.inputQuery();
     if (serviceStop()) return LineResult::kRestart;
     if (limit > 0 && host.nowMicros() >= deadline) return LineResult::kTimeout;

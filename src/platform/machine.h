@@ -65,6 +65,13 @@ class Machine {
     host.breathe();
     serviceStop();
   }
+  // As breathe(), running `beforeStop` first when a STOP is about to reach its handler.
+  template <typename F>
+  void breathe(F&& beforeStop) {
+    host.breathe();
+    if (stopPending_ && stopArmed_ && !inStopHandler_ && stopHandler_) beforeStop();
+    serviceStop();
+  }
 
  private:
   enum class LineResult { kDone, kTimeout, kRestart };

@@ -35,11 +35,13 @@ void Mouse::start() {
   ry2_ = kMaxY;
   mode_ = kMaxMode;
   releases_.fill(0);
+  lookChanged_ = true;
 }
 
 void Mouse::place(int x, int y, bool shown) {
   checkRange(onScreen(x, y));
   moveTo(x, y);
+  if (shown != visible_) lookChanged_ = true;
   visible_ = shown;  // a plain switch: hides are not counted against shows
 }
 
@@ -62,6 +64,7 @@ void Mouse::setShape(int hotX, int hotY, std::string_view pattern) {
   pattern_.fill(0);
   const size_t n = std::min(pattern.size(), pattern_.size());
   for (size_t i = 0; i < n; ++i) pattern_[i] = static_cast<uint8_t>(pattern[i]);
+  lookChanged_ = true;
 }
 
 void Mouse::setRange(int x1, int y1, int x2, int y2) {
@@ -75,12 +78,15 @@ void Mouse::setRange(int x1, int y1, int x2, int y2) {
 
 void Mouse::setMode(int mode) {
   checkRange(mode >= 0 && mode <= kMaxMode);
+  if (mode != mode_) lookChanged_ = true;
   mode_ = mode;
 }
 
 void Mouse::moveTo(int x, int y) {
-  x_ = std::clamp(x, rx1_, rx2_);
-  y_ = std::clamp(y, ry1_, ry2_);
+  const int nx = std::clamp(x, rx1_, rx2_), ny = std::clamp(y, ry1_, ry2_);
+  if (nx != x_ || ny != y_) lookChanged_ = true;
+  x_ = nx;
+  y_ = ny;
 }
 
 void Mouse::setButton(int n, bool down) {

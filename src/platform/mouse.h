@@ -28,6 +28,14 @@ class Mouse {
   // Host side.
   void moveTo(int x, int y);  // kept inside the range
   void setButton(int n, bool down);
+  bool anyButtonDown() const { return down_[kLeft] || down_[kRight]; }
+  // True when the pointer may look different since the last call (moved, shown or hidden, new
+  // shape or mode).
+  bool takeLookChange() {
+    const bool changed = lookChanged_;
+    lookChanged_ = false;
+    return changed;
+  }
 
   // For the composer.
   bool visible() const { return visible_; }
@@ -46,6 +54,7 @@ class Mouse {
   int mode_ = 2;
   std::array<bool, 3> down_{};
   std::array<int, 3> releases_{};
+  bool lookChanged_ = true;
 };
 
 }  // namespace vd

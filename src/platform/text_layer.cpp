@@ -77,6 +77,7 @@ uint8_t TextLayer::attribute(int column, int row) const {
 }
 
 void TextLayer::setCell(int column, int row, uint16_t code) {
+  changed_ = true;
   checkCell(column, row);
   // A tail is only ever the right half of a pair, and a pair needs two cells.
   checkRange(code != kWideTail && (!isWide(code) || column < kLastColumn));
@@ -89,11 +90,13 @@ void TextLayer::setCell(int column, int row, uint16_t code) {
 }
 
 void TextLayer::setAttribute(int column, int row, uint8_t a) {
+  changed_ = true;
   checkCell(column, row);
   attr_[row][column] = a;
 }
 
 void TextLayer::setWindow(int firstRow, int rowCount, bool functionKeyRow) {
+  changed_ = true;
   int rows = rowCount;
   if (functionKeyRow) rows = std::min(rows, kFunctionKeyRow - firstRow);
   // rows is compared with the room below firstRow so that a huge count cannot overflow.
@@ -104,6 +107,7 @@ void TextLayer::setWindow(int firstRow, int rowCount, bool functionKeyRow) {
 }
 
 void TextLayer::setFunctionKeyRow(bool on) {
+  changed_ = true;
   if (on && !fkeyRow_) {
     // The labels (drawn from the texts) take row 24 over; its text is gone when they go.
     blankRow(kFunctionKeyRow);
@@ -116,11 +120,13 @@ void TextLayer::setFunctionKeyRow(bool on) {
 }
 
 void TextLayer::clearWindow() {
+  changed_ = true;
   for (int r = winTop_; r < winTop_ + winRows_; ++r) blankRow(r);
   home();
 }
 
 void TextLayer::locate(int column, int row) {
+  changed_ = true;
   checkRange(column >= 0 && column < kTextColumns && row >= 0 && row <= lastUsableRow());
   curX_ = column;
   curY_ = row;
@@ -134,6 +140,7 @@ void TextLayer::setColor(int code) {
 }
 
 void TextLayer::print(std::string_view sjis) {
+  changed_ = true;
   for (char ch : sjis) {
     const auto b = static_cast<uint8_t>(ch);
     if (pendingLead_ >= 0) {
@@ -148,11 +155,13 @@ void TextLayer::print(std::string_view sjis) {
 }
 
 void TextLayer::newline() {
+  changed_ = true;
   pendingLead_ = -1;
   advanceRow();
 }
 
 void TextLayer::printNumber(double value) {
+  changed_ = true;
   const auto single = static_cast<float>(value);
   if (!std::isfinite(single)) throw MachineError(err::kOverflow);
   print((std::signbit(single) && single != 0.0f ? "-" : " ") + basicDigits(std::fabs(single)) +
@@ -160,10 +169,12 @@ void TextLayer::printNumber(double value) {
 }
 
 void TextLayer::printSpaces(int n) {
+  changed_ = true;
   for (int i = 0; i < n; ++i) putByte(kBlankCell);
 }
 
 void TextLayer::printFormatted(int width, double v) {
+  changed_ = true;
   checkRange(width >= 1 && width <= kTextColumns);
   const double rounded = std::round(v);  // halves away from zero, as PRINT USING does
   if (!std::isfinite(rounded) || std::fabs(rounded) >= 1e15) throw MachineError(err::kOverflow);
@@ -177,6 +188,7 @@ void TextLayer::printFormatted(int width, double v) {
 }
 
 void TextLayer::colorCells(int x1, int y1, int x2, int y2, int code) {
+  changed_ = true;
   checkRange(code >= 0 && code <= kMaxColor);
   const int left = std::min(x1, x2), right = std::max(x1, x2);
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
@@ -189,6 +201,7 @@ void TextLayer::colorCells(int x1, int y1, int x2, int y2, int code) {
 }
 
 void TextLayer::eraseBack(int cells) {
+  changed_ = true;
   // Inside the window the cursor does not climb above its first row.
   const bool inWindow = curY_ >= winTop_ && curY_ < winTop_ + winRows_;
   const int topRow = inWindow ? winTop_ : 0;
@@ -216,6 +229,7 @@ const std::string& TextLayer::functionKeyText(int key) const {
 }
 
 void TextLayer::setFunctionKeyText(int key, std::string_view text) {
+  changed_ = true;
   checkFunctionKey(key);
   // At most 15 bytes, never the first half of a double-byte character alone.
   size_t n = 0;
@@ -228,6 +242,7 @@ void TextLayer::setFunctionKeyText(int key, std::string_view text) {
 }
 
 void TextLayer::clearAll() {
+  changed_ = true;
   for (int r = 0; r < kTextRows; ++r) blankRow(r);
   home();
 }

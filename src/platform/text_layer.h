@@ -57,7 +57,10 @@ class TextLayer {
 
   // Cursor placement; arguments out of range raise error 5.
   void locate(int column, int row);
-  void setCursorVisible(bool on) { cursorVisible_ = on; }
+  void setCursorVisible(bool on) {
+    changed_ = changed_ || on != cursorVisible_;
+    cursorVisible_ = on;
+  }
   int cursorColumn() const { return curX_; }
   int cursorRow() const { return curY_; }
   bool cursorVisible() const { return cursorVisible_; }
@@ -86,6 +89,14 @@ class TextLayer {
   // Whole-layer clear, as at start-up (all cells blank with the current colour).
   void clearAll();
 
+  // True when the layer may look different since the last call (cells, cursor, window or
+  // function-key row written). The window composes a frame only then.
+  bool takeChange() {
+    const bool changed = changed_;
+    changed_ = false;
+    return changed;
+  }
+
  private:
   int lastUsableRow() const;
   void home();
@@ -106,6 +117,7 @@ class TextLayer {
   int pendingLead_ = -1;  // first byte of a double-byte character being printed
   // The last column was written; the next character starts the next row.
   bool wrapPending_ = false;
+  bool changed_ = true;  // see takeChange()
 };
 
 }  // namespace vd

@@ -145,8 +145,9 @@ void Shell::startup() {
   m.text.newline();
   // A short wait that the first typed character ends; the character is used up.
   const int64_t start = m.host.nowMicros();
-  while (m.inkey().empty() && m.host.nowMicros() - start < kTitleWaitMicros) {
-  }
+  do {
+    m.host.wakeBy(start + kTitleWaitMicros);
+  } while (m.inkey().empty() && m.host.nowMicros() - start < kTitleWaitMicros);
   m.gfx.clear();
   ops.rec.cx = kPointerStart;
   ops.rec.dx = kPointerStart;

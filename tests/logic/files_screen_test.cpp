@@ -322,3 +322,34 @@ TEST_F(ScreenFileTest, RegionsOfAnyAlignmentSaveAndLoadPixelForPixel) {
 
 }  // namespace
 }  // namespace vd
+
+namespace vd {
+namespace {
+
+// Saving over an image on a drive whose capacity runs out part way: the file holds the records
+// that had room, each in full, and the error comes at the first that had none, whatever the
+// point, as if every record had been written on its own.
+TEST_F(ScreenFileTest, AFullDriveStopsTheWholePictureSaveAtTheRecordWithoutRoom) {
+  constexpr size_t kRecord = 256, kRecords = 1000;
+  const size_t capacities[] = {kRecord,       kRecord + 100,       7 * kRecord + 100,
+                               500 * kRecord, 999 * kRecord + 255, kRecords * kRecord};
+  paint();
+  const std::vector<uint8_t> stream = pixels(0, 639, 0, 399);
+  for (const size_t capacity : capacities) {
+    mapDrive('A');
+    writeFile('A', "OLD.P16", std::vector<uint8_t>(kRecord, 3));
+    mapDrive('A', capacity);
+    EXPECT_EQ(menu({"3", "A\r", "\r", "OLD\r", "y", "\r"}), Ended::kEditLoop) << capacity;
+    const size_t records = std::min(kRecords, std::max<size_t>(1, capacity / kRecord));
+    const std::vector<uint8_t> file = readFile('A', "OLD.P16");
+    ASSERT_EQ(file.size(), records * kRecord) << capacity;
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), stream.begin())) << capacity;
+    if (records < kRecords) {
+      EXPECT_EQ(p.screen.REC, static_cast<int>(records) + 1) << capacity;
+    }
+    m.dos.closeAll();
+  }
+}
+
+}  // namespace
+}  // namespace vd

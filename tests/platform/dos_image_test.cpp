@@ -107,10 +107,11 @@ TEST_F(DosImageTest, SaveWritesTheBytesAndTheEndByteAndReplacesTheOldFile) {
 }
 
 TEST_F(DosImageTest, SaveRefusesStretchesOutsideTheSegmentOrTooBigToLoad) {
-  for (auto [offset, length] : {std::pair{kSegment - 10, 11}, std::pair{-1, 4}, std::pair{0, -1},
-                                std::pair{0, kSegment - 1}}) {
-    EXPECT_EQ(errorOf([&] { dos.memorySave("A:\\X.PTN", segment(), offset, length); }),
-              err::kIllegalCall);
+  for (const std::pair<int, int>& stretch : {std::pair{kSegment - 10, 11}, std::pair{-1, 4},
+                                             std::pair{0, -1}, std::pair{0, kSegment - 1}}) {
+    EXPECT_EQ(
+        errorOf([&] { dos.memorySave("A:\\X.PTN", segment(), stretch.first, stretch.second); }),
+        err::kIllegalCall);
   }
   EXPECT_FALSE(fs::exists(drive / "X.PTN"));
   dos.memorySave("A:\\X.PTN", segment(), 1, kSegment - 2);

@@ -104,7 +104,9 @@ TEST(FieldInput, LineEditorBackspaceRemovesWholeDoubleByteCharacter) {
 
 TEST(FieldInput, LineKeepsAtMost255Characters) {
   test::FedMachine f;
-  f.host.feed(std::string(300, 'x') + "\r");
+  std::string typed(300, 'x');
+  typed.push_back('\r');
+  f.host.feed(typed);
   std::string t;
   ASSERT_TRUE(f.m.lineInput("", t));
   EXPECT_EQ(t.size(), 255u);

@@ -268,9 +268,10 @@ TEST(TextLayerTest, HugeWindowRowCountRaisesError5) {
 
 TEST(TextLayerTest, ReadingOffTheLayerRaisesError5) {
   TextLayer t;
-  for (auto [column, row] : {std::pair{-1, 0}, {kTextColumns, 0}, {0, -1}, {0, kTextRows}}) {
-    expectIllegal([&] { t.cell(column, row); });
-    expectIllegal([&] { t.attribute(column, row); });
+  for (const std::pair<int, int>& at :
+       {std::pair{-1, 0}, {kTextColumns, 0}, {0, -1}, {0, kTextRows}}) {
+    expectIllegal([&] { t.cell(at.first, at.second); });
+    expectIllegal([&] { t.attribute(at.first, at.second); });
   }
   for (int key : {0, kFunctionKeys + 1, -1}) expectIllegal([&] { t.functionKeyText(key); });
   EXPECT_EQ(t.cell(kTextColumns - 1, kTextRows - 1), kBlankCell);

@@ -10,14 +10,18 @@ if [ $# -ne 1 ] || [ ! -x "$1" ]; then
   exit 2
 fi
 
-# Run again inside a virtual X server of our own.
+# Without a display the program says so in one line, with the way to run headless, and exits 1.
 if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
-  export VELDRAN_WINDOW_TEST_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=/nonexistent "$1" 2>&1)
+  status=$?
+  if [ "$status" -ne 1 ] || [ "$(printf '%s\n' "$out" | wc -l)" -ne 1 ] ||
+    [[ "$out" != *"--headless --script FILE"* ]]; then
+    echo "window test: without a display: status $status, output: $out" >&2
+    exit 1
+  fi
 fi
 
-# In a sanitizer build the X, GL and D-Bus libraries the window loads report leaks of their own.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+. "$(dirname "$0")/virtual_display.sh"
 
 bin=$(realpath "$1")
 work=$(mktemp -d)
@@ -52,29 +56,9 @@ running() { kill -0 "$app" 2>/dev/null; }
 key() { xdotool key --delay 60 "$@"; sleep 0.3; }
 
 mkdir -p "$work/A" "$work/B" "$work/C" "$work/data"
-cd "$work" || fail "no work folder"
-XDG_DATA_HOME="$work/data" "$bin" --scale 1 \
-  --drive "A=$work/A" --drive "B=$work/B" --drive "C=$work/C" 2>"$work/stderr" &
-app=$!
-
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^veldran$' | head -n 1)
-[ -n "$wid" ] || fail "no window appeared"
-# No window manager runs here: put the pointer over the window and give it the focus.
-xdotool mousemove --window "$wid" 320 300
-xdotool windowfocus "$wid" 2>/dev/null
-# The title wait ends by itself; a key typed after it would stay queued and become part of the
-# answer to the quit question, so no key is pressed before STOP.
-sleep 2.5
-
-key F12
-wait_for 50 sh -c 'ls veldran-*.png >/dev/null 2>&1' || fail "F12 wrote no screenshot"
-shot=$(ls veldran-*.png | head -n 1)
-sleep 0.5  # the file is complete once the program is back in its loop
-[ -n "${VELDRAN_WINDOW_TEST_KEEP:-}" ] && cp "$shot" "$VELDRAN_WINDOW_TEST_KEEP/"
-
-# The title texts (text colour 0 on the white background) near rows 1 and 12, the pointer near
-# (30, 30), and plain background between them.
-python3 - "$shot" <<'PY' || fail "the screenshot does not show the title screen"
+# A PNG reader (RGB or indexed) the screenshot checks share.
+png_reader="$work/read_png.py"
+cat >"$png_reader" <<'PY'
 import struct, sys, zlib
 
 def read_png(path):
@@ -86,11 +70,26 @@ def read_png(path):
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, color = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and color == 2, "not 8-bit RGB"
+            assert (depth, color) == (8, 2) or (color == 3 and depth in (1, 2, 4, 8)), \
+                "neither RGB nor indexed"
+        elif kind == b"PLTE":
+            palette = [body[i:i + 3] for i in range(0, len(body), 3)]
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
-    raw, stride = zlib.decompress(idat), width * 3
+    raw = zlib.decompress(idat)
+    if color == 3:  # indexed: unfiltered rows (filter 0) expanded through the palette
+        stride = (width * depth + 7) // 8
+        rows = []
+        for y in range(height):
+            line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+            assert line[0] == 0, "filtered indexed row"
+            per = 8 // depth
+            idx = [(line[1 + x // per] >> (8 - depth * (x % per + 1))) & ((1 << depth) - 1)
+                   for x in range(width)]
+            rows.append(b"".join(palette[i] for i in idx))
+        return width, height, rows
+    stride = width * 3
     rows, prev = [], bytearray(stride)
     for y in range(height):
         f = raw[y * (stride + 1)]
@@ -111,6 +110,33 @@ def read_png(path):
         prev = line
     return width, height, rows
 
+PY
+export VELDRAN_PNG_READER="$png_reader"
+cd "$work" || fail "no work folder"
+XDG_DATA_HOME="$work/data" "$bin" --scale 1 \
+  --drive "A=$work/A" --drive "B=$work/B" --drive "C=$work/C" 2>"$work/stderr" &
+app=$!
+
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^veldran' | head -n 1)
+[ -n "$wid" ] || fail "no window appeared"
+# No window manager runs here: put the pointer over the window and give it the focus.
+xdotool mousemove --window "$wid" 320 300
+xdotool windowfocus "$wid" 2>/dev/null
+# The title wait ends by itself; a key typed after it would stay queued and become part of the
+# answer to the quit question, so no key is pressed before STOP.
+sleep 2.5
+
+key F12
+wait_for 50 sh -c 'ls veldran-*.png >/dev/null 2>&1' || fail "F12 wrote no screenshot"
+shot=$(ls veldran-*.png | head -n 1)
+sleep 0.5  # the file is complete once the program is back in its loop
+[ -n "${VELDRAN_WINDOW_TEST_KEEP:-}" ] && cp "$shot" "$VELDRAN_WINDOW_TEST_KEEP/"
+
+# The title texts (text colour 0 on the white background) near rows 1 and 12, the pointer near
+# (30, 30), and plain background between them.
+python3 - "$shot" <<'PY' || fail "the screenshot does not show the title screen"
+import os, sys
+exec(open(os.environ["VELDRAN_PNG_READER"]).read())
 width, height, rows = read_png(sys.argv[1])
 assert (width, height) == (640, 400), f"size {width}x{height}"
 pixel = lambda x, y: rows[y][3 * x:3 * x + 3]
@@ -128,6 +154,39 @@ print(f"title {title} dark pixels, greeting {greeting}, pointer colours {pointer
 assert title > 50 and greeting > 50, "title texts missing"
 assert pointer >= 2, "pointer missing"
 assert len(background) == 1, "background not plain"
+PY
+
+# The title names the shot for two seconds, then shows the painter's state again.
+title=$(xdotool getwindowname "$wid")
+[[ "$title" == "veldran - screenshot saved: $shot" ]] || fail "title after F12: $title"
+sleep 2.5
+title=$(xdotool getwindowname "$wid")
+[[ "$title" == "veldran - size "*", bank "*", tile "* ]] || fail "title after the shot: $title"
+
+# Full screen on and off with no window manager: the pointer still lands where the mouse is.
+key F11
+sleep 1
+key F11
+sleep 1
+xdotool mousemove --window "$wid" 200 150
+sleep 0.2
+xdotool mousemove --window "$wid" 201 151
+sleep 0.5
+rm -f veldran-*.png
+key F12
+wait_for 50 sh -c 'ls veldran-*.png >/dev/null 2>&1' || fail "the second F12 wrote no screenshot"
+sleep 0.5
+shot=$(ls veldran-*.png | head -n 1)
+[ -n "${VELDRAN_WINDOW_TEST_KEEP:-}" ] && cp "$shot" "$VELDRAN_WINDOW_TEST_KEEP/after-f11.png"
+VELDRAN_PNG_READER="$png_reader" python3 - "$shot" <<'PY' || fail "after F11 twice the pointer is not under the mouse"
+import os, sys
+exec(open(os.environ["VELDRAN_PNG_READER"]).read())
+width, height, rows = read_png(sys.argv[1])
+pixel = lambda x, y: rows[y][3 * x:3 * x + 3]
+near = len({pixel(x, y) for y in range(135, 175) for x in range(185, 225)})
+far = len({pixel(x, y) for y in range(240, 320) for x in range(300, 500)})
+print(f"pointer colours near the mouse {near}, far from it {far}")
+assert near >= 2 and far == 1
 PY
 
 running || fail "the program ended before STOP"

@@ -1,5 +1,9 @@
 #include "host/sdl/display.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <stdexcept>
 
 namespace vd {
@@ -12,6 +16,26 @@ constexpr int kFramePitch = kScreenWidth * static_cast<int>(sizeof(uint32_t));
 
 [[noreturn]] void fail(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+// True unless the window is on an X server where no window manager announces itself; other
+// systems always have something that places windows.
+bool windowManagerRuns(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    return true;
+  ::Display* x = info.info.x11.display;
+  const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW,
+                                        &type, &format, &items, &after, &data);
+  if (data != nullptr) XFree(data);
+  return status == Success && items > 0;
 }
 
 int defaultScale(bool aspect43) {
@@ -54,8 +78,36 @@ void Display::present(const Composer::Frame& frame) {
 }
 
 void Display::toggleFullscreen() {
+  if (!windowManagerRuns(window_.get())) return toggleOwnFullscreen();
   const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// With no window manager to honour SDL's full-screen request, SDL would take the desktop size as
+// the window's while the window keeps its own: the window covers the display itself instead,
+// which a bare X server does at once and SDL sees as it is.
+void Display::toggleOwnFullscreen() {
+  SDL_Window* w = window_.get();
+  if (windowed_) {
+    SDL_SetWindowBordered(w, SDL_TRUE);
+    SDL_SetWindowSize(w, windowed_->w, windowed_->h);
+    SDL_SetWindowPosition(w, windowed_->x, windowed_->y);
+    windowed_.reset();
+    return;
+  }
+  SDL_Rect before{};
+  SDL_GetWindowPosition(w, &before.x, &before.y);
+  SDL_GetWindowSize(w, &before.w, &before.h);
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &display) != 0) return;
+  windowed_ = before;
+  SDL_SetWindowBordered(w, SDL_FALSE);
+  SDL_SetWindowPosition(w, display.x, display.y);
+  SDL_SetWindowSize(w, display.w, display.h);
+}
+
+void Display::setTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_.get(), title.c_str());
 }
 
 ScreenPoint Display::screenPointAtWindow(int wx, int wy) const {

@@ -2,6 +2,8 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "host/composer.h"
 #include "host/sdl/view_geometry.h"
@@ -27,13 +29,16 @@ class Display {
 
   void present(const Composer::Frame& frame);
   void toggleFullscreen();
+  void setTitle(const std::string& title);
   // The screen pixel under a window position (mouse event coordinates).
   ScreenPoint screenPointAtWindow(int wx, int wy) const;
 
  private:
   ViewRect view() const;
+  void toggleOwnFullscreen();
 
   bool aspect43_;
+  std::optional<SDL_Rect> windowed_;  // place and size before our own full screen
   std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window_{nullptr, SDL_DestroyWindow};
   std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer_{nullptr,
                                                                           SDL_DestroyRenderer};

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "host/key_names.h"
+#include "host/sdl/scancode_names.h"
 
 namespace vd {
 
@@ -37,7 +38,7 @@ std::string hostKeyName(SDL_Scancode host) {
   for (const HostName& n : kJapaneseKeyNames) {
     if (n.host == host) return std::string(n.name);
   }
-  return SDL_GetScancodeName(host);
+  return host >= 0 && host < SDL_NUM_SCANCODES ? kScancodeNames[host] : "";
 }
 
 SDL_Scancode hostKeyByName(std::string_view name) {
@@ -45,7 +46,10 @@ SDL_Scancode hostKeyByName(std::string_view name) {
   for (const HostName& n : kJapaneseKeyNames) {
     if (sameIgnoringCase(n.name, name)) return n.host;
   }
-  return SDL_GetScancodeFromName(std::string(name).c_str());
+  for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+    if (sameIgnoringCase(kScancodeNames[s], name)) return static_cast<SDL_Scancode>(s);
+  }
+  return SDL_SCANCODE_UNKNOWN;
 }
 
 KeyBinding::KeyBinding() {

@@ -1,5 +1,5 @@
 #pragma once
-#include <SDL.h>
+#include <SDL_scancode.h>
 
 #include <array>
 #include <ostream>

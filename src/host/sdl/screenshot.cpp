@@ -1,6 +1,7 @@
 #include "host/sdl/screenshot.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "host/png_writer.h"
 
@@ -13,9 +14,12 @@ constexpr int kMaxShotsPerSecond = 100;
 std::string screenshotName(const std::tm& local, int nth) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string name = std::string("veldran-") + stamp;
-  if (nth > 1) name += "-" + std::to_string(nth);
-  return name + ".png";
+  char name[64];
+  if (nth > 1)
+    std::snprintf(name, sizeof name, "veldran-%s-%d.png", stamp, nth);
+  else
+    std::snprintf(name, sizeof name, "veldran-%s.png", stamp);
+  return name;
 }
 
 std::optional<std::filesystem::path> saveScreenshot(const Composer::Frame& frame,

@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <stdexcept>
 
+#include "engine/work_segment.h"
 #include "host/sdl/default_drives.h"
 #include "host/sdl/display.h"
 #include "host/sdl/key_binding.h"
@@ -43,12 +46,33 @@ std::map<char, DriveConfig> windowDrives(const Options& options) {
   return drives;
 }
 
+// No window can be opened: the setup error says so with the way to run without one.
+constexpr const char* kNoDisplay =
+    "no display to open a window on (to run without one: --headless --script FILE)";
+// Drivers SDL falls back to when there is no display; they show nothing.
+constexpr const char* kInvisibleDrivers[] = {"offscreen", "dummy"};
+
+bool hasDisplay() {
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+         std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
 struct SdlSession {
   SdlSession() {
     // The program's own handlers end it on SIGINT and SIGTERM; SDL would turn them into a close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!hasDisplay()) throw std::runtime_error(kNoDisplay);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+      throw std::runtime_error(std::string(kNoDisplay) + ": " + SDL_GetError());
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    for (const char* invisible : kInvisibleDrivers) {
+      if (driver != nullptr && std::strcmp(driver, invisible) == 0 &&
+          (asked == nullptr || std::strcmp(asked, invisible) != 0)) {
+        SDL_Quit();
+        throw std::runtime_error(kNoDisplay);
+      }
     }
   }
   ~SdlSession() { SDL_Quit(); }
@@ -67,14 +91,15 @@ int runWindow(const Options& options) {
     }
   }
   try {
-    const std::map<char, DriveConfig> drives = windowDrives(options);
     SdlSession sdl;
+    const std::map<char, DriveConfig> drives = windowDrives(options);
     Display display({options.scale, options.aspect, options.fullscreen});
     WindowPort port(display, binding);
     Machine machine(port);
     port.attach(machine);
     for (const auto& [letter, config] : drives) machine.dos.mapDrive(letter, config);
     Program program(machine);
+    port.watch(std::span<const uint8_t>(program.segment(), kSegmentBytes));
     SDL_StartTextInput();
     program.run();
   } catch (const HostStop&) {

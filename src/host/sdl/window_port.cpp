@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "host/key_feed.h"
 #include "host/sdl/screenshot.h"
@@ -14,26 +13,17 @@ namespace vd {
 
 namespace {
 constexpr int64_t kFrameMicros = 1'000'000 / 60;
-// While the host is quiet the picture changes only by the program's own doing: fewer frames.
-constexpr int64_t kQuietFrameMicros = 1'000'000 / 20;
-constexpr int64_t kEventMicros = 10'000;  // events are taken at least this often
+constexpr int64_t kEventMicros = 10'000;  // long computations take events at least this often
 constexpr int64_t kBlinkMicros = 500'000;
-constexpr int kQuietQueriesBeforeWaiting = 200;
-constexpr int kQuietWaitMillis = 1;
-// After some seconds without a host event the waits grow: a wait ends at once when an event
-// comes, so only the count of idle wake-ups changes, and with it the CPU an idle window costs.
-constexpr int kDeepQuietQueries = kQuietQueriesBeforeWaiting + 2000;
-constexpr int kDeepQuietWaitMillis = 4;
-constexpr int64_t kDeepQuietFrameMicros = 1'000'000 / 10;
-// Pauses sleep in steps and spin for their last stretch, for the brush delay's precision.
-constexpr int64_t kSpinMicros = 1'000;
+constexpr int64_t kMicrosPerMilli = 1'000;
+constexpr int64_t kShotTitleMicros = 2'000'000;
 }  // namespace
 
 WindowPort::WindowPort(Display& display, const KeyBinding& binding)
     : display_(display),
       binding_(binding),
       frame_(std::make_unique<Composer::Frame>()),
-      shown_(std::make_unique<Composer::Frame>()) {}
+      pacing_([this] { return nowMicros(); }, [this](int64_t micros) { return waitFor(micros); }) {}
 
 int64_t WindowPort::nowMicros() const {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
@@ -43,31 +33,39 @@ int64_t WindowPort::nowMicros() const {
 
 void WindowPort::inputQuery() {
   endIfTerminated();
-  if (quietQueries_ < kQuietQueriesBeforeWaiting) {
-    if (takeEvents()) {
-      quietQueries_ = 0;
-    } else {
-      ++quietQueries_;
-    }
-  } else {
-    // Waiting takes the events in as well.
-    lastTake_ = nowMicros();
-    SDL_Event e;
-    if (!waiting_.empty()) {
-      takeEvents();
-    } else if (SDL_WaitEventTimeout(&e, deepQuiet() ? kDeepQuietWaitMillis : kQuietWaitMillis) !=
-               0) {
-      take(e);
-      takeEvents();
-      quietQueries_ = 0;
-    } else if (!deepQuiet()) {
-      ++quietQueries_;
-    }
-  }
+  const bool news = takeEvents();
   presentWhenDue();
+  pacing_.query(news, busy(), nextDeadline());
 }
 
-bool WindowPort::deepQuiet() const { return quietQueries_ >= kDeepQuietQueries; }
+// Input the program acts on at every pass, or a release held back until it is due.
+bool WindowPort::busy() const {
+  return !waiting_.empty() || machine_->mouse.anyButtonDown() || machine_->keys.hasTyped() ||
+         std::find(hostDown_.begin(), hostDown_.end(), true) != hostDown_.end();
+}
+
+// The next frame when the screen changed, else the next blink phase (the text cursor's while it
+// shows).
+int64_t WindowPort::nextDeadline() const {
+  if (changed_ || repaint_) return nextFrame_;
+  const int64_t now = nowMicros();
+  const int64_t period =
+      machine_->text.cursorVisible() ? Composer::kCursorHalfPeriodMicros : kBlinkMicros;
+  const int64_t blink = (now / period + 1) * period;
+  return shotTitleUntil_ > now ? std::min(blink, shotTitleUntil_) : blink;
+}
+
+bool WindowPort::waitFor(int64_t micros) {
+  SDL_Event e;
+  const auto millis = static_cast<int>((micros + kMicrosPerMilli - 1) / kMicrosPerMilli);
+  const bool any = SDL_WaitEventTimeout(&e, millis) != 0;
+  if (any) {
+    take(e);
+    takeEvents();
+  }
+  presentWhenDue();
+  return any;
+}
 
 void WindowPort::breathe() {
   if (nowMicros() - lastTake_ < kEventMicros) return;
@@ -75,20 +73,9 @@ void WindowPort::breathe() {
   presentWhenDue();
 }
 
-void WindowPort::pause(int64_t micros) {
-  const int64_t end = nowMicros() + micros;
-  for (;;) {
-    breathe();
-    const int64_t left = end - nowMicros();
-    if (left <= 0) return;
-    if (left > kSpinMicros) {
-      std::this_thread::sleep_for(
-          std::chrono::microseconds(std::min(left - kSpinMicros, kEventMicros)));
-    } else {
-      std::this_thread::yield();
-    }
-  }
-}
+void WindowPort::pause(int64_t micros) { pacing_.pause(micros); }
+
+void WindowPort::wakeBy(int64_t micros) { pacing_.wakeBy(micros); }
 
 namespace {
 // A press held at least this long before its release is seen by a main-loop pass even while
@@ -139,6 +126,7 @@ bool WindowPort::takeEvents() {
     any = true;
     take(e);
   }
+  flushMotion();
   return any;
 }
 
@@ -147,8 +135,20 @@ void WindowPort::take(const SDL_Event& e) {
     waiting_.push_back(e);
     return;
   }
+  // A burst of motion comes to its last position: only that one reaches the machine.
+  if (e.type == SDL_MOUSEMOTION) {
+    motion_ = SDL_Point{e.motion.x, e.motion.y};
+    return;
+  }
+  flushMotion();
   noteHold(e);
   handle(e);
+}
+
+void WindowPort::flushMotion() {
+  if (!motion_) return;
+  movePointer(motion_->x, motion_->y);
+  motion_.reset();
 }
 
 void WindowPort::handle(const SDL_Event& e) {
@@ -247,17 +247,32 @@ void WindowPort::releaseEverything() {
 
 bool WindowPort::blinkPhase() const { return (nowMicros() / kBlinkMicros) % 2 == 0; }
 
+void WindowPort::updateTitle() {
+  if (segment_.empty() || nowMicros() < shotTitleUntil_) return;
+  const PainterGlance glance = painterGlance(segment_);
+  if (titled_ == glance) return;
+  titled_ = glance;
+  display_.setTitle(windowTitle(glance));
+}
+
 void WindowPort::presentWhenDue() {
+  updateTitle();
+  // Every flag is taken, so that none stays set for a later frame.
+  const bool screen = machine_->gfx.takeScreenChange();
+  const bool text = machine_->text.takeChange();
+  const bool pointer = machine_->mouse.takeLookChange();
+  const bool cursorBlinked = machine_->text.cursorVisible() &&
+                             Composer::cursorPhaseAt(nowMicros()) != shownCursorPhase_;
+  changed_ = changed_ || screen || text || pointer || cursorBlinked || blinkPhase() != shownPhase_;
+  if (!changed_ && !repaint_) return;
   const int64_t now = nowMicros();
   if (now < nextFrame_) return;
-  nextFrame_ = now + (deepQuiet()                                  ? kDeepQuietFrameMicros
-                      : quietQueries_ < kQuietQueriesBeforeWaiting ? kFrameMicros
-                                                                   : kQuietFrameMicros);
-  composer_.compose(*machine_, *frame_, blinkPhase(), Composer::cursorPhaseAt(nowMicros()));
-  // An unchanged picture is not presented again: scaling it costs more than composing it.
-  if (!repaint_ && *frame_ == *shown_) return;
+  nextFrame_ = now + kFrameMicros;
+  shownPhase_ = blinkPhase();
+  shownCursorPhase_ = Composer::cursorPhaseAt(now);
+  composer_.compose(*machine_, *frame_, shownPhase_, shownCursorPhase_);
   display_.present(*frame_);
-  std::swap(frame_, shown_);
+  changed_ = false;
   repaint_ = false;
 }
 
@@ -266,6 +281,9 @@ void WindowPort::saveShot() {
   const auto file = saveScreenshot(*frame_, std::filesystem::path("."));
   if (file) {
     std::fprintf(stderr, "veldran: screenshot %s\n", file->lexically_normal().c_str());
+    display_.setTitle(screenshotTitle(file->filename().string()));
+    titled_.reset();
+    shotTitleUntil_ = nowMicros() + kShotTitleMicros;
   } else {
     std::fprintf(stderr, "veldran: the screenshot could not be written\n");
   }

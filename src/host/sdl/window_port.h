@@ -7,34 +7,44 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "host/composer.h"
+#include "host/host_pacing.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/display.h"
 #include "host/sdl/key_binding.h"
+#include "host/window_title.h"
 #include "platform/host_port.h"
 #include "platform/machine.h"
 
 namespace vd {
 
 // The machine's host in the window: real time, host events taken into the machine at its input
-// queries, and about 60 frames a second presented. When many queries in a row find nothing new,
-// each waits up to a millisecond for the next event, so that polling loops leave the CPU idle.
+// queries, and a frame composed and presented when the machine changed the screen, at most 60 a
+// second. When nothing happens the queries sleep (see HostPacing).
 class WindowPort : public HostPort {
  public:
   WindowPort(Display& display, const KeyBinding& binding);
   // The machine the events go to; set before the program runs.
   void attach(Machine& machine) { machine_ = &machine; }
+  // The work segment the window title reads the painter's state from.
+  void watch(std::span<const uint8_t> segment) { segment_ = segment; }
 
   void inputQuery() override;
   void pause(int64_t micros) override;
   int64_t nowMicros() const override;
   void buzzer(bool on) override { buzzer_.set(on); }
   void breathe() override;
+  void wakeBy(int64_t micros) override;
 
  private:
-  bool takeEvents();  // true if there were any
-  bool deepQuiet() const;
+  bool takeEvents();             // true if there were any
+  bool waitFor(int64_t micros);  // see HostPacing::Wait
+  bool busy() const;
+  int64_t nextDeadline() const;
+  void flushMotion();
   // A release that comes sooner than kMinHoldMicros after its press waits, and every event behind
   // it with it, so that the program's polls see a quick click or key tap as held.
   bool releasedTooSoon(const SDL_Event& e) const;
@@ -49,6 +59,7 @@ class WindowPort : public HostPort {
   void releaseEverything();
   void presentWhenDue();
   void saveShot();
+  void updateTitle();
   bool blinkPhase() const;
 
   Display& display_;
@@ -57,14 +68,20 @@ class WindowPort : public HostPort {
   Buzzer buzzer_;
   Composer composer_;
   std::unique_ptr<Composer::Frame> frame_;
-  std::unique_ptr<Composer::Frame> shown_;
+  HostPacing pacing_;
   std::array<bool, SDL_NUM_SCANCODES> hostDown_{};
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   int64_t nextFrame_ = 0;
   int64_t lastTake_ = 0;
-  int quietQueries_ = 0;
+  std::optional<SDL_Point> motion_;    // the last position of a burst of motion not yet taken
   std::deque<SDL_Event> waiting_;      // events held back behind a too-quick release
   std::map<int64_t, int64_t> downAt_;  // press time of each held button or key
+  bool changed_ = true;                // the machine changed the screen since the last frame
+  bool shownPhase_ = true;             // blink phase of the last frame
+  bool shownCursorPhase_ = true;       // text cursor phase of the last frame
+  std::span<const uint8_t> segment_;
+  std::optional<PainterGlance> titled_;  // what the title shows; none while it names a shot
+  int64_t shotTitleUntil_ = 0;
   bool repaint_ = true;  // the window lost its picture: present even an unchanged frame
 };
 

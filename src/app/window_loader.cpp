@@ -1,0 +1,51 @@
+#include "app/window_loader.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "host/window_module.h"
+
+namespace vd {
+
+namespace {
+constexpr int kExitNoModule = 1;
+
+std::filesystem::path programFolder() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path(".") : self.parent_path();
+}
+}  // namespace
+
+int runWindowModule(const Options& options) {
+  const std::filesystem::path folder = programFolder();
+  std::string errors;
+  for (const char* sub : kWindowModuleFolders) {
+    const std::filesystem::path file = (folder / sub / kWindowModuleFile).lexically_normal();
+    if (!std::filesystem::exists(file)) continue;
+    // The module stays loaded until the program ends: SDL may leave handlers behind.
+    void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      errors = dlerror();
+      break;
+    }
+    const auto entry = reinterpret_cast<WindowEntry>(dlsym(module, kWindowEntryName));
+    if (entry == nullptr) {
+      errors = dlerror();
+      break;
+    }
+    return entry(&options);
+  }
+  if (errors.empty()) errors = std::string(kWindowModuleFile) + " not found beside the program";
+  std::fprintf(
+      stderr,
+      "veldran: cannot load the window (%s); without a window use --headless --script FILE\n",
+      errors.c_str());
+  return kExitNoModule;
+}
+
+}  // namespace vd

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+namespace vd {
+
+// When a real-time host sleeps. The program polls its input in a loop; once a few queries in a
+// row found no host event while nothing is held and nothing typed waits, a query sleeps until
+// the next host event or the next deadline: the one the host gives (a frame or blink phase due),
+// the one the machine set with wakeBy(), and at most kMaxIdleMicros. While a key or button is
+// held the program acts on every pass, so queries do not sleep and its pace is its pauses'. A
+// pause is a deadline: the waits inside it end there, whatever came in meanwhile.
+class HostPacing {
+ public:
+  // Waits up to `micros` for a host event, taking in what comes; true if anything did.
+  using Wait = std::function<bool(int64_t micros)>;
+  using Clock = std::function<int64_t()>;
+
+  static constexpr int kQuietQueriesBeforeSleeping = 20;
+  static constexpr int64_t kMaxIdleMicros = 250'000;
+  // The last stretch of a pause is spun: sleeps end late by up to a scheduler tick.
+  static constexpr int64_t kSpinMicros = 1'000;
+  static constexpr int64_t kNoDeadline = std::numeric_limits<int64_t>::max();
+  // A pause that starts this soon after the last one's deadline counts from that deadline, so
+  // that waking late from one does not make a run of pauses (the brush delay) lose its pace.
+  static constexpr int64_t kCatchUpMicros = 3'000;
+
+  HostPacing(Clock clock, Wait wait) : clock_(std::move(clock)), wait_(std::move(wait)) {}
+
+  // At an input query, after the host took its events: `news` whether any came, `busy` whether
+  // the machine has input it acts on at every pass. May sleep until `deadline` at the latest.
+  void query(bool news, bool busy, int64_t deadline);
+  // A pause of `micros`, ending at its deadline.
+  void pause(int64_t micros);
+  // The machine needs an input query no later than `at` (a time limit running out).
+  void wakeBy(int64_t at);
+
+ private:
+  Clock clock_;
+  Wait wait_;
+  int quietQueries_ = 0;
+  int64_t wakeBy_ = kNoDeadline;
+  int64_t pauseEnd_ = std::numeric_limits<int64_t>::min() / 2;  // the last pause's deadline
+};
+
+}  // namespace vd

@@ -1,0 +1,139 @@
+#include "host/host_pacing.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "support/program_fixture.h"
+
+namespace vd {
+namespace {
+
+// A clock that only the waits move.
+struct FakeTime {
+  int64_t now = 0;
+  std::vector<int64_t> waits;
+  HostPacing pacing{[this] { return now; },
+                    [this](int64_t micros) {
+                      waits.push_back(micros);
+                      now += micros;
+                      return false;
+                    }};
+  void quietQueries(int n, int64_t deadline) {
+    for (int i = 0; i < n; ++i) pacing.query(false, false, deadline);
+  }
+};
+
+TEST(HostPacing, QuietQueriesSleepUntilTheNearestDeadline) {
+  struct Case {
+    const char* what;
+    bool busy;
+    int64_t hostDeadline, machineDeadline;
+    std::vector<int64_t> waits;
+  };
+  const int64_t none = HostPacing::kNoDeadline;
+  const Case cases[] = {
+      {"frame due", false, 5000, none, {5000}},
+      {"time limit first", false, 5000, 3000, {3000}},
+      {"nothing due", false, none, none, {HostPacing::kMaxIdleMicros}},
+      {"held input never sleeps", true, 5000, none, {}},
+  };
+  for (const Case& c : cases) {
+    FakeTime t;
+    t.quietQueries(HostPacing::kQuietQueriesBeforeSleeping, c.hostDeadline);
+    EXPECT_TRUE(t.waits.empty()) << c.what << ": slept before the quiet lasted";
+    if (c.machineDeadline != none) t.pacing.wakeBy(c.machineDeadline);
+    t.pacing.query(false, c.busy, c.hostDeadline);
+    EXPECT_EQ(t.waits, c.waits) << c.what;
+  }
+}
+
+TEST(HostPacing, AnEventStartsTheQuietAgain) {
+  FakeTime t;
+  t.quietQueries(HostPacing::kQuietQueriesBeforeSleeping, 1000);
+  t.pacing.query(true, false, 1000);
+  t.quietQueries(HostPacing::kQuietQueriesBeforeSleeping, 1000);
+  EXPECT_TRUE(t.waits.empty());
+}
+
+TEST(HostPacing, APauseSleepsToItsLastStretchAndEndsAtItsDeadline) {
+  int64_t now = 0;
+  std::vector<int64_t> waits;
+  // Each look at the clock moves it on a little, as spinning does.
+  HostPacing pacing([&] { return now += 10; },
+                    [&](int64_t micros) {
+                      waits.push_back(micros);
+                      now += micros;
+                      return true;  // an event ends no pause early
+                    });
+  pacing.pause(10'000);
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_NEAR(waits[0], 10'000 - HostPacing::kSpinMicros, 20);
+  EXPECT_GE(now, 10'000);
+  EXPECT_LE(now, 10'000 + 20);
+}
+
+// A host on real time that sleeps as the window does.
+class PacedHost : public HostPort {
+ public:
+  void inputQuery() override { pacing_.query(false, m_ && m_->mouse.anyButtonDown(), kNever); }
+  void pause(int64_t micros) override { pacing_.pause(micros); }
+  int64_t nowMicros() const override {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start_)
+        .count();
+  }
+  void wakeBy(int64_t micros) override { pacing_.wakeBy(micros); }
+  Machine* m_ = nullptr;
+
+ private:
+  static constexpr int64_t kNever = HostPacing::kNoDeadline;
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  HostPacing pacing_{[this] { return nowMicros(); },
+                     [](int64_t micros) {
+                       std::this_thread::sleep_for(std::chrono::microseconds(micros));
+                       return false;
+                     }};
+};
+
+// With the right button held the brush stamps at the pace its delay gives: SP = 100 is 101
+// steps of 100 us, so 100 stamps take about a second.
+TEST(HostPacing, HundredStampsAtDelayHundredTakeOneSecond) {
+  PacedHost host;
+  Machine m(host);
+  host.m_ = &m;
+  ProgramState p(m);
+  p.paint.R = 5;
+  p.paint.apply();
+  m.mouse.moveTo(100, 100);
+  m.mouse.setButton(Mouse::kRight, true);
+  const auto start = std::chrono::steady_clock::now();
+  for (int stamp = 0; stamp < 100; ++stamp) p.shell.mainPass();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_NEAR(seconds, 1.01, 0.101);
+}
+
+}  // namespace
+}  // namespace vd
+
+namespace vd {
+namespace {
+
+// Waking late from one pause does not make the next one late too: a run of pauses keeps its pace.
+TEST(HostPacing, PausesInARowKeepTheirPaceWhenOneEndsLate) {
+  int64_t now = 0;
+  const int64_t late = 2'000;
+  HostPacing pacing([&] { return now; },
+                    [&](int64_t micros) {
+                      now += micros + late;  // every sleep overshoots
+                      return false;
+                    });
+  for (int i = 0; i < 100; ++i) pacing.pause(10'000);
+  EXPECT_LE(now, 100 * 10'000 + late);
+}
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# CPU the window costs under a virtual X server: on the main screen idle, and while the mouse
+# moves about 200 times a second. Prints both as percent of one core; fails only far beyond the
+# goals (idle under 1 %, moving under 10 %), since shared machines are noisy.
+# Usage: window_cpu.sh VELDRAN_BINARY [SECONDS]
+set -u
+
+if [ $# -lt 1 ] || [ ! -x "$1" ]; then
+  echo "usage: $0 VELDRAN_BINARY [SECONDS]" >&2
+  exit 2
+fi
+. "$(dirname "$0")/virtual_display.sh"
+
+bin=$(realpath "$1")
+seconds=${2:-3}
+idle_limit=100   # tenths of a percent
+moving_limit=800
+moves_per_second=200
+work=$(mktemp -d)
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "window cpu: $*" >&2
+  exit 1
+}
+
+# Clock ticks of CPU the process has used (user + system).
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app/stat"; }
+# Tenths of a percent of one core used while the command after the first argument runs for it seconds.
+measure() {
+  local before after
+  before=$(cpu_ticks)
+  "$@"
+  after=$(cpu_ticks)
+  echo $(((after - before) * 1000 / $(getconf CLK_TCK) / seconds))
+}
+idle() { sleep "$seconds"; }
+moving() {
+  local steps=$((seconds * moves_per_second)) args=() i
+  for ((i = 0; i < steps; i++)); do
+    args+=(mousemove --window "$wid" $((100 + (i * 7) % 400)) $((100 + (i * 3) % 200)) sleep 0.005)
+  done
+  xdotool "${args[@]}"
+}
+
+mkdir -p "$work/A" "$work/B" "$work/C"
+cd "$work" || fail "no work folder"
+XDG_DATA_HOME="$work" "$bin" --scale 1 --drive "A=$work/A" --drive "B=$work/B" \
+  --drive "C=$work/C" 2>/dev/null &
+app=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^veldran' | head -n 1)
+[ -n "$wid" ] || fail "no window appeared"
+sleep 3  # past the title wait, on the main screen
+idle_cpu=$(measure idle)
+moving_cpu=$(measure moving)
+tenths() { printf '%d.%d' $(($1 / 10)) $(($1 % 10)); }
+echo "window cpu: idle $(tenths "$idle_cpu") %, mouse moving $(tenths "$moving_cpu") % of one core"
+[ "$idle_cpu" -le "$idle_limit" ] || fail "idle far above its goal"
+[ "$moving_cpu" -le "$moving_limit" ] || fail "moving far above its goal"
