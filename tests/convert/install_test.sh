@@ -10,11 +10,16 @@ fail() {
   echo "$*" >&2
   exit 1
 }
-for f in bin/veldran share/man/man1/veldran.1 share/applications/veldran.desktop \
+for f in bin/veldran lib/veldran/veldran-window.so share/man/man1/veldran.1 share/applications/veldran.desktop \
          share/icons/hicolor/48x48/apps/veldran.png; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 "$prefix/bin/veldran" --help | grep -q "veldran export" || fail "--help lists no subcommands"
+# The installed program finds its window module: without a display it says so, not that the
+# module is missing.
+nodisplay=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$prefix/bin/veldran" 2>&1) &&
+  fail "the installed program ran without a display"
+echo "$nodisplay" | grep -q "no display" || fail "the installed program: $nodisplay"
 warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/veldran.1" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man page warnings: $warnings"
 MANWIDTH=80 man -l "$prefix/share/man/man1/veldran.1" 2>/dev/null | grep -q "veldran import IN.png" ||
