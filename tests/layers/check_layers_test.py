@@ -2,6 +2,7 @@
 """The layer check on small trees: what it must let through and what it must report."""
 
 import os
+import shutil
 import sys
 import tempfile
 import unittest
@@ -22,7 +23,11 @@ def tree(files):
 
 
 def errors_of(files, assignments=()):
-    errors, _ = check_layers.check(tree(files), check_layers.LADDER, assignments)
+    root = tree(files)
+    try:
+        errors, _ = check_layers.check(root, check_layers.LADDER, assignments)
+    finally:
+        shutil.rmtree(root)
     return errors
 
 
@@ -78,7 +83,8 @@ class LayerCheck(unittest.TestCase):
 
     def test_a_file_outside_every_component_is_reported(self):
         errors = errors_of({**BASE, "src/tools/export.cpp": "\n"})
-        self.assertEqual(errors, ["src/tools/export.cpp: no component of the ladder takes this file"])
+        self.assertEqual(errors,
+                         ["src/tools/export.cpp: no component of the ladder takes this file"])
 
     def test_an_include_of_no_file_is_reported_but_generated_headers_are_known(self):
         errors = errors_of({**BASE, "src/host/key_names.cpp": '#include "host/gone.h"\n'})
@@ -95,7 +101,8 @@ class LayerCheck(unittest.TestCase):
                  "src/shell/program_state.h": '#include "tiles/panel.h"\n',
                  "src/tiles/panel.cpp": '#include "shell/program_state.h"\n',
                  "src/tiles/panel.h": "#pragma once\n"}
-        errors = errors_of(files, [("src/shell/*", "logic.program"), ("src/tiles/*", "logic.panel")])
+        errors = errors_of(files,
+                           [("src/shell/*", "logic.program"), ("src/tiles/*", "logic.panel")])
         self.assertIn('src/tiles/panel.cpp:1: logic.panel may not include logic.program '
                       '("shell/program_state.h")', errors)
         self.assertIn("cycle: logic.panel -> logic.program -> logic.panel", errors)
