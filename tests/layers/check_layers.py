@@ -147,7 +147,7 @@ def resolve(root, including, target):
 
 
 def check(root, ladder, extra_assignments=()):
-    """All violations as printable lines, and the component edges found."""
+    """All violations as printable lines."""
     errors = ladder_errors(ladder)
     allowed = {name: set(below) for name, _, below in ladder}
     assignments = list(extra_assignments) + [(p, n) for n, ps, _ in ladder for p in ps]
@@ -179,7 +179,7 @@ def check(root, ladder, extra_assignments=()):
                     errors.append(f"{path}:{number}: {here} may not include {there} "
                                   f"(\"{m.group(1)}\")")
     errors += [f"cycle: {' -> '.join(c)}" for c in cycles(edges)]
-    return errors, edges
+    return errors
 
 
 def main(argv):
@@ -195,7 +195,7 @@ def main(argv):
     if not os.path.isdir(os.path.join(args.root, "src")):
         print(f"{args.root}: no src/ folder", file=sys.stderr)
         return 2
-    errors, _ = check(args.root, LADDER, extra)
+    errors = check(args.root, LADDER, extra)
     for e in errors:
         print(e)
     return 1 if errors else 0

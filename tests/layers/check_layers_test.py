@@ -25,7 +25,7 @@ def tree(files):
 def errors_of(files, assignments=()):
     root = tree(files)
     try:
-        errors, _ = check_layers.check(root, check_layers.LADDER, assignments)
+        errors = check_layers.check(root, check_layers.LADDER, assignments)
     finally:
         shutil.rmtree(root)
     return errors
