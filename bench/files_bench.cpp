@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/control.h"
-#include "shell/program_state.h"
+#include "logic/jumps.h"
+#include "logic/program_state.h"
 
 namespace vd {
 namespace {

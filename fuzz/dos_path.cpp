@@ -2,8 +2,6 @@
 // read back the same, and the DOS services that take a path never touch anything outside the
 // drive's folder, links included. The first byte chooses which services run (one bit each), the
 // rest is the path.
-#include "platform/dos_path.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -24,7 +22,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/path.h"
 #include "platform/error.h"
 #include "platform/text_layer.h"
 #include "scratch_folder.h"

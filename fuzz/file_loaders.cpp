@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/dos_image.h"
+#include "logic/jumps.h"
+#include "logic/program_state.h"
+#include "platform/dos/memory_image.h"
 #include "platform/error.h"
 #include "platform/host_port.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "scratch_folder.h"
-#include "shell/control.h"
-#include "shell/program_state.h"
 
 namespace {
 

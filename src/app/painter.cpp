@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/work_segment.h"
-#include "shell/program.h"
+#include "logic/program.h"
 
 namespace vd {
 

@@ -14,7 +14,7 @@
 #include "convert/picture_export.h"
 #include "convert/subcommand_args.h"
 #include "convert/subcommands.h"
-#include "files/screen_file.h"
+#include "logic/files/screen_file.h"
 
 namespace vd {
 namespace {

@@ -15,8 +15,8 @@
 #include "convert/staged_file.h"
 #include "convert/subcommand_args.h"
 #include "convert/subcommands.h"
-#include "files/file_menu.h"
-#include "palette/palette_file.h"
+#include "logic/files/file_menu.h"
+#include "logic/files/palette_file.h"
 
 namespace vd {
 namespace {

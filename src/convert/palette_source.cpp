@@ -6,9 +6,9 @@
 #include "convert/file_bytes.h"
 #include "convert/indexed_image.h"
 #include "host/composer.h"
-#include "palette/palette_colours.h"
-#include "palette/palette_file.h"
-#include "platform/dos.h"
+#include "logic/files/palette_colours.h"
+#include "logic/files/palette_file.h"
+#include "platform/dos/dos.h"
 
 namespace vd {
 namespace {

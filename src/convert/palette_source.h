@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "palette/palette_model.h"
+#include "logic/palette/palette_model.h"
 
 namespace vd {
 

@@ -7,7 +7,7 @@
 #include "convert/indexed_image.h"
 #include "convert/palette_source.h"
 #include "convert/png_output.h"
-#include "palette/palette_file.h"
+#include "logic/files/palette_file.h"
 #include "platform/graphics.h"
 
 namespace vd {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "convert/screen_stream.h"
-#include "palette/palette_model.h"
+#include "logic/palette/palette_model.h"
 
 namespace vd {
 

@@ -7,7 +7,7 @@
 #include "convert/convert_error.h"
 #include "convert/palette_source.h"
 #include "convert/reduce.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace vd {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "convert/png_reader.h"
-#include "palette/palette_model.h"
+#include "logic/palette/palette_model.h"
 
 namespace vd {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/screen_format.h"
-#include "platform/dos.h"
+#include "logic/files/screen_format.h"
+#include "platform/dos/dos.h"
 
 namespace vd {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "convert/palette_source.h"
-#include "platform/dos_image.h"
+#include "logic/tile_table.h"
+#include "platform/dos/memory_image.h"
 #include "platform/font.h"
-#include "tiles/tile_table.h"
 
 namespace vd {
 namespace {

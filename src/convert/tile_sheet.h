@@ -5,7 +5,7 @@
 
 #include "convert/indexed_image.h"
 #include "engine/work_segment.h"
-#include "palette/palette_model.h"
+#include "logic/palette/palette_model.h"
 #include "platform/graphics.h"
 
 namespace vd {

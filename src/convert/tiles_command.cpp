@@ -11,7 +11,7 @@
 #include "convert/subcommand_args.h"
 #include "convert/subcommands.h"
 #include "convert/tile_sheet.h"
-#include "platform/dos_image.h"
+#include "platform/dos/memory_image.h"
 
 namespace vd {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/field_parse.h"
 #include "platform/graphics.h"
 #include "platform/host_port.h"

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "files/pixel_runs.h"
+#include "logic/files/pixel_runs.h"
 
 namespace vd {
 namespace {

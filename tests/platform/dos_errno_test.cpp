@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/dos/host_folder.h"
 #include "platform/dos_fixture.h"
-#include "platform/dos_host.h"
 
 namespace vd::test {
 namespace {

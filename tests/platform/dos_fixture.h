@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/error.h"
 
 namespace vd::test {

@@ -1,10 +1,9 @@
-#include "platform/dos_path.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/dos/path.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
 

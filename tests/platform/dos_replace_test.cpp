@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/host_folder.h"
 #include "platform/dos_fixture.h"
-#include "platform/dos_host.h"
 
 namespace vd::test {
 namespace {

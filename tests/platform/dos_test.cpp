@@ -1,12 +1,12 @@
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/dos/path.h"
 #include "platform/dos_fixture.h"
-#include "platform/dos_path.h"
 #include "platform/sjis.h"
 #include "platform/text_layer.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "shell/control.h"
-#include "shell/program_state.h"
+#include "logic/jumps.h"
+#include "logic/program_state.h"
 #include "support/feeding_host.h"
 
 namespace vd::test {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "host/headless/script_runner.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/machine.h"
 
 namespace vd {

@@ -8,9 +8,9 @@
 #include "host/key_press.h"
 #include "host/png_writer.h"
 #include "host/termination.h"
+#include "logic/program.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
-#include "shell/program.h"
 
 namespace vd {
 

@@ -15,9 +15,9 @@
 #include "host/sdl/display.h"
 #include "host/sdl/key_binding.h"
 #include "host/sdl/window_port.h"
+#include "logic/program.h"
 #include "platform/error.h"
 #include "platform/machine.h"
-#include "shell/program.h"
 
 namespace vd {
 

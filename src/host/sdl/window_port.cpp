@@ -7,7 +7,7 @@
 #include "host/key_feed.h"
 #include "host/sdl/screenshot.h"
 #include "host/termination.h"
-#include "shell/program.h"
+#include "logic/program.h"
 
 namespace vd {
 
@@ -261,8 +261,8 @@ void WindowPort::presentWhenDue() {
   const bool screen = machine_->gfx.takeScreenChange();
   const bool text = machine_->text.takeChange();
   const bool pointer = machine_->mouse.takeLookChange();
-  const bool cursorBlinked = machine_->text.cursorVisible() &&
-                             Composer::cursorPhaseAt(nowMicros()) != shownCursorPhase_;
+  const bool cursorBlinked =
+      machine_->text.cursorVisible() && Composer::cursorPhaseAt(nowMicros()) != shownCursorPhase_;
   changed_ = changed_ || screen || text || pointer || cursorBlinked || blinkPhase() != shownPhase_;
   if (!changed_ && !repaint_) return;
   const int64_t now = nowMicros();

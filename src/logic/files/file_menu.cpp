@@ -1,0 +1,161 @@
+#include "logic/files/file_menu.h"
+
+#include <array>
+
+#include "logic/program_state.h"
+#include "platform/error.h"
+#include "platform/sjis.h"
+
+namespace vd {
+namespace {
+
+struct MenuItem {
+  int column, row;
+  const char* utf8;
+};
+constexpr std::array<MenuItem, 7> kItems = {{
+    {1, 20, "ﾊﾟﾀｰﾝｾｰﾌﾞ--- 1"},
+    {20, 20, "ﾊﾟﾀｰﾝﾛｰﾄﾞ--- 2"},
+    {40, 20, "ｽｸﾘｰﾝｾｰﾌﾞ-- 3"},
+    {60, 20, "ｽｸﾘｰﾝﾛｰﾄﾞ-- 4"},
+    {1, 21, "ﾏｳｽｿｸﾄﾞ----- 5"},
+    {20, 21, "ｼｭｳﾘｮｳ ----- 6"},
+    {40, 21, "ｷｬﾝｾﾙ ----- 0"},
+}};
+
+// Digits 7 to 9 choose nothing and the menu keeps waiting.
+constexpr float kFirstIgnored = 7, kLastIgnored = 9;
+
+constexpr float kPatternFreeMin = 6700;  // bytes; a save needs more than this
+constexpr float kScreenFreeMin = 261000;
+constexpr float kSpeedMin = 0, kSpeedMax = 3000;
+
+const char* const kCancelText = "~";
+const char* const kRootText = "\\";
+const char* const kSeparator = "\\";
+const char* const kDriveColon = ":";
+
+bool isDrive(const std::string& dr) { return dr == "A" || dr == "B" || dr == "C"; }
+
+const std::string& drivePrompt() {
+  static const std::string t = sj("ﾄﾞﾗｲﾌﾞ A ｵｱ B ");
+  return t;
+}
+const std::string& directoryPrompt() {
+  static const std::string t = sj("ﾃﾞｨﾚｸﾄﾘ ");
+  return t;
+}
+const std::string& mouseSpeedPrompt() {
+  static const std::string t = sj("ﾏｳｽｶｰｿﾙ速度");
+  return t;
+}
+
+}  // namespace
+
+void FileMenu::open() {
+  do {
+    showItems();
+    S = readChoice();
+  } while (dispatch());
+}
+
+void FileMenu::showItems() {
+  static const std::array<std::string, kItems.size()> texts = [] {
+    std::array<std::string, kItems.size()> t;
+    for (size_t i = 0; i < kItems.size(); ++i) t[i] = sj(kItems[i].utf8);
+    return t;
+  }();
+  TextLayer& text = p_.m.text;
+  text.clearWindow();
+  for (size_t i = 0; i < kItems.size(); ++i) {
+    text.locate(kItems[i].column, kItems[i].row);
+    text.print(texts[i]);
+    text.newline();
+  }
+}
+
+float FileMenu::readChoice() {
+  for (;;) {
+    std::string key;
+    do {
+      key = p_.m.inkey();
+    } while (key.empty());
+    const char c = key[0];
+    const float choice = (c >= '0' && c <= '9') ? static_cast<float>(c - '0') : 0;
+    if (choice >= kFirstIgnored && choice <= kLastIgnored) continue;
+    return choice == 0 ? kCancel : choice;
+  }
+}
+
+bool FileMenu::dispatch() {
+  switch (static_cast<int>(S)) {
+    case kPatternSave:
+      return p_.pattern.save();
+    case kPatternLoad:
+      p_.pattern.load();
+      break;
+    case kScreenSave:
+      p_.screen.save();
+      break;
+    case kScreenLoad:
+      p_.screen.load();
+      break;
+    case kMouseSpeed:
+      setMouseSpeed();
+      break;
+    case kQuit:
+      p_.shell.quitQuestion();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void FileMenu::askDriveAndDirectory() {
+  Machine& m = p_.m;
+  for (;;) {
+    m.text.clearWindow();
+    m.fieldInput(drivePrompt(), true, {&DR});
+    if (DR == kCancelText) p_.shell.leaveFileOperation();
+    if (isDrive(DR)) break;
+  }
+  m.fieldInput(directoryPrompt(), true, {&RD});
+  if (RD == kCancelText || RD == kRootText) p_.shell.leaveFileOperation();
+  SC = RD.empty() ? std::string() : std::string(kSeparator);
+}
+
+void FileMenu::freeSpaceCheck() {
+  float limit;
+  switch (static_cast<int>(S)) {
+    case kPatternSave:
+      limit = kPatternFreeMin;
+      break;
+    case kScreenSave:
+      limit = kScreenFreeMin;
+      break;
+    default:
+      return;
+  }
+  if (p_.m.dos.freeSpace(DR + kDriveColon) <= limit) {
+    p_.m.dos.close(ScreenFile::kFile);
+    p_.shell.raise(err::kDiskFull);
+  }
+}
+
+std::string FileMenu::directoryPath() const { return DR + kDriveColon + SC + RD; }
+
+std::string FileMenu::path(const std::string& nameWithExtension) const {
+  return directoryPath() + kSeparator + nameWithExtension;
+}
+
+void FileMenu::setMouseSpeed() {
+  Machine& m = p_.m;
+  float& sp = p_.shell.SP;
+  m.text.setCursorVisible(true);
+  do {
+    m.fieldInput(mouseSpeedPrompt(), false, {&sp});
+  } while (sp < kSpeedMin || sp > kSpeedMax);
+}
+
+}  // namespace vd

@@ -1,0 +1,109 @@
+#include "logic/files/pattern_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "logic/program_state.h"
+#include "platform/error.h"
+#include "platform/sjis.h"
+
+namespace vd {
+namespace {
+
+const char* const kExtension = ".PTN";
+const char* const kCancelText = "~";
+
+const std::string& savePromptLine() {
+  static const std::string t = sj("ﾊﾟﾀｰﾝﾃﾞｰﾀｦ ") + sj("保存") + sj("ｼﾏｽ｡ﾌｧｲﾙ名");
+  return t;
+}
+const std::string& loadPrompt() {
+  static const std::string t = sj("ﾊﾟﾀｰﾝﾃﾞｰﾀｦﾛｰﾄﾞｼﾏｽ｡ﾌｧｲﾙ名");
+  return t;
+}
+const std::string& doneText() {
+  static const std::string t = sj("完了");
+  return t;
+}
+
+}  // namespace
+
+bool PatternFile::save() {
+  bool menuAgain = false;
+  p_.shell.fileOperation([&] {
+    Machine& m = p_.m;
+    FileMenu& menu = p_.menu;
+    AT = kExtension;
+    menu.askDriveAndDirectory();
+    try {
+      m.dos.makeDirectory(menu.directoryPath());
+    } catch (const MachineError& e) {
+      if (e.number != err::kPathExists) throw;  // an existing directory is what we want
+    }
+    for (;;) {
+      menu.freeSpaceCheck();
+      m.text.print(savePromptLine());
+      m.text.newline();
+      m.fieldInput(" ", false, {&TNAME});
+      if (TNAME.empty()) {
+        menuAgain = true;  // the handler goes off as the body returns
+        return;
+      }
+      if (TNAME == kCancelText) {
+        m.text.clearWindow();
+        p_.shell.leaveFileOperation();
+      }
+      if (TNAME.size() <= FileMenu::kNameMax) break;
+    }
+    STNAME2 = TNAME;
+    TNAME += AT;
+    m.dos.memorySave(menu.path(TNAME), p_.seg.bytes(), seg::kTileTable, seg::kTileTableBytes);
+    completed();
+    p_.shell.leaveFileOperation();
+  });
+  return menuAgain;
+}
+
+void PatternFile::load() {
+  p_.shell.fileOperation([&] {
+    Machine& m = p_.m;
+    AT = kExtension;
+    p_.menu.askDriveAndDirectory();
+    for (;;) {
+      m.fieldInput(loadPrompt(), true, {&TNAME});
+      if (TNAME.empty() || TNAME == kCancelText) {
+        m.text.clearWindow();
+        p_.shell.leaveFileOperation();
+      }
+      if (TNAME.size() <= FileMenu::kNameMax) break;
+    }
+    STNAME2 = TNAME;
+    TNAME += AT;
+    loadTileTable(p_.menu.path(TNAME));
+    rebuildTileStrings(p_.seg, p_.TILE2);
+    completed();
+    p_.shell.leaveFileOperation();
+  });
+}
+
+void PatternFile::loadTileTable(const std::string& path) {
+  // A pattern file is loaded into a scratch segment that holds a copy of the tile table, and
+  // only the table's 1024 bytes are copied back. So a shorter file replaces just the bytes it
+  // has, a longer one (up to the 64 KiB a memory image may have) gives only its first 1024
+  // bytes, and nothing beyond the table - the panel's save buffer and the rest of the segment -
+  // is ever overwritten. A load that fails part-way leaves the tile table untouched.
+  std::vector<uint8_t> scratch(kSegmentBytes);
+  const auto table = p_.seg.bytes().subspan(seg::kTileTable, seg::kTileTableBytes);
+  std::copy(table.begin(), table.end(), scratch.begin());
+  p_.m.dos.memoryLoad(path, scratch, 0);
+  std::copy_n(scratch.begin(), seg::kTileTableBytes, table.begin());
+}
+
+void PatternFile::completed() {
+  p_.m.text.print(doneText());
+  p_.m.text.newline();
+  STNAME = STNAME2;
+  p_.edit.showNames();
+}
+
+}  // namespace vd

@@ -1,0 +1,116 @@
+#include "logic/panel/paint_size.h"
+
+#include "logic/program_state.h"
+#include "platform/sjis.h"
+
+namespace vd {
+namespace {
+
+// Brush cells written for each paint size; -1 leaves a cell as it was.
+struct SizeCells {
+  uint8_t kind;
+  int span;
+  int doubling;  // 1 on, 0 off, -1 kept
+  uint16_t list;
+  int listBytes;
+  int16_t hotX;
+};
+constexpr SizeCells kSizes[] = {
+    {1, -1, -1, 0, 0, 3},                // 1: a single pixel
+    {4, 4, 1, seg::kSizeList2, 7, 3},    // 2: 2 x 2
+    {6, 4, 0, seg::kSizeList3, 7, 2},    // 3: 4-pixel disc
+    {7, 8, -1, seg::kSizeList4, 13, 0},  // 4: 8-pixel disc
+    {8, 8, -1, seg::kSizeList5, 9, 0},   // 5: 8 x 8 square
+};
+constexpr int kNoticeTenths = 10;
+
+// The preview, relative to the panel origin: its centre, the half size of its 17 x 17
+// background and of the 9 x 9 square of size 5.
+constexpr int kPreviewX = 62, kPreviewY = 103;
+constexpr int kBackgroundHalf = 8, kSquareHalf = 4;
+
+}  // namespace
+
+int PaintSize::sizeOfKey(std::string_view typed) {
+  if (typed.size() != 1 || typed[0] < '0' + kSmallest || typed[0] > '0' + kLargest) return 0;
+  return typed[0] - '0';
+}
+
+void PaintSize::apply() {
+  Machine& m = p_.m;
+  WorkSegment& seg = p_.seg;
+  ScreenOps& ops = p_.ops;
+  const int size = static_cast<int>(R);
+  if (size < kSmallest || size > kLargest) return;
+  const SizeCells& cells = kSizes[size - 1];
+  ops.hidePointer();
+  seg.setByte(seg::kBrushKind, cells.kind);
+  if (size == 1) seg.setByte(seg::kBrushWordList, 0);
+  static const std::string notice = sj("ﾍﾟｲﾝﾄｻｲｽﾞ= ");
+  m.text.locate(p_.panel.originColumn(), p_.panel.originRow());  // also from the main loop
+  m.text.print(notice);
+  m.text.printNumber(R);
+  m.text.newline();
+  ops.CLX = cells.hotX;
+  ops.setPointerPattern();
+  if (size >= 2) {
+    seg.setByte(seg::kMaskSpan, static_cast<uint8_t>(cells.span));
+    if (cells.doubling >= 0) {
+      const uint8_t* pair = cells.doubling ? seg::kDoublingOn : seg::kDoublingOff;
+      seg.setByte(seg::kMaskDoubling, pair[0]);
+      seg.setByte(seg::kMaskDoubling + 1, pair[1]);
+    }
+    for (int i = 0; i < cells.listBytes; ++i)
+      seg.setByte(static_cast<uint16_t>(seg::kBrushWordList + i),
+                  seg.byte(static_cast<uint16_t>(cells.list + i)));
+    if (size == 2) p_.engine.run(Routine::kUsr2, 0);
+  }
+  m.text.setCursorVisible(false);
+  m.setTimeLimit(kNoticeTenths);
+  std::string dropped;
+  m.lineInput("", dropped);
+  m.text.clearWindow();
+  ops.showPointer();
+}
+
+void PaintSize::drawPreview() {
+  Graphics& g = p_.m.gfx;
+  const int cx = p_.panel.GX + kPreviewX, cy = p_.panel.LX + kPreviewY;
+  const bool circular = p_.shell.RAD == Shell::kCircular;
+  const int size = static_cast<int>(R);
+  const int b = kBackgroundHalf, q = kSquareHalf;
+  if (circular) {
+    g.viewport(cx - b, cy - b, cx + b, cy + b);
+    g.window(-1, -1, 1, 1);
+    g.circle(0, 0, 1, 0, 8);
+  } else {
+    g.filledBox(cx - b, cy - b, cx + b, cy + b, 0, 8);
+  }
+  if (size == 1) {
+    if (circular) {
+      g.viewport(cx - 1, cy - 1, cx + 1, cy + 1, 8);
+      g.window(-1, -1, 1, 1);
+      g.pset(0, 0, 0);
+    } else {
+      g.pset(cx, cy, 0);
+    }
+  } else if (size >= 2 && size <= 4) {
+    if (circular) {
+      g.viewport(cx - size, cy - size, cx + size, cy + size, 8);
+      g.window(-1, -1, 1, 1);
+      g.circle(0, 0, 1, 1, 0);
+    } else {
+      g.circle(cx, cy, size, 1, 0);
+    }
+  } else if (size == kLargest) {
+    if (circular) {
+      g.viewport(cx - q, cy - q, cx + q, cy + q, 8, 1);
+      g.window(-1, -1, 1, 1);
+      g.circle(0, 0, 2, 0, 0);
+    } else {
+      g.filledBox(cx - q, cy - q, cx + q, cy + q, 1, 0);
+    }
+  }
+}
+
+}  // namespace vd

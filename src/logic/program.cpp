@@ -1,0 +1,34 @@
+#include "logic/program.h"
+
+#include "logic/jumps.h"
+#include "logic/program_state.h"
+
+namespace vd {
+
+Program::Program(Machine& machine) : state_(new ProgramState(machine)) {}
+
+Program::~Program() { delete state_; }
+
+void Program::run() {
+  try {
+    state_->shell.startup();
+    for (;;) {
+      try {
+        for (;;) state_->shell.mainPass();
+      } catch (const BackToMain&) {
+      }
+    }
+  } catch (const ProgramEnd&) {
+  }
+}
+
+const uint8_t* Program::segment() const { return state_->seg.bytes().data(); }
+
+void Program::paletteLevels(int entry, int& r, int& g, int& b) const {
+  const auto& e = state_->palette.PAL[entry];
+  r = e[0];
+  g = e[1];
+  b = e[2];
+}
+
+}  // namespace vd

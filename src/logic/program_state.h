@@ -1,0 +1,44 @@
+#pragma once
+#include "engine/routines.h"
+#include "engine/work_segment.h"
+#include "logic/edit/pattern_edit.h"
+#include "logic/files/file_menu.h"
+#include "logic/files/palette_file.h"
+#include "logic/files/pattern_file.h"
+#include "logic/files/screen_file.h"
+#include "logic/main/shell.h"
+#include "logic/palette/palette_editor.h"
+#include "logic/palette/palette_model.h"
+#include "logic/panel/paint_size.h"
+#include "logic/panel/panel.h"
+#include "logic/screen_ops.h"
+#include "logic/tile_table.h"
+#include "platform/machine.h"
+
+namespace vd {
+
+// The program object: the machine, the work segment with its engine, and every subsystem with
+// the variables it owns. Subsystems reach one another through it, as the screens lead into one
+// another.
+struct ProgramState {
+  explicit ProgramState(Machine& machine) : m(machine), engine(machine, seg) {}
+
+  Machine& m;
+  WorkSegment seg;
+  Engine engine;
+  TileStrings TILE2;
+
+  ScreenOps ops{*this};
+  Shell shell{*this};
+  Panel panel{*this};
+  PaintSize paint{*this};
+  PatternEdit edit{*this};
+  FileMenu menu{*this};
+  PatternFile pattern{*this};
+  ScreenFile screen{*this};
+  PaletteModel palette{*this};
+  PaletteEditor paletteEditor{*this};
+  PaletteFile paletteFile{*this};
+};
+
+}  // namespace vd

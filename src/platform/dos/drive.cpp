@@ -1,0 +1,111 @@
+#include "platform/dos/drive.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/dos/temp_files.h"
+#include "platform/error.h"
+
+namespace vd {
+
+uint64_t DriveRoom::freeBytes() const {
+  if (!capacity_) return doshost::hostFreeBytes(root_.get());
+  const uint64_t used = doshost::usedBytes(root_.get());
+  return used < *capacity_ ? *capacity_ - used : 0;
+}
+
+void DriveRoom::ensure(uint64_t freedBytes, uint64_t neededBytes) const {
+  std::optional<uint64_t> used;
+  ensure(freedBytes, neededBytes, used);
+}
+
+void DriveRoom::ensure(uint64_t freedBytes, uint64_t neededBytes,
+                       std::optional<uint64_t>& knownUsed) const {
+  if (!capacity_ || neededBytes <= freedBytes) return;
+  if (!knownUsed) knownUsed = doshost::usedBytes(root_.get());
+  const uint64_t after = *knownUsed - std::min(*knownUsed, freedBytes) + neededBytes;
+  if (after > *capacity_) throw MachineError(err::kDiskFull);
+  knownUsed = after;
+}
+
+void DriveTable::map(char letter, DriveConfig config) {
+  const char l = dospath::upperAscii(std::string(1, letter))[0];
+  if (l < kFirstDrive || l > kLastDrive) throw MachineError(err::kNoSuchDrive);
+  drives_[l - kFirstDrive] = Drive{std::move(config), false, {}};
+}
+
+void DriveTable::unmap(char letter) {
+  const char l = dospath::upperAscii(std::string(1, letter))[0];
+  if (l >= kFirstDrive && l <= kLastDrive) drives_[l - kFirstDrive].reset();
+}
+
+DriveTable::Drive& DriveTable::drive(char letter) const {
+  if (letter < kFirstDrive || letter > kLastDrive) throw MachineError(err::kNoSuchDrive);
+  std::optional<Drive>& drive = drives_[letter - kFirstDrive];
+  if (!drive) throw MachineError(err::kNotReady);
+  return *drive;
+}
+
+void DriveTable::release() {
+  if (holds_ > 0 && --holds_ == 0) {
+    for (std::optional<Drive>& drive : drives_) {
+      if (drive) drive->heldRoot = doshost::Fd();
+    }
+  }
+}
+
+doshost::Fd DriveTable::openRoot(Drive& drive) const {
+  if (drive.heldRoot.valid()) {
+    doshost::Fd root(fcntl(drive.heldRoot.get(), F_DUPFD_CLOEXEC, 0));
+    if (!root.valid()) doshost::raiseErrno(errno);
+    return root;
+  }
+  doshost::Fd root = doshost::openFolder(drive.config.folder);
+  if (!root.valid()) throw MachineError(err::kNotReady);
+  if (holds_ > 0) {
+    drive.heldRoot = doshost::Fd(fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
+    if (!drive.heldRoot.valid()) doshost::raiseErrno(errno);
+  }
+  if (!drive.swept && !drive.config.readOnly) {
+    dostemp::removeStale(root.get());
+    drive.swept = true;
+  }
+  return root;
+}
+
+DriveRoom DriveTable::room(char letter) const {
+  Drive& d = drive(letter);
+  return DriveRoom(openRoot(d), d.config.capacity);
+}
+
+Location DriveTable::locate(std::string_view path, dospath::Wildcards wildcards,
+                            int missingFolderError) const {
+  const dospath::Path parsed = dospath::parse(path, wildcards);
+  Drive& d = drive(parsed.drive);
+  doshost::Fd root = openRoot(d);
+  doshost::Fd dir(fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
+  if (!dir.valid()) doshost::raiseErrno(errno);
+
+  Location where{
+      DriveRoom(std::move(root), d.config.capacity), d.config.readOnly, {}, {}, {}, true};
+  const std::vector<std::string>& parts = parsed.components;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    const std::optional<doshost::Entry> folder = doshost::findEntry(dir.get(), parts[i]);
+    if (!folder || folder->kind == doshost::EntryKind::kFile) {
+      throw MachineError(missingFolderError);
+    }
+    if (folder->kind != doshost::EntryKind::kDirectory) throw MachineError(err::kBadFileName);
+    dir = doshost::openSubfolder(dir.get(), folder->hostName);
+    where.dirIsRoot = false;
+  }
+  if (!parts.empty()) {
+    where.name = parts.back();
+    if (!dospath::hasWildcards(where.name)) where.entry = doshost::findEntry(dir.get(), where.name);
+  }
+  where.dir = std::move(dir);
+  return where;
+}
+
+}  // namespace vd

@@ -1,0 +1,265 @@
+#include "platform/dos/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <numeric>
+
+#include "platform/error.h"
+
+namespace vd {
+namespace {
+
+constexpr uint8_t kBlank = 0x20;
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+// A whole picture (1000 records) is then read in a few system calls instead of one per record.
+constexpr size_t kReadAheadBytes = 128 * kRecordBytes;
+
+bool cannotWrite(int e) { return doshost::errorFromErrno(e) == err::kWriteProtected; }
+
+void checkRecordNumber(int64_t record) {
+  if (record < kFirstRecord) throw MachineError(err::kIllegalCall);  // never passed by the program
+  if (record >= kRecordLimit) throw MachineError(err::kOverflow);
+}
+
+uint64_t recordOffset(int64_t record) { return static_cast<uint64_t>(record - 1) * kRecordBytes; }
+
+// The text's bytes as the buffer's type, so that copying them is one block move.
+const uint8_t* bytesOf(std::string_view text) {
+  return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+}  // namespace
+
+RecordFile::RecordFile(doshost::Fd file, bool writable, DriveRoom room)
+    : file_(std::move(file)), writable_(writable), room_(std::move(room)) {
+  struct stat st {};
+  if (fstat(file_.get(), &st) != 0) doshost::raiseErrno(errno);
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  size_ = static_cast<uint64_t>(st.st_size);
+}
+
+RecordFile RecordFile::open(Location where) {
+  if (where.isDrive()) throw MachineError(err::kBadFileName);
+  if (where.entry) {
+    if (where.entry->kind == doshost::EntryKind::kDirectory) {
+      throw MachineError(doshost::errorFromErrno(EISDIR));
+    }
+    if (where.entry->kind != doshost::EntryKind::kFile) throw MachineError(err::kBadFileName);
+    bool writable = !where.readOnly;
+    doshost::Fd fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName,
+                                              writable ? O_RDWR : O_RDONLY);
+    if (!fd.valid() && writable && cannotWrite(errno)) {
+      writable = false;
+      fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName, O_RDONLY);
+    }
+    if (!fd.valid()) doshost::raiseErrno(errno);
+    return RecordFile(std::move(fd), writable, std::move(where.room));
+  }
+  if (where.readOnly) throw MachineError(err::kWriteProtected);
+  const std::string hostName = doshost::hostNameOf(where.name);
+  doshost::Fd fd(openat(where.dir.get(), hostName.c_str(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+  if (!fd.valid()) doshost::raiseErrno(errno);
+  return RecordFile(std::move(fd), true, std::move(where.room));
+}
+
+void RecordFile::bind(const std::vector<int>& widths) {
+  if (std::any_of(widths.begin(), widths.end(), [](int w) { return w < 0; })) {
+    throw MachineError(err::kIllegalCall);
+  }
+  if (std::accumulate(widths.begin(), widths.end(), int64_t{0}) > kRecordBytes) {
+    throw MachineError(err::kFieldOverflow);
+  }
+  fields_.clear();
+  int offset = 0;
+  for (int w : widths) {
+    fields_.push_back({offset, w});
+    offset += w;
+  }
+}
+
+const RecordFile::Field& RecordFile::field(int index) const {
+  if (index < 0 || index >= static_cast<int>(fields_.size())) {
+    throw MachineError(err::kIllegalCall);
+  }
+  return fields_[index];
+}
+
+void RecordFile::leftFill(int index, std::string_view text) {
+  const Field& f = field(index);
+  const size_t n = std::min(text.size(), static_cast<size_t>(f.width));
+  uint8_t* start = buffer_.data() + f.offset;
+  std::copy_n(bytesOf(text), n, start);
+  std::fill(start + n, start + f.width, kBlank);
+}
+
+void RecordFile::rightFill(int index, std::string_view text) {
+  const Field& f = field(index);
+  const size_t n = std::min(text.size(), static_cast<size_t>(f.width));
+  uint8_t* start = buffer_.data() + f.offset;
+  std::fill(start, start + (f.width - n), kBlank);
+  std::copy_n(bytesOf(text), n, start + (f.width - n));
+}
+
+std::string RecordFile::fieldText(int index) const {
+  const Field& f = field(index);
+  return std::string(buffer_.begin() + f.offset, buffer_.begin() + f.offset + f.width);
+}
+
+uint64_t RecordFile::size() const {
+  if (!size_) {
+    struct stat st {};
+    if (fstat(file_.get(), &st) != 0) doshost::raiseErrno(errno);
+    size_ = static_cast<uint64_t>(st.st_size);
+  }
+  return *size_;
+}
+
+void RecordFile::driveChanged() {
+  size_.reset();
+  driveUsed_.reset();
+  aheadBytes_ = 0;
+}
+
+void RecordFile::undoGrowth(uint64_t before) {
+  // Best effort: if this fails too, the file keeps the part of the record that was written.
+  if (ftruncate(file_.get(), static_cast<off_t>(before)) == 0) {
+    size_ = before;
+  } else {
+    size_.reset();
+  }
+}
+
+// Each record goes to the host file at once, so that a failing write fails at its own record.
+void RecordFile::write(int64_t record) {
+  checkRecordNumber(record);
+  if (!writable_) throw MachineError(err::kWriteProtected);
+  const uint64_t before = size();
+  const uint64_t offset = recordOffset(record);
+  const uint64_t after = std::max(before, offset + kRecordBytes);
+  room_.ensure(before, after, driveUsed_);
+  aheadBytes_ = 0;  // what was read ahead may be this record's old bytes
+
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = pwrite(file_.get(), buffer_.data() + done, buffer_.size() - done,
+                             static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int e = n < 0 ? errno : EIO;
+      driveUsed_.reset();
+      undoGrowth(before);
+      doshost::raiseErrno(e);
+    }
+    done += static_cast<size_t>(n);
+  }
+  size_ = after;
+  last_ = record;
+}
+
+void RecordFile::writeRun(int64_t first, std::span<const uint8_t> records) {
+  const auto count = static_cast<int64_t>(records.size() / kRecordBytes);
+  if (count == 0) return;
+  checkRecordNumber(first);
+  checkRecordNumber(first + count - 1);
+  if (!writable_) throw MachineError(err::kWriteProtected);
+  const uint64_t start = recordOffset(first);
+  // The size before each record, as record writes one by one would find it.
+  const auto sizeBefore = [&, original = size()](int64_t i) {
+    return i == 0 ? original : std::max(original, start + static_cast<uint64_t>(i) * kRecordBytes);
+  };
+  // Records as far as the drive has room for; the one that has none fails after them.
+  int64_t fit = 0;
+  std::optional<MachineError> full;
+  for (; fit < count; ++fit) {
+    try {
+      room_.ensure(sizeBefore(fit), sizeBefore(fit + 1), driveUsed_);
+    } catch (const MachineError& e) {
+      full = e;
+      break;
+    }
+  }
+  aheadBytes_ = 0;  // what was read ahead may be these records' old bytes
+  const auto recordAt = [&](int64_t i) { return records.subspan(i * kRecordBytes, kRecordBytes); };
+
+  const size_t bytes = static_cast<size_t>(fit) * kRecordBytes;
+  size_t done = 0;
+  while (done < bytes) {
+    const ssize_t n =
+        pwrite(file_.get(), records.data() + done, bytes - done, static_cast<off_t>(start + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // The records before the one the write stopped in are written; that one is undone.
+      const int e = n < 0 ? errno : EIO;
+      const auto failed = static_cast<int64_t>(done / kRecordBytes);
+      const auto rec = recordAt(failed);
+      std::copy(rec.begin(), rec.end(), buffer_.begin());
+      if (failed > 0) last_ = first + failed - 1;
+      driveUsed_.reset();
+      undoGrowth(sizeBefore(failed));
+      doshost::raiseErrno(e);
+    }
+    done += static_cast<size_t>(n);
+  }
+  const auto rec = recordAt(full ? fit : count - 1);
+  std::copy(rec.begin(), rec.end(), buffer_.begin());
+  if (fit > 0) {
+    size_ = sizeBefore(fit);
+    last_ = first + fit - 1;
+  }
+  if (full) throw *full;
+}
+
+void RecordFile::read(int64_t record) {
+  checkRecordNumber(record);
+  const uint64_t offset = recordOffset(record);
+  if (!aheadHolds(offset)) readAhead(offset);
+  if (aheadHolds(offset)) {
+    std::copy_n(ahead_.get() + (offset - aheadOffset_), kRecordBytes, buffer_.begin());
+  } else {
+    readDirect(offset);  // a last, partial record, or what the read ahead could not get
+  }
+  last_ = record;
+}
+
+bool RecordFile::aheadHolds(uint64_t offset) const {
+  return offset >= aheadOffset_ && offset - aheadOffset_ + kRecordBytes <= aheadBytes_;
+}
+
+// A failure here is not reported: the direct read of the record meets it and reports it at that
+// record.
+void RecordFile::readAhead(uint64_t offset) {
+  // Left uninitialised like make_unique_for_overwrite, which older standard libraries lack.
+  if (!ahead_) ahead_.reset(new uint8_t[kReadAheadBytes]);
+  aheadOffset_ = offset;
+  ssize_t n;
+  do {
+    n = pread(file_.get(), ahead_.get(), kReadAheadBytes, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  aheadBytes_ = n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+void RecordFile::readDirect(uint64_t offset) {
+  buffer_.fill(0);
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = pread(file_.get(), buffer_.data() + done, buffer_.size() - done,
+                            static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) doshost::raiseErrno(errno);
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done == 0) throw MachineError(err::kInputPastEnd);
+}
+
+double RecordFile::recordCount() const {
+  return static_cast<double>((size() + kRecordBytes - 1) / kRecordBytes);
+}
+
+}  // namespace vd

@@ -1,0 +1,86 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/drive.h"
+#include "platform/dos/host_folder.h"
+
+namespace vd {
+
+constexpr int64_t kFirstRecord = 1;
+constexpr int64_t kRecordLimit = int64_t{1} << 24;  // record numbers stay below 2^24
+
+// An open record file: its host file, its 256-byte record buffer with the field bindings over
+// it, and the number of the record last read or written.
+class RecordFile {
+ public:
+  // Opens the file at `where`, creating it empty if missing. An existing file that cannot be
+  // written (read-only drive or host file) opens for reading; its writes raise 61.
+  static RecordFile open(Location where);
+
+  // Binds fields of the given widths one after the other from byte 0; 50 if they pass the
+  // record's end.
+  void bind(const std::vector<int>& widths);
+  // Fields are counted from 0 in the order bound; another index raises 5.
+  void leftFill(int field, std::string_view text);
+  void rightFill(int field, std::string_view text);
+  std::string fieldText(int field) const;
+
+  // Record numbers below 1 raise 5, those of 2^24 or more raise 6.
+  void write(int64_t record);
+  // See Dos::recordWriteRun.
+  void writeRun(int64_t first, std::span<const uint8_t> records);
+  void read(int64_t record);
+  double recordCount() const;
+  double lastRecord() const { return static_cast<double>(last_); }
+  const std::array<uint8_t, kRecordBytes>& buffer() const { return buffer_; }
+
+  // Something other than this file's record writes may change the drive (or this file): what is
+  // kept about them is measured again when next needed.
+  void driveChanged();
+
+  // True if both are the same host file.
+  bool sameFile(const RecordFile& other) const {
+    return device_ == other.device_ && inode_ == other.inode_;
+  }
+
+ private:
+  struct Field {
+    int offset;
+    int width;
+  };
+
+  RecordFile(doshost::Fd file, bool writable, DriveRoom room);
+  const Field& field(int index) const;
+  uint64_t size() const;
+  void undoGrowth(uint64_t before);  // after a failed write
+  bool aheadHolds(uint64_t offset) const;
+  void readAhead(uint64_t offset);
+  void readDirect(uint64_t offset);
+
+  doshost::Fd file_;
+  bool writable_;
+  DriveRoom room_;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
+  // While the file is open it changes only through this object, so its size is kept rather than
+  // asked for at every record; driveChanged() covers the other writers we know of.
+  mutable std::optional<uint64_t> size_;
+  std::optional<uint64_t> driveUsed_;  // see DriveRoom::ensure
+  std::array<uint8_t, kRecordBytes> buffer_{};
+  std::vector<Field> fields_;
+  int64_t last_ = 0;
+  // Records read ahead: file bytes aheadOffset_ .. aheadOffset_ + aheadBytes_ - 1.
+  std::unique_ptr<uint8_t[]> ahead_;  // kReadAheadBytes once the first record is read
+  uint64_t aheadOffset_ = 0;
+  size_t aheadBytes_ = 0;
+};
+
+}  // namespace vd
