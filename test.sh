@@ -6,7 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/packages.sh
 # The browser build and its test's driver, which the suite then runs.
-tools/build_web.sh >/dev/null
+if ! web_log=$(tools/build_web.sh 2>&1); then
+  echo "$web_log" >&2
+  exit 1
+fi
 if [ ! tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ]; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -89,7 +89,8 @@ void WebPort::presentWhenDue() {
   const int64_t now = nowMicros();
   if (now < nextFrame_) return;
   nextFrame_ = now + kFrameMicros;
-  composer_.compose(*machine_, *frame_, (now / kBlinkMicros) % 2 == 0);
+  composer_.compose(*machine_, *frame_, (now / kBlinkMicros) % 2 == 0,
+                    Composer::cursorPhaseAt(now));
   if (!firstFrame_ && *frame_ == *shown_) return;
   std::transform(frame_->begin(), frame_->end(), rgba_->begin(), canvasPixel);
   pagePresent(reinterpret_cast<const uint8_t*>(rgba_->data()));
