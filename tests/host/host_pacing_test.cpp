@@ -101,6 +101,9 @@ class PacedHost : public HostPort {
 // With the right button held the brush stamps at the pace its delay gives: SP = 100 is 101
 // steps of 100 us, so 100 stamps take about a second.
 TEST(HostPacing, HundredStampsAtDelayHundredTakeOneSecond) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a real-time pace: the sanitizers slow each stamp past what the delay allows";
+#endif
   PacedHost host;
   Machine m(host);
   host.m_ = &m;
