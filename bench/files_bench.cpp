@@ -38,7 +38,7 @@ class ScriptHost : public HostPort {
       if (++idle_ > kStarvedQueries) throw std::runtime_error("the program asks for more input");
       return;
     }
-    m_->keys.type(chunk_);
+    m_->keys.typeText(chunk_);
     chunk_.clear();
   }
   void pause(int64_t micros) override { now_ += micros; }

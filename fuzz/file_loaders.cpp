@@ -71,7 +71,7 @@ class AnsweringHost : public HostPort {
     for (int k : held_) m_->keys.setKey(k, false);
     held_ = answers_.front().held;
     for (int k : held_) m_->keys.setKey(k, true);
-    m_->keys.type(answers_.front().typed);
+    m_->keys.typeText(answers_.front().typed);
     answers_.pop_front();
   }
   void forgetAnswers() {
