@@ -7,6 +7,7 @@
 #include "convert/export_command.h"
 #include "convert/import_command.h"
 #include "convert/tiles_command.h"
+#include "platform/exit_status.h"
 
 namespace vd {
 namespace {
@@ -57,13 +58,13 @@ std::optional<int> runSubcommand(std::span<const std::string_view> args, std::os
     const auto rest = args.subspan(1);
     if (rest.size() == 1 && rest[0] == kHelp) {
       out << kUsage.substr(1);
-      return kConverted;
+      return kExitOk;
     }
     try {
       return s.run(rest, out, err);
     } catch (const UsageError& e) {
       err << "veldran " << s.name << ": " << e.what() << "\nTry 'veldran --help'.\n";
-      return kWrongCommandLine;
+      return kExitBadCommandLine;
     }
   }
   return std::nullopt;
