@@ -30,7 +30,7 @@ constexpr std::string_view kUsage =
     "      a sheet of the 32 tiles of a pattern file, numbered, magnified (default 8)\n"
     "\n"
     "  A subcommand exits with 0 when all went well, 1 when a file could not be converted\n"
-    "  (a batch goes on with the others), 2 for a wrong command line.\n";
+    "  (a batch goes on with the others), 64 for a wrong command line.\n";
 
 using Runner = int (*)(std::span<const std::string_view>, std::ostream&, std::ostream&);
 

@@ -105,7 +105,7 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrong) {
   }
 }
 
-// The program itself: a wrong option exits with status 2, --version and --help with 0.
+// The program itself: a wrong option exits with status 64, --version and --help with 0.
 TEST(CommandLine, ExitStatusOfTheProgram) {
   const std::string bin = VELDRAN_BIN;
   if (!std::filesystem::exists(bin)) GTEST_SKIP() << bin << " is not built";
