@@ -27,10 +27,9 @@ constexpr int kBaselineRuns = 51;
 // Types one chunk whenever the typed-key queue is empty; time moves only with pauses.
 class ScriptHost : public HostPort {
  public:
-  void attach(Machine& m) { m_ = &m; }
   void feed(std::string chunk) { chunk_ = std::move(chunk); }
-  void inputQuery() override {
-    if (!m_ || m_->keys.hasTyped()) {
+  void inputQuery(Machine& machine) override {
+    if (machine.keys.hasTyped()) {
       idle_ = 0;
       return;
     }
@@ -38,15 +37,14 @@ class ScriptHost : public HostPort {
       if (++idle_ > kStarvedQueries) throw std::runtime_error("the program asks for more input");
       return;
     }
-    m_->keys.typeText(chunk_);
+    machine.keys.typeText(chunk_);
     chunk_.clear();
   }
-  void pause(int64_t micros) override { now_ += micros; }
+  void pause(Machine& /*machine*/, int64_t micros) override { now_ += micros; }
   int64_t nowMicros() const override { return now_; }
 
  private:
   static constexpr long kStarvedQueries = 1000000;
-  Machine* m_ = nullptr;
   std::string chunk_;
   long idle_ = 0;
   int64_t now_ = 0;
@@ -54,7 +52,6 @@ class ScriptHost : public HostPort {
 
 struct Painter {
   Painter(const fs::path& drive, std::optional<uint64_t> capacity) {
-    host.attach(m);
     m.dos.mapDrive('A', {drive, false, capacity});
     p.palette.loadDefault();
     Page& picture = m.gfx.page(0);

@@ -50,14 +50,13 @@ class AnsweringHost : public HostPort {
     std::vector<int> held;
   };
 
-  void attach(Machine& m) { m_ = &m; }
   void answer(std::string typed, std::vector<int> held = {}) {
     answers_.push_back({std::move(typed), std::move(held)});
   }
 
-  void inputQuery() override {
+  void inputQuery(Machine& machine) override {
     now_ += kQueryMicros;
-    if (m_->keys.hasTyped()) {
+    if (machine.keys.hasTyped()) {
       idle_ = 0;
       return;
     }
@@ -68,10 +67,10 @@ class AnsweringHost : public HostPort {
     }
     if (idle_ < kIdleQueries) return;
     idle_ = 0;
-    for (int k : held_) m_->keys.setKey(k, false);
+    for (int k : held_) machine.keys.setKey(k, false);
     held_ = answers_.front().held;
-    for (int k : held_) m_->keys.setKey(k, true);
-    m_->keys.typeText(answers_.front().typed);
+    for (int k : held_) machine.keys.setKey(k, true);
+    machine.keys.typeText(answers_.front().typed);
     answers_.pop_front();
   }
   void forgetAnswers() {
@@ -79,7 +78,7 @@ class AnsweringHost : public HostPort {
     held_.clear();
     idle_ = 0;
   }
-  void pause(int64_t micros) override { now_ += micros; }
+  void pause(Machine& /*machine*/, int64_t micros) override { now_ += micros; }
   int64_t nowMicros() const override { return now_; }
 
  private:
@@ -87,7 +86,6 @@ class AnsweringHost : public HostPort {
   static constexpr int kIdleQueries = 4;
   static constexpr int kGiveUpQueries = 64;
 
-  Machine* m_ = nullptr;
   std::deque<Answer> answers_;
   std::vector<int> held_;
   int64_t now_ = 0;
@@ -100,7 +98,6 @@ class AnsweringHost : public HostPort {
 class Painter {
  public:
   explicit Painter(const fs::path& driveA) {
-    host.attach(m);
     host.answer("\r");  // ends the title
     p.shell.startup();
     m.dos.mapDrive('A', {driveA, false, std::nullopt});

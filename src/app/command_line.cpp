@@ -31,7 +31,13 @@ constexpr std::string_view kUsage =
     "  --max-virtual-time SECONDS       headless: stop a script after SECONDS of virtual time\n"
     "                                   (exit status 4; default 3600)\n"
     "  --help                           show this text\n"
-    "  --version                        show the version\n";
+    "  --version                        show the version\n"
+    "\n"
+    "Exit status: 0 ended through the quit prompt or the window closed; headless, every expect\n"
+    "held. 1 the window could not be opened; headless, an expect failed. 2 headless, the script\n"
+    "is wrong or unreadable, or a dump could not be written. 3 the program stopped on an error.\n"
+    "4 headless, --max-virtual-time ran out. 64 a wrong option or --key binding. 128 + N ended\n"
+    "by signal N.\n";
 
 struct UsageError {
   std::string message;

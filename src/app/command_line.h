@@ -7,11 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "generated/version.h"
 #include "host/options.h"
 
 namespace vd {
-
-inline constexpr std::string_view kVersionLine = "veldran 2.3";
 
 // Reads the arguments after the program name. Empty, with `error` set, on a wrong option.
 std::optional<Options> parseCommandLine(std::span<const std::string_view> args, std::string& error);

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/painter.h"
 #include "app/window_loader.h"
 #include "convert/subcommands.h"
 #include "host/headless/run_script.h"
 #include "host/sdl/key_binding.h"
 #include "host/termination.h"
+#include "logic/program.h"
+#include "platform/exit_status.h"
 
 namespace {
 
@@ -23,21 +24,23 @@ int run(int argc, char** argv) {
   const std::optional<vd::Options> options = vd::parseCommandLine(args, error);
   if (!options) {
     std::cerr << "veldran: " << error << "\nTry 'veldran --help'.\n";
-    return vd::kExitBadScript;
+    return vd::kExitBadCommandLine;
   }
   if (options->help) {
     std::cout << vd::usageText() << "\nKeys of the window:\n\n";
     vd::printKeyBindings(std::cout);
-    return 0;
+    return vd::kExitOk;
   }
   if (options->version) {
     std::cout << vd::kVersionLine << "\n";
-    return 0;
+    return vd::kExitOk;
   }
-  if (!options->headless) return vd::runWindowModule(*options);
+  // Every host starts the same program the same way.
+  const vd::ProgramMaker painter = vd::makeProgram;
+  if (!options->headless) return vd::runWindowModule(*options, painter);
   const vd::RunLimits limits{options->maxVirtualSeconds * 1'000'000};
   return vd::endingOnSignal([&] {
-    return vd::runScriptFile(options->script, options->drives, vd::painterOn, std::cerr, limits);
+    return vd::runScriptFile(options->script, options->drives, painter, std::cerr, limits);
   });
 }
 

@@ -1,8 +1,8 @@
-#include "app/painter.h"
 #include "host/web/browser_host.h"
+#include "logic/program.h"
 
 // The browser build: the page has mounted the drives before this runs.
 int main() {
-  vd::runInBrowser(vd::painterOn);
+  vd::runInBrowser(vd::makeProgram);
   return 0;
 }

@@ -8,12 +8,11 @@
 #include <system_error>
 
 #include "host/window_module.h"
+#include "platform/exit_status.h"
 
 namespace vd {
 
 namespace {
-constexpr int kExitNoModule = 1;
-
 std::filesystem::path programFolder() {
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -21,7 +20,7 @@ std::filesystem::path programFolder() {
 }
 }  // namespace
 
-int runWindowModule(const Options& options) {
+int runWindowModule(const Options& options, const ProgramMaker& makeProgram) {
   const std::filesystem::path folder = programFolder();
   std::string errors;
   for (const char* sub : kWindowModuleFolders) {
@@ -38,14 +37,14 @@ int runWindowModule(const Options& options) {
       errors = dlerror();
       break;
     }
-    return entry(&options);
+    return entry(&options, &makeProgram);
   }
   if (errors.empty()) errors = std::string(kWindowModuleFile) + " not found beside the program";
   std::fprintf(
       stderr,
       "veldran: cannot load the window (%s); without a window use --headless --script FILE\n",
       errors.c_str());
-  return kExitNoModule;
+  return kExitSetupFailed;
 }
 
 }  // namespace vd

@@ -13,8 +13,8 @@
 #include "convert/palette_source.h"
 #include "convert/picture_export.h"
 #include "convert/subcommand_args.h"
-#include "convert/subcommands.h"
 #include "logic/files/screen_file.h"
+#include "platform/exit_status.h"
 
 namespace vd {
 namespace {
@@ -107,7 +107,7 @@ int runExport(std::span<const std::string_view> args, std::ostream& err) {
       failOn(fs::path(*v), "the output folder does not exist");
   } catch (const ConvertError& e) {
     err << "veldran export: " << e.what() << "\n";
-    return kSomeFailed;
+    return kExitSomeFailed;
   }
   std::vector<fs::path> pictures;
   size_t emptyFolders = 0;  // operands that name a folder without pictures
@@ -139,10 +139,10 @@ int runExport(std::span<const std::string_view> args, std::ostream& err) {
       ++failed;
     }
   }
-  if (failed == 0) return kConverted;
+  if (failed == 0) return kExitOk;
   if (total > 1)
     err << "veldran export: " << failed << " of " << total << " pictures could not be exported\n";
-  return kSomeFailed;
+  return kExitSomeFailed;
 }
 
 }  // namespace vd

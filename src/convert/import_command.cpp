@@ -14,9 +14,9 @@
 #include "convert/screen_stream.h"
 #include "convert/staged_file.h"
 #include "convert/subcommand_args.h"
-#include "convert/subcommands.h"
 #include "logic/files/file_menu.h"
 #include "logic/files/palette_file.h"
+#include "platform/exit_status.h"
 
 namespace vd {
 namespace {
@@ -88,9 +88,9 @@ int runImport(std::span<const std::string_view> args, std::ostream& out, std::os
           << " characters: rename the file to load it)\n";
   } catch (const ConvertError& e) {
     err << "veldran import: " << e.what() << "\n";
-    return kSomeFailed;
+    return kExitSomeFailed;
   }
-  return kConverted;
+  return kExitOk;
 }
 
 }  // namespace vd

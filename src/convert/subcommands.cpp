@@ -7,6 +7,7 @@
 #include "convert/export_command.h"
 #include "convert/import_command.h"
 #include "convert/tiles_command.h"
+#include "platform/exit_status.h"
 
 namespace vd {
 namespace {
@@ -29,7 +30,7 @@ constexpr std::string_view kUsage =
     "      a sheet of the 32 tiles of a pattern file, numbered, magnified (default 8)\n"
     "\n"
     "  A subcommand exits with 0 when all went well, 1 when a file could not be converted\n"
-    "  (a batch goes on with the others), 2 for a wrong command line.\n";
+    "  (a batch goes on with the others), 64 for a wrong command line.\n";
 
 using Runner = int (*)(std::span<const std::string_view>, std::ostream&, std::ostream&);
 
@@ -57,13 +58,13 @@ std::optional<int> runSubcommand(std::span<const std::string_view> args, std::os
     const auto rest = args.subspan(1);
     if (rest.size() == 1 && rest[0] == kHelp) {
       out << kUsage.substr(1);
-      return kConverted;
+      return kExitOk;
     }
     try {
       return s.run(rest, out, err);
     } catch (const UsageError& e) {
       err << "veldran " << s.name << ": " << e.what() << "\nTry 'veldran --help'.\n";
-      return kWrongCommandLine;
+      return kExitBadCommandLine;
     }
   }
   return std::nullopt;

@@ -6,11 +6,9 @@
 
 namespace vd {
 
-// Exit status of a subcommand.
-enum SubcommandStatus { kConverted = 0, kSomeFailed = 1, kWrongCommandLine = 2 };
-
 // Runs `veldran export|import|tiles …` when the first argument names one of them, printing to
-// `out` and `err`; empty when it names none.
+// `out` and `err`; its exit status (kExitOk, kExitSomeFailed, kExitBadCommandLine), or empty when
+// the first argument names none.
 std::optional<int> runSubcommand(std::span<const std::string_view> args, std::ostream& out,
                                  std::ostream& err);
 

@@ -9,9 +9,9 @@
 #include "convert/palette_source.h"
 #include "convert/png_output.h"
 #include "convert/subcommand_args.h"
-#include "convert/subcommands.h"
 #include "convert/tile_sheet.h"
 #include "platform/dos/memory_image.h"
+#include "platform/exit_status.h"
 
 namespace vd {
 namespace {
@@ -39,9 +39,9 @@ int runTiles(std::span<const std::string_view> args, std::ostream& err) {
     writePicture(png, tileSheet(tilesOfPattern(bytes), palette, scale));
   } catch (const ConvertError& e) {
     err << "veldran tiles: " << e.what() << "\n";
-    return kSomeFailed;
+    return kExitSomeFailed;
   }
-  return kConverted;
+  return kExitOk;
 }
 
 }  // namespace vd

@@ -1,14 +1,18 @@
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "engine/private_cells.h"
 #include "engine/work_segment.h"
+#include "generated/version.h"
 
 namespace vd {
 
 namespace {
 
-constexpr std::string_view kIdentification{"VELDRAN2.3\0", seg::kIdentBytes};
+// The identification block: the name, then the version, zero-filled.
+constexpr std::string_view kIdentName = "VELDRAN";
+static_assert(kIdentName.size() + kVersion.size() < seg::kIdentBytes);
 constexpr int kOrderRows = 8;
 
 // The initial image: cells at their start values, every other byte 0.
@@ -37,9 +41,9 @@ std::array<uint8_t, seg::kImageBytes> routineImage() {
   std::array<uint8_t, seg::kImageBytes> image{};
   ImageWriter w(image);
 
-  for (int i = 0; i < seg::kIdentBytes; ++i)
-    w.setByte(static_cast<uint16_t>(seg::kIdentBlock + i),
-              static_cast<uint8_t>(kIdentification[i]));
+  const std::string identification = std::string(kIdentName) + std::string(kVersion);
+  for (size_t i = 0; i < identification.size(); ++i)
+    w.setByte(static_cast<uint16_t>(seg::kIdentBlock + i), static_cast<uint8_t>(identification[i]));
 
   // Parameter cells the logic reads or writes.
   w.setByte(seg::kBlockOriginSelector, 4);

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/program_port.h"
+
 namespace vd {
 
-constexpr int kSegmentBytes = 0x10000;
 constexpr uint16_t kWorkSegment = 0x9000;  // its PC-9801 segment, as the program names it
 
 // Layout of the work segment.

@@ -5,7 +5,7 @@
 
 namespace vd {
 
-void HostPacing::query(bool news, bool busy, int64_t deadline) {
+void HostPacing::query(bool news, bool busy, int64_t deadline, const Wait& wait) {
   const int64_t machineDeadline = wakeBy_;
   wakeBy_ = kNoDeadline;
   if (news || busy) {
@@ -18,10 +18,10 @@ void HostPacing::query(bool news, bool busy, int64_t deadline) {
   }
   const int64_t now = clock_();
   const int64_t until = std::min({deadline, machineDeadline, now + kMaxIdleMicros});
-  if (until > now && wait_(until - now)) quietQueries_ = 0;
+  if (until > now && wait(until - now)) quietQueries_ = 0;
 }
 
-void HostPacing::pause(int64_t micros) {
+void HostPacing::pause(int64_t micros, const Wait& wait) {
   const int64_t now = clock_();
   const int64_t end = (now - pauseEnd_ <= kCatchUpMicros ? pauseEnd_ : now) + micros;
   pauseEnd_ = end;
@@ -29,7 +29,7 @@ void HostPacing::pause(int64_t micros) {
     const int64_t left = end - clock_();
     if (left <= 0) return;
     if (left > kSpinMicros) {
-      wait_(left - kSpinMicros);
+      wait(left - kSpinMicros);
     } else {
       std::this_thread::yield();
     }

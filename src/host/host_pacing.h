@@ -26,19 +26,19 @@ class HostPacing {
   // that waking late from one does not make a run of pauses (the brush delay) lose its pace.
   static constexpr int64_t kCatchUpMicros = 3'000;
 
-  HostPacing(Clock clock, Wait wait) : clock_(std::move(clock)), wait_(std::move(wait)) {}
+  explicit HostPacing(Clock clock) : clock_(std::move(clock)) {}
 
   // At an input query, after the host took its events: `news` whether any came, `busy` whether
-  // the machine has input it acts on at every pass. May sleep until `deadline` at the latest.
-  void query(bool news, bool busy, int64_t deadline);
-  // A pause of `micros`, ending at its deadline.
-  void pause(int64_t micros);
+  // the machine has input it acts on at every pass. May sleep in `wait` until `deadline` at the
+  // latest.
+  void query(bool news, bool busy, int64_t deadline, const Wait& wait);
+  // A pause of `micros`, ending at its deadline, spent in `wait`.
+  void pause(int64_t micros, const Wait& wait);
   // The machine needs an input query no later than `at` (a time limit running out).
   void wakeBy(int64_t at);
 
  private:
   Clock clock_;
-  Wait wait_;
   int quietQueries_ = 0;
   int64_t wakeBy_ = kNoDeadline;
   int64_t pauseEnd_ = std::numeric_limits<int64_t>::min() / 2;  // the last pause's deadline

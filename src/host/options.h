@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,8 +10,8 @@ namespace vd {
 
 // Everything the command line sets.
 struct Options {
-  std::map<char, DriveConfig> drives;  // 'A'..'C'
-  int scale = 0;                       // whole window scale; 0 = the largest that fits
+  DriveMap drives;  // 'A'..'C'
+  int scale = 0;    // whole window scale; 0 = the largest that fits
   bool fullscreen = false;
   bool aspect = false;  // show the 640 x 400 screen at 4:3, as on the PC-9801's monitor
   // --key rebinds in order: (host key name, PC-98 key name); the PC-98 names are checked here,

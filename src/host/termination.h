@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/exit_status.h"
 
 namespace vd {
 
@@ -11,8 +12,7 @@ void catchTerminationSignals();
 struct Terminated {
   int signal;
   // The exit status of a program ended by a signal.
-  int exitStatus() const { return kSignalStatusBase + signal; }
-  static constexpr int kSignalStatusBase = 128;
+  int exitStatus() const { return kExitSignalBase + signal; }
 };
 
 // Throws Terminated if a termination signal has come.

@@ -1,5 +1,6 @@
 #pragma once
 #include "host/options.h"
+#include "platform/program_port.h"
 
 namespace vd {
 
@@ -10,7 +11,8 @@ inline constexpr const char* kWindowModuleFile = "veldran-window.so";
 // build tree) and in the installed layout.
 inline constexpr const char* kWindowModuleFolders[] = {".", "../lib/veldran"};
 inline constexpr const char* kWindowEntryName = "veldran_run_window";
-// The module's entry: runWindow (host/sdl/window_host.h).
-using WindowEntry = int (*)(const Options* options);
+// The module's entry: runWindow (host/sdl/window_host.h). The program comes from the caller, so
+// that the module holds no logic of its own.
+using WindowEntry = int (*)(const Options* options, const ProgramMaker* makeProgram);
 
 }  // namespace vd

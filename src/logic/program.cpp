@@ -22,7 +22,7 @@ void Program::run() {
   }
 }
 
-const uint8_t* Program::segment() const { return state_->seg.bytes().data(); }
+std::span<const uint8_t> Program::segment() const { return state_->seg.bytes(); }
 
 void Program::paletteLevels(int entry, int& r, int& g, int& b) const {
   const auto& e = state_->palette.PAL[entry];

@@ -1,5 +1,8 @@
 #pragma once
+#include <span>
+
 #include "platform/machine.h"
+#include "platform/program_port.h"
 
 namespace vd {
 
@@ -16,7 +19,7 @@ class Program {
   Program& operator=(const Program&) = delete;
   void run();
   // The work segment, for dumps and tests.
-  const uint8_t* segment() const;
+  std::span<const uint8_t> segment() const;
   // Palette levels (red, green, blue) of the program's palette table, for dumps.
   void paletteLevels(int entry, int& r, int& g, int& b) const;
 
@@ -24,7 +27,10 @@ class Program {
   ProgramState* state_;  // owned
 };
 
-// Thrown by a host from an input query to end the program at once (script end, window gone).
-struct HostStop {};
+// The painter on a host's machine, as the hosts start it.
+ProgramHooks makeProgram(Machine& machine);
+
+// The paint size, bank and tile as the work segment holds them.
+PainterGlance painterGlance(std::span<const uint8_t> segment);
 
 }  // namespace vd

@@ -58,13 +58,13 @@ void ScreenOps::modeByColourUnderPointer() {
 
 void ScreenOps::delaySteps(float n) {
   const int64_t steps = n < 0 ? 1 : static_cast<int64_t>(n) + 1;
-  p_.m.host.pause(steps * kDelayStepMicros);
+  p_.m.pause(steps * kDelayStepMicros);
   p_.m.breathe();
 }
 
 void ScreenOps::shortBeep() {
   p_.m.setBuzzer(true);
-  p_.m.host.pause(kBeepPasses * kBeepPassMicros);
+  p_.m.pause(kBeepPasses * kBeepPassMicros);
   p_.m.setBuzzer(false);
 }
 

@@ -24,7 +24,7 @@ const std::string& overflowText() {
 
 }  // namespace
 
-Machine::Machine(HostPort& h) : host(h) {}
+Machine::Machine(HostPort& h) : host_(h) {}
 
 bool Machine::serviceStop() {
   if (!stopPending_ || !stopArmed_ || inStopHandler_ || !stopHandler_) return false;
@@ -42,7 +42,7 @@ bool Machine::serviceStop() {
 }
 
 void Machine::query() {
-  host.inputQuery();
+  host_.inputQuery(*this);
   serviceStop();
 }
 
@@ -61,7 +61,7 @@ std::string Machine::inkey() {
 std::string Machine::keyWait(int n) {
   std::string got;
   while (static_cast<int>(got.size()) < n) {
-    host.inputQuery();
+    host_.inputQuery(*this);
     if (serviceStop()) {
       got.clear();  // an interrupted wait starts again
       continue;
@@ -109,21 +109,21 @@ void Machine::setTimeLimit(int tenths) {
 
 void Machine::setBuzzer(bool on) {
   buzzer_ = on;
-  host.buzzer(on);
+  host_.buzzer(on);
 }
 
 Machine::LineResult Machine::editLine(std::string& line) {
   line.clear();
   const int limit = timeLimit_;
-  const int64_t deadline = host.nowMicros() + limit * kMicrosPerTenth;
+  const int64_t deadline = now() + limit * kMicrosPerTenth;
   // The first byte of a double-byte character, echoed once its second byte is there; the wait
   // for that byte keeps to the time limit and the STOP event like any other.
   int lead = -1;
   for (;;) {
-    if (limit > 0) host.wakeBy(deadline);
-    host.inputQuery();
+    if (limit > 0) host_.wakeBy(deadline);
+    host_.inputQuery(*this);
     if (serviceStop()) return LineResult::kRestart;
-    if (limit > 0 && host.nowMicros() >= deadline) return LineResult::kTimeout;
+    if (limit > 0 && now() >= deadline) return LineResult::kTimeout;
     std::optional<uint8_t> c = keys.takeTyped();
     if (!c) continue;
     if (lead >= 0) {

@@ -17,11 +17,16 @@ namespace vd {
 
 // The emulated PC-9801: its devices and the services the program calls. Every service first
 // gives a pending STOP event to the STOP handler; input queries also give the host its turn.
+// The host is the machine's own: the program reaches time, pauses and the host's turn only
+// through the services below.
+//
+// Any service may be left by an exception, and keeps the machine sound when it is: MachineError
+// from a failing service, HostStop (platform/exit_status.h) from the host at an input query, and
+// the program's own jumps (logic/jumps.h) thrown from the STOP handler a service runs.
 class Machine {
  public:
   explicit Machine(HostPort& host);
 
-  HostPort& host;
   Graphics gfx;
   TextLayer text;
   Keyboard keys;
@@ -56,21 +61,34 @@ class Machine {
 
   void setBuzzer(bool on);
   bool buzzerOn() const { return buzzer_; }
+  // Microseconds since the machine started, on the host's clock.
+  int64_t now() const { return host_.nowMicros(); }
   // The 100 Hz timer tick.
-  int64_t ticks() const { return host.nowMicros() / 10000; }
+  int64_t ticks() const { return now() / 10000; }
+  // A calibrated pause (brush delay steps, short beeps).
+  void pause(int64_t micros) { host_.pause(*this, micros); }
+  // The program needs its next input query no later than `micros` (see now()).
+  void wakeBy(int64_t micros) { host_.wakeBy(micros); }
 
   // For long computations without input queries: the host may take its events, and a pending
   // STOP reaches its handler.
   void breathe() {
-    host.breathe();
+    host_.breathe(*this);
     serviceStop();
   }
   // As breathe(), running `beforeStop` first when a STOP is about to reach its handler.
   template <typename F>
   void breathe(F&& beforeStop) {
-    host.breathe();
+    host_.breathe(*this);
     if (stopPending_ && stopArmed_ && !inStopHandler_ && stopHandler_) beforeStop();
     serviceStop();
+  }
+  // For work that must stop cleanly on STOP rather than be unwound by its handler (a listing):
+  // the host may take its events; true when a STOP is pending. The handler runs at the next
+  // input query.
+  bool breatheAndPollStop() {
+    host_.breathe(*this);
+    return stopPending_;
   }
 
  private:
@@ -80,6 +98,7 @@ class Machine {
   bool promptedLine(std::string_view prompt, bool questionMark, std::string& line);
   void query();
 
+  HostPort& host_;
   bool stopPending_ = false;
   bool stopArmed_ = false;
   bool inStopHandler_ = false;

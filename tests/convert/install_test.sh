@@ -24,6 +24,9 @@ warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/veldran.1" 2>&1
 [ -z "$warnings" ] || fail "man page warnings: $warnings"
 MANWIDTH=80 man -l "$prefix/share/man/man1/veldran.1" 2>/dev/null | grep -q "veldran import IN.png" ||
   fail "the man page does not render its subcommands"
+version=$("$prefix/bin/veldran" --version)
+grep -q "^\.TH VELDRAN 1 .* \"$version\" " "$prefix/share/man/man1/veldran.1" ||
+  fail "the man page does not name the program's version ($version)"
 desktop-file-validate "$prefix/share/applications/veldran.desktop" || fail "desktop entry invalid"
 file "$prefix/share/icons/hicolor/48x48/apps/veldran.png" | grep -q "PNG image data, 48 x 48" ||
   fail "the icon is not a 48 x 48 PNG"

@@ -16,12 +16,12 @@ namespace {
 struct ScriptEnd {};
 class ScriptHost : public HostPort {
  public:
-  void inputQuery() override {
+  void inputQuery(Machine& /*machine*/) override {
     if (keys == nullptr || keys->hasTyped()) return;
     if (next == script.size()) throw ScriptEnd{};
     keys->type(script.substr(next++, 1));
   }
-  void pause(int64_t) override {}
+  void pause(Machine&, int64_t) override {}
   int64_t nowMicros() const override { return 0; }
 
   Keyboard* keys = nullptr;

@@ -105,7 +105,7 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrong) {
   }
 }
 
-// The program itself: a wrong option exits with status 2, --version and --help with 0.
+// The program itself: a wrong option exits with status 64, --version and --help with 0.
 TEST(CommandLine, ExitStatusOfTheProgram) {
   const std::string bin = VELDRAN_BIN;
   if (!std::filesystem::exists(bin)) GTEST_SKIP() << bin << " is not built";
@@ -115,9 +115,10 @@ TEST(CommandLine, ExitStatusOfTheProgram) {
   };
   EXPECT_EQ(status("--version"), 0);
   EXPECT_EQ(status("--help"), 0);
-  EXPECT_EQ(status("--scale 0x"), 2);
-  EXPECT_EQ(status("--scale 0 --version"), 2);
-  EXPECT_EQ(status("--headless"), 2);
+  EXPECT_EQ(status("--scale 0x"), 64);
+  EXPECT_EQ(status("--scale 0 --version"), 64);
+  EXPECT_EQ(status("--headless"), 64);
+  EXPECT_EQ(status("--key NoSuchKey=A"), 64);  // the window checks its host key names
   EXPECT_EQ(status("--headless --script /nonexistent/t.vds"), 2);
   EXPECT_EQ(status("--headless --script /dev/zero"), 2);  // refused at 16 MB
 }

@@ -15,14 +15,14 @@ namespace {
 struct FakeTime {
   int64_t now = 0;
   std::vector<int64_t> waits;
-  HostPacing pacing{[this] { return now; },
-                    [this](int64_t micros) {
-                      waits.push_back(micros);
-                      now += micros;
-                      return false;
-                    }};
+  HostPacing pacing{[this] { return now; }};
+  HostPacing::Wait wait = [this](int64_t micros) {
+    waits.push_back(micros);
+    now += micros;
+    return false;
+  };
   void quietQueries(int n, int64_t deadline) {
-    for (int i = 0; i < n; ++i) pacing.query(false, false, deadline);
+    for (int i = 0; i < n; ++i) pacing.query(false, false, deadline, wait);
   }
 };
 
@@ -45,7 +45,7 @@ TEST(HostPacing, QuietQueriesSleepUntilTheNearestDeadline) {
     t.quietQueries(HostPacing::kQuietQueriesBeforeSleeping, c.hostDeadline);
     EXPECT_TRUE(t.waits.empty()) << c.what << ": slept before the quiet lasted";
     if (c.machineDeadline != none) t.pacing.wakeBy(c.machineDeadline);
-    t.pacing.query(false, c.busy, c.hostDeadline);
+    t.pacing.query(false, c.busy, c.hostDeadline, t.wait);
     EXPECT_EQ(t.waits, c.waits) << c.what;
   }
 }
@@ -53,7 +53,7 @@ TEST(HostPacing, QuietQueriesSleepUntilTheNearestDeadline) {
 TEST(HostPacing, AnEventStartsTheQuietAgain) {
   FakeTime t;
   t.quietQueries(HostPacing::kQuietQueriesBeforeSleeping, 1000);
-  t.pacing.query(true, false, 1000);
+  t.pacing.query(true, false, 1000, t.wait);
   t.quietQueries(HostPacing::kQuietQueriesBeforeSleeping, 1000);
   EXPECT_TRUE(t.waits.empty());
 }
@@ -62,13 +62,12 @@ TEST(HostPacing, APauseSleepsToItsLastStretchAndEndsAtItsDeadline) {
   int64_t now = 0;
   std::vector<int64_t> waits;
   // Each look at the clock moves it on a little, as spinning does.
-  HostPacing pacing([&] { return now += 10; },
-                    [&](int64_t micros) {
-                      waits.push_back(micros);
-                      now += micros;
-                      return true;  // an event ends no pause early
-                    });
-  pacing.pause(10'000);
+  HostPacing pacing([&] { return now += 10; });
+  pacing.pause(10'000, [&](int64_t micros) {
+    waits.push_back(micros);
+    now += micros;
+    return true;  // an event ends no pause early
+  });
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_NEAR(waits[0], 10'000 - HostPacing::kSpinMicros, 20);
   EXPECT_GE(now, 10'000);
@@ -78,24 +77,25 @@ TEST(HostPacing, APauseSleepsToItsLastStretchAndEndsAtItsDeadline) {
 // A host on real time that sleeps as the window does.
 class PacedHost : public HostPort {
  public:
-  void inputQuery() override { pacing_.query(false, m_ && m_->mouse.anyButtonDown(), kNever); }
-  void pause(int64_t micros) override { pacing_.pause(micros); }
+  void inputQuery(Machine& m) override {
+    pacing_.query(false, m.mouse.anyButtonDown(), kNever, sleep);
+  }
+  void pause(Machine&, int64_t micros) override { pacing_.pause(micros, sleep); }
   int64_t nowMicros() const override {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                  start_)
         .count();
   }
   void wakeBy(int64_t micros) override { pacing_.wakeBy(micros); }
-  Machine* m_ = nullptr;
 
  private:
   static constexpr int64_t kNever = HostPacing::kNoDeadline;
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  HostPacing pacing_{[this] { return nowMicros(); },
-                     [](int64_t micros) {
-                       std::this_thread::sleep_for(std::chrono::microseconds(micros));
-                       return false;
-                     }};
+  HostPacing pacing_{[this] { return nowMicros(); }};
+  const HostPacing::Wait sleep = [](int64_t micros) {
+    std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    return false;
+  };
 };
 
 // With the right button held the brush stamps at the pace its delay gives: SP = 100 is 101
@@ -106,7 +106,6 @@ TEST(HostPacing, HundredStampsAtDelayHundredTakeOneSecond) {
 #endif
   PacedHost host;
   Machine m(host);
-  host.m_ = &m;
   ProgramState p(m);
   p.paint.R = 5;
   p.paint.apply();
@@ -129,12 +128,12 @@ namespace {
 TEST(HostPacing, PausesInARowKeepTheirPaceWhenOneEndsLate) {
   int64_t now = 0;
   const int64_t late = 2'000;
-  HostPacing pacing([&] { return now; },
-                    [&](int64_t micros) {
-                      now += micros + late;  // every sleep overshoots
-                      return false;
-                    });
-  for (int i = 0; i < 100; ++i) pacing.pause(10'000);
+  HostPacing pacing([&] { return now; });
+  const HostPacing::Wait overshooting = [&](int64_t micros) {
+    now += micros + late;  // every sleep overshoots
+    return false;
+  };
+  for (int i = 0; i < 100; ++i) pacing.pause(10'000, overshooting);
   EXPECT_LE(now, 100 * 10'000 + late);
 }
 

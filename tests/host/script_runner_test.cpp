@@ -84,10 +84,10 @@ TEST_F(ScriptRunnerTest, CommandsRunAtInputQueriesOnTheVirtualClock) {
   const int status = run("type \"a\"\nwait 5\ntype \"b\"\nwait 1\n", [&](Machine& m) {
     for (;;) {
       const std::string k = m.inkey();
-      if (!k.empty()) seen.emplace_back(m.host.nowMicros(), k);
+      if (!k.empty()) seen.emplace_back(m.now(), k);
     }
   });
-  EXPECT_EQ(status, kExitAllHeld);
+  EXPECT_EQ(status, kExitOk);
   ASSERT_EQ(seen.size(), 2u);
   // The first commands run at the first query (clock 0), which then takes 10 us.
   EXPECT_EQ(seen[0], std::make_pair(int64_t{10}, std::string("a")));
@@ -99,7 +99,7 @@ TEST_F(ScriptRunnerTest, PausesAdvanceTheClock) {
   int queries = 0;
   run("wait 2500\n", [&](Machine& m) {
     for (;;) {
-      m.host.pause(1'000'000);
+      m.pause(1'000'000);
       ++queries;
       m.inkey();
     }
@@ -130,7 +130,7 @@ TEST_F(ScriptRunnerTest, KeysStayDownUntilReleased) {
     uint8_t last = 0xFF;
     for (;;) {
       const uint8_t g = m.scanGroup(group::kModifiers);
-      if (g != last) changes.emplace_back(m.host.nowMicros(), g);
+      if (g != last) changes.emplace_back(m.now(), g);
       last = g;
     }
   });
@@ -181,8 +181,7 @@ TEST_F(ScriptRunnerTest, MouseStaysInItsRangeAndClickHoldsTheButton) {
         for (;;) {
           m.inkey();  // one query, then a consistent look at the mouse
           const Mouse& mouse = m.mouse;
-          const Sample s{m.host.nowMicros(), mouse.x(), mouse.y(), mouse.button(1),
-                         mouse.button(2)};
+          const Sample s{m.now(), mouse.x(), mouse.y(), mouse.button(1), mouse.button(2)};
           if (log.empty() || s.x != log.back().x || s.y != log.back().y ||
               s.left != log.back().left || s.right != log.back().right) {
             log.push_back(s);
@@ -204,7 +203,7 @@ TEST_F(ScriptRunnerTest, MouseStaysInItsRangeAndClickHoldsTheButton) {
 }
 
 TEST_F(ScriptRunnerTest, ScriptEndStopsTheProgram) {
-  EXPECT_EQ(run("wait 10\n", pollForever), kExitAllHeld);
+  EXPECT_EQ(run("wait 10\n", pollForever), kExitOk);
   EXPECT_EQ(run("wait 10\nexpect ended\n", pollForever), kExitExpectFailed);
   EXPECT_EQ(messages.str(),
             "t.vds:2: expected the program to have ended, found it still running\n");
@@ -284,7 +283,7 @@ TEST_F(ScriptRunnerTest, Dumps) {
     m.gfx.page(1).setPixel(1, 0, 15);
     pollForever(m);
   });
-  EXPECT_EQ(status, kExitAllHeld) << messages.str();
+  EXPECT_EQ(status, kExitOk) << messages.str();
 
   const std::vector<std::string> text = lines(read(dir / "text.txt"));
   ASSERT_EQ(text.size(), size_t{kTextRows});
@@ -344,10 +343,10 @@ TEST_F(ScriptRunnerTest, VirtualTimeStopsAtItsLimit) {
   // A program that only pauses reaches the limit too.
   const auto pauses = [](Machine& m) {
     m.inkey();
-    for (;;) m.host.pause(100'000);
+    for (;;) m.pause(100'000);
   };
   EXPECT_EQ(run("wait 5000\n", pauses, {2'000'000}), kExitTimeLimit);
-  EXPECT_EQ(run("wait 1000\n", pollForever, {2'000'000}), kExitAllHeld);
+  EXPECT_EQ(run("wait 1000\n", pollForever, {2'000'000}), kExitOk);
 }
 
 // Commands that fall due during a pause run together at the next query, in order; a wait counts
@@ -357,10 +356,10 @@ TEST_F(ScriptRunnerTest, CommandsThatFellDueDuringAPauseRunTogether) {
   const auto body = [&](Machine& m) {
     m.mouse.start();
     m.inkey();
-    m.host.pause(10'000);
+    m.pause(10'000);
     for (;;) {
       const std::string k = m.inkey();
-      if (!k.empty()) seen.emplace_back(m.host.nowMicros(), k + std::to_string(m.mouse.x()));
+      if (!k.empty()) seen.emplace_back(m.now(), k + std::to_string(m.mouse.x()));
     }
   };
   run("wait 1\ntype \"a\"\nmouse 5 0\nwait 1\nmouse 7 0\ntype \"b\"\nwait 20\n", body);
@@ -384,7 +383,7 @@ TEST_F(ScriptRunnerTest, AScriptLargerThan16MbIsRefused) {
     const std::string line(1023, '#');
     for (uint64_t i = 0; i < kMaxScriptBytes / 1024; ++i) out << line << '\n';
   }
-  EXPECT_EQ(runScriptFile(file, {}, ends, messages), kExitAllHeld);
+  EXPECT_EQ(runScriptFile(file, {}, ends, messages), kExitOk);
   EXPECT_TRUE(ran);
   std::ofstream(file, std::ios::binary | std::ios::app) << "#";
   ran = false;

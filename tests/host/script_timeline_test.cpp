@@ -21,9 +21,9 @@ class DelayCountingRunner : public ScriptRunner {
   DelayCountingRunner(std::string_view script, std::ostream& out, float sp)
       : ScriptRunner("t.vds", script::parse(script).commands, out),
         delay_((static_cast<int64_t>(sp) + 1) * kDelayStepMicros) {}
-  void pause(int64_t micros) override {
+  void pause(Machine& m, int64_t micros) override {
     if (micros == delay_) ++delays;
-    ScriptRunner::pause(micros);
+    ScriptRunner::pause(m, micros);
   }
   int delays = 0;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/work_segment.h"
+#include "logic/program.h"
 
 namespace vd {
 namespace {

@@ -35,7 +35,8 @@ LADDER = [
     ("engine", ["src/engine/*"], PLATFORM),
     # The painter's logic: the program object on top, one folder per screen or job, and the
     # shared operations at the root below them all.
-    ("logic.program", ["src/logic/program.*", "src/logic/program_state.h"],
+    ("logic.program", ["src/logic/program.*", "src/logic/program_maker.cpp",
+                       "src/logic/program_state.h"],
      ["logic.main", "logic.panel", "logic.edit", "logic.files", "logic.palette", "logic.base"]
      + LOGIC_BELOW),
     ("logic.main", ["src/logic/main/*"],
@@ -51,9 +52,13 @@ LADDER = [
     ("host.headless", ["src/host/headless/*"], ["host"] + PLATFORM),
     ("host.web", ["src/host/web/*"], ["host"] + PLATFORM),
     ("host", ["src/host/*"], PLATFORM),
-    # The executable puts a host and the program together.
+    # The subcommands that convert the painter's files without running it: PNG through the
+    # host's writer, the file formats and the data they carry, never a screen.
+    ("convert", ["src/convert/*"],
+     ["host", "logic.files", "logic.palette", "logic.base"] + LOGIC_BELOW),
+    # The executables (the program, the browser build) put a host and the program together.
     ("app", ["src/app/*"],
-     ["host", "host.sdl", "host.headless", "host.web", "logic.program"] + PLATFORM),
+     ["host", "host.sdl", "host.headless", "host.web", "convert", "logic.program"] + PLATFORM),
 ]
 
 # Headers the build writes, named as they are included, and the component each counts as.

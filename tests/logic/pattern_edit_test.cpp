@@ -319,10 +319,9 @@ TEST_F(PatternEditTest, TypedPathsStayInsideTheDrive) {
 // A host whose breathing (between listed entries) raises STOP after a number of entries.
 class StopWhileListing : public test::FeedingHost {
  public:
-  Machine* machine = nullptr;
   int entriesBeforeStop = 0;
-  void breathe() override {
-    if (entriesBeforeStop-- == 0) machine->raiseStop();
+  void breathe(Machine& machine) override {
+    if (entriesBeforeStop-- == 0) machine.raiseStop();
   }
 };
 
@@ -332,8 +331,6 @@ TEST(PatternEditListing, StopEndsTheListingEarlyAndAsksWhetherToQuit) {
   for (int i = 0; i < 40; ++i) std::ofstream(folder / ("F" + std::to_string(100 + i) + ".PTN"));
   StopWhileListing host;
   Machine m(host);
-  host.attach(m);
-  host.machine = &m;
   host.entriesBeforeStop = -1;
   m.dos.mapDrive('A', {folder, false, std::nullopt});
   ProgramState p(m);

@@ -1,17 +1,14 @@
 #pragma once
 #include <filesystem>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/graphics.h"
+#include "platform/program_port.h"
 #include "platform/text_layer.h"
 
 namespace vd {
-
-// The program's palette levels (red, green, blue) of an entry.
-using PaletteLevels = std::function<void(int entry, int& r, int& g, int& b)>;
 
 // `count` cells from (column, row) on, in reading order, as UTF-8: a blank cell as a space, a
 // double-byte character once (its right cell adds nothing).

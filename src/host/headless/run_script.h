@@ -1,21 +1,15 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <ostream>
 #include <string_view>
 
 #include "host/headless/script_runner.h"
 #include "platform/dos/dos.h"
 #include "platform/machine.h"
+#include "platform/program_port.h"
 
 namespace vd {
-
-// Drives mapped for a run; an unmapped drive is not ready.
-using DriveMap = std::map<char, DriveConfig>;
-// Makes the program on the run's machine (which lives until the run ends).
-using ProgramMaker = std::function<ProgramHooks(Machine&)>;
 
 // Scripts larger than this are refused unread (status 2): parsed, they would hold many times
 // their size.

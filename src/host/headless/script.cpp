@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/work_segment.h"
 #include "host/headless/echo.h"
 #include "host/key_names.h"
 #include "platform/graphics.h"
+#include "platform/program_port.h"
 #include "platform/sjis.h"
 #include "platform/text_layer.h"
 

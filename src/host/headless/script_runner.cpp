@@ -8,7 +8,6 @@
 #include "host/key_press.h"
 #include "host/png_writer.h"
 #include "host/termination.h"
-#include "logic/program.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
 
@@ -59,7 +58,7 @@ ScriptRunner::ScriptRunner(std::string name, script::CommandList commands, std::
       messages_(messages),
       maxMicros_(maxVirtualMicros) {}
 
-void ScriptRunner::runDueCommands() {
+void ScriptRunner::runDueCommands(Machine& m) {
   if (!started_) {
     started_ = true;
     due_ = now_;  // a person starts when the program first asks for input
@@ -69,14 +68,13 @@ void ScriptRunner::runDueCommands() {
     if (c.op == Op::kWait) {
       due_ += c.micros;
     } else {
-      execute(c);
+      execute(m, c);
     }
   }
   if (next_ == commands_.size() && due_ <= now_) throw HostStop{};  // the script has ended
 }
 
 int ScriptRunner::run(Machine& machine, const ProgramHooks& program) {
-  machine_ = &machine;
   program_ = &program;
   bool programError = false;
   try {
@@ -93,24 +91,19 @@ int ScriptRunner::run(Machine& machine, const ProgramHooks& program) {
   }
   while (next_ < commands_.size()) {
     const Command c = commands_[next_++];
-    if (script::runsAfterEnd(c.op)) execute(c);
+    if (script::runsAfterEnd(c.op)) execute(machine, c);
   }
   if (programError) return kExitProgramError;
   if (writeFailed_) return kExitBadScript;
-  return expectFailed_ ? kExitExpectFailed : kExitAllHeld;
+  return expectFailed_ ? kExitExpectFailed : kExitOk;
 }
 
-void ScriptRunner::press(int keyCode) {
-  pressKey(*machine_, keyCode, false, Printables::kFromKeyPress);
-}
-
-void ScriptRunner::execute(const Command& c) {
-  Machine& m = *machine_;
+void ScriptRunner::execute(Machine& m, const Command& c) {
   switch (c.op) {
     case Op::kWait:
       break;
     case Op::kPress:
-      press(c.key);
+      pressKey(m, c.key, false, Printables::kFromKeyPress);
       break;
     case Op::kRelease:
       m.keys.setKey(c.key, false);
@@ -145,7 +138,7 @@ void ScriptRunner::execute(const Command& c) {
       wrote(c, writeFile(c.file, paletteDump(m.gfx, program_->paletteLevels)));
       break;
     case Op::kExpectText:
-      expectText(c);
+      expectText(m.text, c);
       break;
     case Op::kExpectPixel: {
       const int found = m.gfx.page(c.page).pixel(c.x, c.y);
@@ -170,8 +163,7 @@ void ScriptRunner::execute(const Command& c) {
 }
 
 // The cells from (column, row) on, in reading order, hold the text.
-void ScriptRunner::expectText(const Command& c) {
-  const TextLayer& text = machine_->text;
+void ScriptRunner::expectText(const TextLayer& text, const Command& c) {
   const std::vector<uint16_t> codes = cellCodes(c.bytes);
   const int first = c.y * kTextColumns + c.x;
   bool same = first + static_cast<int>(codes.size()) <= kTextColumns * kTextRows;

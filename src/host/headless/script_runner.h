@@ -9,29 +9,15 @@
 #include "host/headless/dumps.h"
 #include "host/headless/script.h"
 #include "host/termination.h"
+#include "platform/exit_status.h"
 #include "platform/host_port.h"
 #include "platform/machine.h"
+#include "platform/program_port.h"
 
 namespace vd {
 
-// Exit status of a headless run.
-enum ExitStatus : int {
-  kExitAllHeld = 0,
-  kExitExpectFailed = 1,
-  kExitBadScript = 2,  // also a wrong command line, or a dump that could not be written
-  kExitProgramError = 3,
-  kExitTimeLimit = 4,  // virtual time ran past its limit
-};
-
 // Virtual time a run may take unless told otherwise: one hour.
 constexpr int64_t kDefaultMaxVirtualMicros = int64_t{3600} * 1'000'000;
-
-// What the runner needs of the program it drives.
-struct ProgramHooks {
-  std::function<void()> run;  // returns when the program has ended through its quit sequence
-  std::function<std::span<const uint8_t>()> segment;  // the 64 KiB work segment
-  PaletteLevels paletteLevels;
-};
 
 // The host of a headless run: a virtual clock (each input query advances it by 10 us, a pause
 // by its length) and the script's commands. The script is a person's timeline: each command falls
@@ -48,13 +34,13 @@ class ScriptRunner : public HostPort {
   ScriptRunner(std::string name, script::CommandList commands, std::ostream& messages,
                int64_t maxVirtualMicros = kDefaultMaxVirtualMicros);
 
-  void inputQuery() override {
+  void inputQuery(Machine& machine) override {
     endIfTerminated();
-    if (now_ >= due_) runDueCommands();
+    if (now_ >= due_) runDueCommands(machine);
     now_ += kQueryMicros;
     if (now_ > maxMicros_) throw TimeUp{};
   }
-  void pause(int64_t micros) override {
+  void pause(Machine& /*machine*/, int64_t micros) override {
     now_ += micros;
     if (now_ > maxMicros_) throw TimeUp{};
   }
@@ -66,10 +52,9 @@ class ScriptRunner : public HostPort {
  private:
   struct TimeUp {};
 
-  void runDueCommands();
-  void execute(const script::Command& c);
-  void press(int keyCode);
-  void expectText(const script::Command& c);
+  void runDueCommands(Machine& m);
+  void execute(Machine& m, const script::Command& c);
+  void expectText(const TextLayer& text, const script::Command& c);
   void fail(const script::Command& c, const std::string& expected, const std::string& found);
   void wrote(const script::Command& c, bool ok);
 
@@ -84,7 +69,6 @@ class ScriptRunner : public HostPort {
   bool ended_ = false;
   bool expectFailed_ = false;
   bool writeFailed_ = false;
-  Machine* machine_ = nullptr;
   const ProgramHooks* program_ = nullptr;
 };
 

@@ -6,31 +6,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <span>
 #include <stdexcept>
 
-#include "engine/work_segment.h"
 #include "host/sdl/default_drives.h"
 #include "host/sdl/display.h"
 #include "host/sdl/key_binding.h"
 #include "host/sdl/window_port.h"
-#include "logic/program.h"
 #include "platform/error.h"
+#include "platform/exit_status.h"
 #include "platform/machine.h"
 
 namespace vd {
 
 namespace {
-constexpr int kExitSetup = 1;
-constexpr int kExitBadBinding = 2;
-constexpr int kExitError = 3;
 constexpr char kDriveLetters[] = {'A', 'B', 'C'};
 
 // The drives given on the command line, and for the other letters the folders A, B and C of the
 // default drive folder, made when missing.
-std::map<char, DriveConfig> windowDrives(const Options& options) {
-  std::map<char, DriveConfig> drives = options.drives;
+DriveMap windowDrives(const Options& options) {
+  DriveMap drives = options.drives;
   for (char letter : kDriveLetters) {
     if (drives.count(letter) != 0) continue;
     const auto root = defaultDriveRoot(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
@@ -81,37 +75,36 @@ struct SdlSession {
 };
 }  // namespace
 
-int runWindow(const Options& options) {
+int runWindow(const Options& options, const ProgramMaker& makeProgram) {
   KeyBinding binding;
   for (const auto& [host, pc98] : options.keys) {
     const std::string error = binding.rebind(host, pc98);
     if (!error.empty()) {
       std::fprintf(stderr, "veldran: --key %s=%s: %s\n", host.c_str(), pc98.c_str(), error.c_str());
-      return kExitBadBinding;
+      return kExitBadCommandLine;
     }
   }
   try {
     SdlSession sdl;
-    const std::map<char, DriveConfig> drives = windowDrives(options);
+    const DriveMap drives = windowDrives(options);
     Display display({options.scale, options.aspect, options.fullscreen});
     WindowPort port(display, binding);
     Machine machine(port);
-    port.attach(machine);
     for (const auto& [letter, config] : drives) machine.dos.mapDrive(letter, config);
-    Program program(machine);
-    port.watch(std::span<const uint8_t>(program.segment(), kSegmentBytes));
+    const ProgramHooks program = makeProgram(machine);
+    port.watch(program.glance);
     SDL_StartTextInput();
     program.run();
   } catch (const HostStop&) {
     // The window was closed twice: the program ends at once.
   } catch (const MachineError& e) {
     std::fprintf(stderr, "veldran: stopped on error %d\n", e.number);
-    return kExitError;
+    return kExitProgramError;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "veldran: %s\n", e.what());
-    return kExitSetup;
+    return kExitSetupFailed;
   }
-  return 0;
+  return kExitOk;
 }
 
 }  // namespace vd

@@ -7,7 +7,7 @@
 #include "host/key_feed.h"
 #include "host/sdl/screenshot.h"
 #include "host/termination.h"
-#include "logic/program.h"
+#include "platform/exit_status.h"
 
 namespace vd {
 
@@ -23,7 +23,7 @@ WindowPort::WindowPort(Display& display, const KeyBinding& binding)
     : display_(display),
       binding_(binding),
       frame_(std::make_unique<Composer::Frame>()),
-      pacing_([this] { return nowMicros(); }, [this](int64_t micros) { return waitFor(micros); }) {}
+      pacing_([this] { return nowMicros(); }) {}
 
 int64_t WindowPort::nowMicros() const {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
@@ -31,49 +31,52 @@ int64_t WindowPort::nowMicros() const {
       .count();
 }
 
-void WindowPort::inputQuery() {
+HostPacing::Wait WindowPort::waiting(Machine& m) {
+  return [this, &m](int64_t micros) { return waitFor(m, micros); };
+}
+
+void WindowPort::inputQuery(Machine& m) {
   endIfTerminated();
-  const bool news = takeEvents();
-  presentWhenDue();
-  pacing_.query(news, busy(), nextDeadline());
+  const bool news = takeEvents(m);
+  presentWhenDue(m);
+  pacing_.query(news, busy(m), nextDeadline(m), waiting(m));
 }
 
 // Input the program acts on at every pass, or a release held back until it is due.
-bool WindowPort::busy() const {
-  return !waiting_.empty() || machine_->mouse.anyButtonDown() || machine_->keys.hasTyped() ||
+bool WindowPort::busy(const Machine& m) const {
+  return !waiting_.empty() || m.mouse.anyButtonDown() || m.keys.hasTyped() ||
          std::find(hostDown_.begin(), hostDown_.end(), true) != hostDown_.end();
 }
 
 // The next frame when the screen changed, else the next blink phase (the text cursor's while it
 // shows).
-int64_t WindowPort::nextDeadline() const {
+int64_t WindowPort::nextDeadline(const Machine& m) const {
   if (changed_ || repaint_) return nextFrame_;
   const int64_t now = nowMicros();
-  const int64_t period =
-      machine_->text.cursorVisible() ? Composer::kCursorHalfPeriodMicros : kBlinkMicros;
+  const int64_t period = m.text.cursorVisible() ? Composer::kCursorHalfPeriodMicros : kBlinkMicros;
   const int64_t blink = (now / period + 1) * period;
   return shotTitleUntil_ > now ? std::min(blink, shotTitleUntil_) : blink;
 }
 
-bool WindowPort::waitFor(int64_t micros) {
+bool WindowPort::waitFor(Machine& m, int64_t micros) {
   SDL_Event e;
   const auto millis = static_cast<int>((micros + kMicrosPerMilli - 1) / kMicrosPerMilli);
   const bool any = SDL_WaitEventTimeout(&e, millis) != 0;
   if (any) {
-    take(e);
-    takeEvents();
+    take(m, e);
+    takeEvents(m);
   }
-  presentWhenDue();
+  presentWhenDue(m);
   return any;
 }
 
-void WindowPort::breathe() {
+void WindowPort::breathe(Machine& m) {
   if (nowMicros() - lastTake_ < kEventMicros) return;
-  takeEvents();
-  presentWhenDue();
+  takeEvents(m);
+  presentWhenDue(m);
 }
 
-void WindowPort::pause(int64_t micros) { pacing_.pause(micros); }
+void WindowPort::pause(Machine& m, int64_t micros) { pacing_.pause(micros, waiting(m)); }
 
 void WindowPort::wakeBy(int64_t micros) { pacing_.wakeBy(micros); }
 
@@ -111,26 +114,26 @@ void WindowPort::noteHold(const SDL_Event& e) {
     downAt_.emplace(id, nowMicros());
 }
 
-bool WindowPort::takeEvents() {
+bool WindowPort::takeEvents(Machine& m) {
   lastTake_ = nowMicros();
   bool any = false;
   while (!waiting_.empty()) {
     if (releasedTooSoon(waiting_.front())) return any;
     noteHold(waiting_.front());
-    handle(waiting_.front());
+    handle(m, waiting_.front());
     waiting_.pop_front();
     any = true;
   }
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
     any = true;
-    take(e);
+    take(m, e);
   }
-  flushMotion();
+  flushMotion(m);
   return any;
 }
 
-void WindowPort::take(const SDL_Event& e) {
+void WindowPort::take(Machine& m, const SDL_Event& e) {
   if (!waiting_.empty() || releasedTooSoon(e)) {
     waiting_.push_back(e);
     return;
@@ -140,45 +143,45 @@ void WindowPort::take(const SDL_Event& e) {
     motion_ = SDL_Point{e.motion.x, e.motion.y};
     return;
   }
-  flushMotion();
+  flushMotion(m);
   noteHold(e);
-  handle(e);
+  handle(m, e);
 }
 
-void WindowPort::flushMotion() {
+void WindowPort::flushMotion(Machine& m) {
   if (!motion_) return;
-  movePointer(motion_->x, motion_->y);
+  movePointer(m, motion_->x, motion_->y);
   motion_.reset();
 }
 
-void WindowPort::handle(const SDL_Event& e) {
+void WindowPort::handle(Machine& m, const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:  // the window's close button, or an interrupt signal
-      closeRequested();
+      closeRequested(m);
       break;
     case SDL_WINDOWEVENT:
-      handleWindowEvent(e.window);
+      handleWindowEvent(m, e.window);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      handleKey(e.key, e.type == SDL_KEYDOWN);
+      handleKey(m, e.key, e.type == SDL_KEYDOWN);
       break;
     case SDL_TEXTINPUT:
-      typeText(*machine_, e.text.text);
+      typeText(m, e.text.text);
       break;
     case SDL_MOUSEMOTION:
-      movePointer(e.motion.x, e.motion.y);
+      movePointer(m, e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      handleMouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
+      handleMouseButton(m, e.button, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     default:
       break;
   }
 }
 
-void WindowPort::handleWindowEvent(const SDL_WindowEvent& w) {
+void WindowPort::handleWindowEvent(Machine& m, const SDL_WindowEvent& w) {
   switch (w.event) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -187,14 +190,14 @@ void WindowPort::handleWindowEvent(const SDL_WindowEvent& w) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Keys and buttons let go elsewhere would otherwise stay down.
-      releaseEverything();
+      releaseEverything(m);
       break;
     default:
       break;
   }
 }
 
-void WindowPort::handleKey(const SDL_KeyboardEvent& k, bool down) {
+void WindowPort::handleKey(Machine& m, const SDL_KeyboardEvent& k, bool down) {
   const SDL_Scancode host = k.keysym.scancode;
   if (down && k.repeat == 0) {
     if (host == kFullscreenKey) {
@@ -203,7 +206,7 @@ void WindowPort::handleKey(const SDL_KeyboardEvent& k, bool down) {
       return;
     }
     if (host == kScreenshotKey) {
-      saveShot();
+      saveShot(m);
       return;
     }
   }
@@ -211,58 +214,58 @@ void WindowPort::handleKey(const SDL_KeyboardEvent& k, bool down) {
   if (code == KeyBinding::kUnbound) return;
   hostDown_[host] = down;
   if (down) {
-    pressKey(*machine_, code, k.repeat != 0);
+    pressKey(m, code, k.repeat != 0);
     return;
   }
   // Both SHIFT keys (and other pairs) drive one PC-98 key: it goes up with the last of them.
   for (int other = 0; other < SDL_NUM_SCANCODES; ++other) {
     if (hostDown_[other] && binding_.pc98Key(static_cast<SDL_Scancode>(other)) == code) return;
   }
-  releaseKey(*machine_, code);
+  releaseKey(m, code);
 }
 
-void WindowPort::handleMouseButton(const SDL_MouseButtonEvent& b, bool down) {
-  movePointer(b.x, b.y);
-  if (b.button == SDL_BUTTON_LEFT) machine_->mouse.setButton(Mouse::kLeft, down);
-  if (b.button == SDL_BUTTON_RIGHT) machine_->mouse.setButton(Mouse::kRight, down);
+void WindowPort::handleMouseButton(Machine& m, const SDL_MouseButtonEvent& b, bool down) {
+  movePointer(m, b.x, b.y);
+  if (b.button == SDL_BUTTON_LEFT) m.mouse.setButton(Mouse::kLeft, down);
+  if (b.button == SDL_BUTTON_RIGHT) m.mouse.setButton(Mouse::kRight, down);
 }
 
-void WindowPort::movePointer(int wx, int wy) {
+void WindowPort::movePointer(Machine& m, int wx, int wy) {
   const ScreenPoint p = display_.screenPointAtWindow(wx, wy);
-  machine_->mouse.moveTo(p.x, p.y);
+  m.mouse.moveTo(p.x, p.y);
 }
 
-void WindowPort::closeRequested() {
+void WindowPort::closeRequested(Machine& m) {
   // A second close while the quit question is up, or before it came, ends at once.
-  if (machine_->inStopHandler() || machine_->stopPending()) throw HostStop{};
-  machine_->raiseStop();
+  if (m.inStopHandler() || m.stopPending()) throw HostStop{};
+  m.raiseStop();
 }
 
-void WindowPort::releaseEverything() {
+void WindowPort::releaseEverything(Machine& m) {
   hostDown_.fill(false);
-  machine_->keys.releaseAll();
-  machine_->mouse.setButton(Mouse::kLeft, false);
-  machine_->mouse.setButton(Mouse::kRight, false);
+  m.keys.releaseAll();
+  m.mouse.setButton(Mouse::kLeft, false);
+  m.mouse.setButton(Mouse::kRight, false);
 }
 
 bool WindowPort::blinkPhase() const { return (nowMicros() / kBlinkMicros) % 2 == 0; }
 
 void WindowPort::updateTitle() {
-  if (segment_.empty() || nowMicros() < shotTitleUntil_) return;
-  const PainterGlance glance = painterGlance(segment_);
+  if (!glance_ || nowMicros() < shotTitleUntil_) return;
+  const PainterGlance glance = glance_();
   if (titled_ == glance) return;
   titled_ = glance;
   display_.setTitle(windowTitle(glance));
 }
 
-void WindowPort::presentWhenDue() {
+void WindowPort::presentWhenDue(Machine& m) {
   updateTitle();
   // Every flag is taken, so that none stays set for a later frame.
-  const bool screen = machine_->gfx.takeScreenChange();
-  const bool text = machine_->text.takeChange();
-  const bool pointer = machine_->mouse.takeLookChange();
+  const bool screen = m.gfx.takeScreenChange();
+  const bool text = m.text.takeChange();
+  const bool pointer = m.mouse.takeLookChange();
   const bool cursorBlinked =
-      machine_->text.cursorVisible() && Composer::cursorPhaseAt(nowMicros()) != shownCursorPhase_;
+      m.text.cursorVisible() && Composer::cursorPhaseAt(nowMicros()) != shownCursorPhase_;
   changed_ = changed_ || screen || text || pointer || cursorBlinked || blinkPhase() != shownPhase_;
   if (!changed_ && !repaint_) return;
   const int64_t now = nowMicros();
@@ -270,14 +273,14 @@ void WindowPort::presentWhenDue() {
   nextFrame_ = now + kFrameMicros;
   shownPhase_ = blinkPhase();
   shownCursorPhase_ = Composer::cursorPhaseAt(now);
-  composer_.compose(*machine_, *frame_, shownPhase_, shownCursorPhase_);
+  composer_.compose(m, *frame_, shownPhase_, shownCursorPhase_);
   display_.present(*frame_);
   changed_ = false;
   repaint_ = false;
 }
 
-void WindowPort::saveShot() {
-  composer_.compose(*machine_, *frame_);  // in the visible phase of all that blinks
+void WindowPort::saveShot(Machine& m) {
+  composer_.compose(m, *frame_);  // in the visible phase of all that blinks
   const auto file = saveScreenshot(*frame_, std::filesystem::path("."));
   if (file) {
     std::fprintf(stderr, "veldran: screenshot %s\n", file->lexically_normal().c_str());

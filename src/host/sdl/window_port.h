@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <span>
 
 #include "host/composer.h"
 #include "host/host_pacing.h"
@@ -18,6 +18,7 @@
 #include "host/window_title.h"
 #include "platform/host_port.h"
 #include "platform/machine.h"
+#include "platform/program_port.h"
 
 namespace vd {
 
@@ -27,44 +28,42 @@ namespace vd {
 class WindowPort : public HostPort {
  public:
   WindowPort(Display& display, const KeyBinding& binding);
-  // The machine the events go to; set before the program runs.
-  void attach(Machine& machine) { machine_ = &machine; }
-  // The work segment the window title reads the painter's state from.
-  void watch(std::span<const uint8_t> segment) { segment_ = segment; }
+  // Where the window title reads the painter's state from.
+  void watch(std::function<PainterGlance()> glance) { glance_ = std::move(glance); }
 
-  void inputQuery() override;
-  void pause(int64_t micros) override;
+  void inputQuery(Machine& m) override;
+  void pause(Machine& m, int64_t micros) override;
   int64_t nowMicros() const override;
   void buzzer(bool on) override { buzzer_.set(on); }
-  void breathe() override;
+  void breathe(Machine& m) override;
   void wakeBy(int64_t micros) override;
 
  private:
-  bool takeEvents();             // true if there were any
-  bool waitFor(int64_t micros);  // see HostPacing::Wait
-  bool busy() const;
-  int64_t nextDeadline() const;
-  void flushMotion();
+  bool takeEvents(Machine& m);               // true if there were any
+  bool waitFor(Machine& m, int64_t micros);  // see HostPacing::Wait
+  HostPacing::Wait waiting(Machine& m);
+  bool busy(const Machine& m) const;
+  int64_t nextDeadline(const Machine& m) const;
+  void flushMotion(Machine& m);
   // A release that comes sooner than kMinHoldMicros after its press waits, and every event behind
   // it with it, so that the program's polls see a quick click or key tap as held.
   bool releasedTooSoon(const SDL_Event& e) const;
   void noteHold(const SDL_Event& e);
-  void take(const SDL_Event& e);
-  void handle(const SDL_Event& e);
-  void handleWindowEvent(const SDL_WindowEvent& w);
-  void handleKey(const SDL_KeyboardEvent& k, bool down);
-  void handleMouseButton(const SDL_MouseButtonEvent& b, bool down);
-  void movePointer(int wx, int wy);
-  void closeRequested();
-  void releaseEverything();
-  void presentWhenDue();
-  void saveShot();
+  void take(Machine& m, const SDL_Event& e);
+  void handle(Machine& m, const SDL_Event& e);
+  void handleWindowEvent(Machine& m, const SDL_WindowEvent& w);
+  void handleKey(Machine& m, const SDL_KeyboardEvent& k, bool down);
+  void handleMouseButton(Machine& m, const SDL_MouseButtonEvent& b, bool down);
+  void movePointer(Machine& m, int wx, int wy);
+  void closeRequested(Machine& m);
+  void releaseEverything(Machine& m);
+  void presentWhenDue(Machine& m);
+  void saveShot(Machine& m);
   void updateTitle();
   bool blinkPhase() const;
 
   Display& display_;
   const KeyBinding& binding_;
-  Machine* machine_ = nullptr;
   Buzzer buzzer_;
   Composer composer_;
   std::unique_ptr<Composer::Frame> frame_;
@@ -79,7 +78,7 @@ class WindowPort : public HostPort {
   bool changed_ = true;                // the machine changed the screen since the last frame
   bool shownPhase_ = true;             // blink phase of the last frame
   bool shownCursorPhase_ = true;       // text cursor phase of the last frame
-  std::span<const uint8_t> segment_;
+  std::function<PainterGlance()> glance_;
   std::optional<PainterGlance> titled_;  // what the title shows; none while it names a shot
   int64_t shotTitleUntil_ = 0;
   bool repaint_ = true;  // the window lost its picture: present even an unchanged frame

@@ -12,6 +12,7 @@
 #include "host/web/page_input.h"
 #include "host/web/web_port.h"
 #include "platform/error.h"
+#include "platform/machine.h"
 
 namespace vd {
 
@@ -30,7 +31,6 @@ std::array<uint32_t, Composer::kPixels> gPicture;
 void runInBrowser(const ProgramMaker& makeProgram) {
   WebPort port;
   Machine machine(port);
-  port.attach(machine);
   for (char letter : kDriveLetters) {
     DriveConfig config;
     config.folder = std::filesystem::path(kBrowserDriveRoot) / std::string(1, letter);
@@ -48,7 +48,7 @@ void runInBrowser(const ProgramMaker& makeProgram) {
   } catch (const MachineError& e) {
     error = e.number;
   }
-  port.presentLast();
+  port.presentLast(machine);
   gPort = nullptr;
   gMachine = nullptr;
   pageEnded(error);

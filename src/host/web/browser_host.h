@@ -1,5 +1,5 @@
 #pragma once
-#include "host/headless/run_script.h"
+#include "platform/program_port.h"
 
 namespace vd {
 

@@ -34,18 +34,18 @@ int64_t WebPort::nowMicros() const {
 
 void WebPort::buzzer(bool on) { pageBuzzer(on ? 1 : 0); }
 
-bool WebPort::takeInputs() {
+bool WebPort::takeInputs(Machine& m) {
   lastTake_ = nowMicros();
-  return inputs_.takeInto(*machine_, lastTake_);
+  return inputs_.takeInto(m, lastTake_);
 }
 
-void WebPort::inputQuery() {
-  if (takeInputs()) {
+void WebPort::inputQuery(Machine& m) {
+  if (takeInputs(m)) {
     quietQueries_ = 0;
   } else if (quietQueries_ < kQuietQueriesBeforeSleeping) {
     ++quietQueries_;
   }
-  presentWhenDue();
+  presentWhenDue(m);
   if (quietQueries_ >= kQuietQueriesBeforeSleeping && inputs_.empty()) {
     pageWait(kQuietSleepMillis);
     nextYield_ = nowMicros() + kFrameMicros;
@@ -54,17 +54,17 @@ void WebPort::inputQuery() {
   yieldWhenDue();
 }
 
-void WebPort::breathe() {
+void WebPort::breathe(Machine& m) {
   if (nowMicros() - lastTake_ < kEventMicros) return;
-  takeInputs();
-  presentWhenDue();
+  takeInputs(m);
+  presentWhenDue(m);
   yieldWhenDue();
 }
 
-void WebPort::pause(int64_t micros) {
+void WebPort::pause(Machine& m, int64_t micros) {
   const int64_t end = nowMicros() + micros;
   while (nowMicros() < end) {
-    breathe();
+    breathe(m);
     // The tab sleeps through all but the last stretch, which is spun for the brush delay.
     const int64_t sleepMicros = std::min(end - nowMicros() - kSpinMicros, kEventMicros);
     if (sleepMicros < kMillisecond) continue;
@@ -80,17 +80,16 @@ void WebPort::yieldWhenDue() {
   nextYield_ = nowMicros() + kFrameMicros;
 }
 
-void WebPort::presentLast() {
+void WebPort::presentLast(const Machine& m) {
   nextFrame_ = 0;
-  presentWhenDue();
+  presentWhenDue(m);
 }
 
-void WebPort::presentWhenDue() {
+void WebPort::presentWhenDue(const Machine& m) {
   const int64_t now = nowMicros();
   if (now < nextFrame_) return;
   nextFrame_ = now + kFrameMicros;
-  composer_.compose(*machine_, *frame_, (now / kBlinkMicros) % 2 == 0,
-                    Composer::cursorPhaseAt(now));
+  composer_.compose(m, *frame_, (now / kBlinkMicros) % 2 == 0, Composer::cursorPhaseAt(now));
   if (!firstFrame_ && *frame_ == *shown_) return;
   std::transform(frame_->begin(), frame_->end(), rgba_->begin(), canvasPixel);
   pagePresent(reinterpret_cast<const uint8_t*>(rgba_->data()));

@@ -18,24 +18,21 @@ namespace vd {
 class WebPort : public HostPort {
  public:
   WebPort();
-  // The machine the inputs go to; set before the program runs.
-  void attach(Machine& machine) { machine_ = &machine; }
   InputQueue& inputs() { return inputs_; }
 
-  void inputQuery() override;
-  void pause(int64_t micros) override;
+  void inputQuery(Machine& m) override;
+  void pause(Machine& m, int64_t micros) override;
   int64_t nowMicros() const override;
   void buzzer(bool on) override;
-  void breathe() override;
+  void breathe(Machine& m) override;
   // Puts the machine's last picture on the canvas now, changed or not; for the program's end.
-  void presentLast();
+  void presentLast(const Machine& m);
 
  private:
-  bool takeInputs();
-  void presentWhenDue();
+  bool takeInputs(Machine& m);
+  void presentWhenDue(const Machine& m);
   void yieldWhenDue();
 
-  Machine* machine_ = nullptr;
   InputQueue inputs_;
   Composer composer_;
   std::unique_ptr<Composer::Frame> frame_;

@@ -168,10 +168,7 @@ void PatternEdit::directoryListing() {
   p_.shell.fileOperation([&] {
     // The listing makes no input query, so the host gets its turn after each entry: a STOP
     // pressed meanwhile ends the listing, and its handler runs at the next input query.
-    m.dos.listDirectory(DDF, m.text, [&m] {
-      m.host.breathe();
-      return m.stopPending();
-    });
+    m.dos.listDirectory(DDF, m.text, [&m] { return m.breatheAndPollStop(); });
     while (m.inkey().empty()) {
     }
     m.text.clearWindow();

@@ -144,10 +144,10 @@ void Shell::startup() {
   m.text.print(tx.versionPrefix + VERN + tx.author + TILE1);
   m.text.newline();
   // A short wait that the first typed character ends; the character is used up.
-  const int64_t start = m.host.nowMicros();
+  const int64_t start = m.now();
   do {
-    m.host.wakeBy(start + kTitleWaitMicros);
-  } while (m.inkey().empty() && m.host.nowMicros() - start < kTitleWaitMicros);
+    m.wakeBy(start + kTitleWaitMicros);
+  } while (m.inkey().empty() && m.now() - start < kTitleWaitMicros);
   m.gfx.clear();
   ops.rec.cx = kPointerStart;
   ops.rec.dx = kPointerStart;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "generated/version.h"
 #include "logic/held_keys.h"
 
 namespace vd {
@@ -24,7 +25,7 @@ class Shell {
   float RAD = kSquare;
   std::string KY;  // last typed character
   std::string A;   // answer to the quit question
-  std::string VERN = "2.3";
+  std::string VERN{kVersion};
   std::string TILE1;  // the credit text at start-up; the panel reuses it as a tile buffer
 
   void startup();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -20,6 +21,9 @@ struct DriveConfig {
   bool readOnly = false;
   std::optional<uint64_t> capacity;  // bytes; free = capacity - bytes of the files on it
 };
+
+// Drives mapped for a run, by letter; an unmapped drive is not ready.
+using DriveMap = std::map<char, DriveConfig>;
 
 constexpr int kRecordBytes = 256;
 
