@@ -23,8 +23,9 @@ class HostPacing {
   static constexpr int64_t kSpinMicros = 1'000;
   static constexpr int64_t kNoDeadline = std::numeric_limits<int64_t>::max();
   // A pause that starts this soon after the last one's deadline counts from that deadline, so
-  // that waking late from one does not make a run of pauses (the brush delay) lose its pace.
-  static constexpr int64_t kCatchUpMicros = 3'000;
+  // that waking late from one, or the work between two (a stamp, a frame shown), does not make a
+  // run of pauses (the brush delay) lose its pace. About a frame: a longer gap is a new start.
+  static constexpr int64_t kCatchUpMicros = 16'000;
 
   explicit HostPacing(Clock clock) : clock_(std::move(clock)) {}
 
