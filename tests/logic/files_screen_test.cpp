@@ -241,8 +241,7 @@ TEST_F(ScreenFileTest, TheLoadFirstAsksWhetherToSave) {
 
 TEST_F(ScreenFileTest, AWrongDirectoryIsNotFound) {
   EXPECT_EQ(menu({"3", "A\r", "NOWHERE\r", "X\r"}), Ended::kWaiting);
-  EXPECT_TRUE(rowStartsWith(0, 20, "FILE NOT FOUND [RETURN]ｷｰ") ||
-              rowStartsWith(0, 20, "PATH NOT FOUND [RETURN]ｷｰ"));
+  EXPECT_TRUE(rowStartsWith(0, 20, "FILE NOT FOUND [RETURN]ｷｰ"));
 }
 
 }  // namespace
