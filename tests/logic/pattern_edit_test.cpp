@@ -3,6 +3,7 @@
 #include <set>
 
 #include "files_fixture.h"
+#include "support/temp_folder.h"
 
 namespace vd {
 namespace {
@@ -316,33 +317,26 @@ TEST_F(PatternEditTest, TypedPathsStayInsideTheDrive) {
     EXPECT_TRUE(exists('A', std::string(folder) + "/" + unique + ".PTN")) << folder;
 }
 
-// A host whose breathing (between listed entries) raises STOP after a number of entries.
-class StopWhileListing : public test::FeedingHost {
- public:
-  Machine* machine = nullptr;
-  int entriesBeforeStop = 0;
-  void breathe() override {
-    if (entriesBeforeStop-- == 0) machine->raiseStop();
-  }
-};
-
 TEST(PatternEditListing, StopEndsTheListingEarlyAndAsksWhetherToQuit) {
-  const fs::path folder = fs::temp_directory_path() / ("veldran-stop-" + std::to_string(getpid()));
-  fs::create_directories(folder);
+  const test::TempFolder temp("veldran-stop");
+  const fs::path& folder = temp.path();
   for (int i = 0; i < 40; ++i) std::ofstream(folder / ("F" + std::to_string(100 + i) + ".PTN"));
-  StopWhileListing host;
-  Machine m(host);
-  host.attach(m);
-  host.machine = &m;
-  host.entriesBeforeStop = -1;
+  test::PacedMachine paced;
+  Machine& m = paced.m;
+  test::PacedHost& host = paced.host;
+  // Breathing (between listed entries) raises STOP after a number of entries.
+  int entriesBeforeStop = -1;
+  host.onBreathe = [&] {
+    if (entriesBeforeStop-- == 0) m.raiseStop();
+  };
   m.dos.mapDrive('A', {folder, false, std::nullopt});
   ProgramState p(m);
-  host.feed("\r");
+  host.answer("\r");
   p.shell.startup();
   m.gfx.selectPages(1, 1);
   p.edit.draw();
   m.text.setWindow(19, 5, true);
-  host.entriesBeforeStop = 3;
+  entriesBeforeStop = 3;
 
   std::string atStop;  // the text when the program first asks for input after the STOP
   host.onQuery = [&] {
@@ -350,15 +344,14 @@ TEST(PatternEditListing, StopEndsTheListingEarlyAndAsksWhetherToQuit) {
       for (int row = 0; row < 24; ++row)
         for (int c = 0; c < kTextColumns; ++c) atStop += static_cast<char>(m.text.cell(c, row));
   };
-  for (const char* chunk : {"#", "A:\r", "n\r", "x", "\x0C"}) host.feed(chunk);
+  for (const char* chunk : {"#", "A:\r", "n\r", "x", "\x0C"}) host.answer(chunk);
   EXPECT_THROW(p.edit.keyLoop(), BackToMain);
-  fs::remove_all(folder);
 
   EXPECT_NE(atStop.find("F100"), std::string::npos);
   EXPECT_NE(atStop.find("F103"), std::string::npos);
   EXPECT_EQ(atStop.find("F104"), std::string::npos);
   EXPECT_EQ(atStop.find("Bytes free"), std::string::npos);
-  EXPECT_TRUE(host.fedAll());
+  EXPECT_TRUE(host.answeredAll());
 }
 
 }  // namespace
