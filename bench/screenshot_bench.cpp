@@ -12,6 +12,7 @@
 #include "host/composer.h"
 #include "host/png_writer.h"
 #include "platform/sjis.h"
+#include "support/paced_host.h"
 
 namespace vd {
 namespace {
@@ -22,7 +23,7 @@ constexpr int kBaselineRuns = 21;
 
 // A picture as painted: a few flat areas, a line of text and the pointer.
 std::unique_ptr<Composer::Frame> paintedFrame() {
-  NullHost host;
+  test::PacedHost host;
   Machine m(host);
   m.gfx.startPaletteMode();
   for (int n = 0; n < 8; ++n) m.gfx.filledBox(n * 80, 0, n * 80 + 79, 399, n, n + 8);

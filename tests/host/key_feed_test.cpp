@@ -1,12 +1,13 @@
+#include "host/key_feed.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/key_feed.h"
-#include "platform/host_port.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"
+#include "support/paced_host.h"
 
 namespace vd {
 namespace {
@@ -19,7 +20,7 @@ class KeyFeed : public ::testing::Test {
     return bytes;
   }
 
-  NullHost host;
+  test::PacedHost host;
   Machine m{host};
 };
 
@@ -79,7 +80,7 @@ TEST_F(KeyFeed, StopAndCtrlCRaiseTheStopEventWithoutTyping) {
   EXPECT_TRUE(m.keys.isDown(key::kStop));
   EXPECT_EQ(typed(), "");
 
-  NullHost otherHost;
+  test::PacedHost otherHost;
   Machine other{otherHost};
   pressKey(other, key::kCtrl, false);
   pressKey(other, key::kC, false);

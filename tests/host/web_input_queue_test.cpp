@@ -3,8 +3,8 @@
 #include <string>
 
 #include "host/web/input_queue.h"
-#include "platform/host_port.h"
 #include "platform/machine.h"
+#include "support/paced_host.h"
 
 namespace vd {
 namespace {
@@ -31,7 +31,7 @@ class WebInputQueue : public ::testing::Test {
     return bytes;
   }
 
-  NullHost host;
+  test::PacedHost host;
   Machine m{host};
   InputQueue q;
 };
