@@ -356,3 +356,88 @@ TEST(PatternEditListing, StopEndsTheListingEarlyAndAsksWhetherToQuit) {
 
 }  // namespace
 }  // namespace vd
+
+namespace vd {
+namespace {
+
+// What the key loop does after each of its branches: test f7 in the same pass, or start the next
+// pass with a typed-key query. Both are input queries, so with f7 held a "#" typed at the first
+// query after the branch's last effect tells them apart: the palette editor ignores it, the key
+// loop opens the listing prompt.
+class KeyLoopAfterBranch : public PatternEditTest {
+ protected:
+  enum class Next { kPaletteEditor, kNextPass };
+
+  // Runs the key loop on the answers; once `done` holds and the answers are all taken, holds
+  // f7 and types "#" at the next input query.
+  Next after(std::initializer_list<const char*> typed, const std::function<bool()>& done) {
+    bool fired = false;
+    bool sawDone = false;
+    host.onQuery = [&] {
+      sawDone = sawDone || done();
+      if (fired || !sawDone || !host.answeredAll() || m.keys.hasTyped()) return;
+      fired = true;
+      armedWhenFired = p.shell.fileHandlerArmed();
+      m.keys.setKey(key::kF7, true);
+      m.keys.typeText("#");
+    };
+    EXPECT_FALSE(keyLoop(typed));
+    EXPECT_TRUE(fired);
+    const bool listingPrompt = textStartsWith(6, 21, sj(" FILES "));
+    const bool paletteShown = textAt(8, 2, 2) == firstEntry();
+    EXPECT_NE(listingPrompt, paletteShown) << screen();
+    return listingPrompt ? Next::kNextPass : Next::kPaletteEditor;
+  }
+  bool screenHas(const char* utf8) const {
+    for (int row = 0; row < kTextRows; ++row)
+      if (textAt(0, row, kTextColumns).find(sj(utf8)) != std::string::npos) return true;
+    return false;
+  }
+  std::string screen() const {
+    std::string s;
+    for (int row = 0; row < kTextRows; ++row) s += textAt(0, row, kTextColumns) + "\n";
+    return s;
+  }
+  // The number the palette editor shows for its first entry.
+  std::string firstEntry() const {
+    const int entry = p.seg.byte(seg::kFirstTileIndex) & 15;
+    return (entry < 10 ? " " : "") + std::to_string(entry);
+  }
+
+  bool armedWhenFired = true;
+};
+
+TEST_F(KeyLoopAfterBranch, TheTileEditorReturnsIntoTheSamePass) {
+  EXPECT_EQ(after({"\x1B", "\x1B"}, [this] { return p.seg.byte(seg::kLastKey) == seg::kEscKey; }),
+            Next::kPaletteEditor);
+}
+
+TEST_F(KeyLoopAfterBranch, ASuccessfulPatternSaveEndsThePass) {
+  EXPECT_EQ(after({" ", "1", "A\r", "\r", "X\r"}, [this] { return screenHas("完了"); }),
+            Next::kNextPass);
+  EXPECT_TRUE(exists('A', "X.PTN"));
+}
+
+TEST_F(KeyLoopAfterBranch, AFailedListingEndsThePass) {
+  EXPECT_EQ(after({"#", "A:NONE.*\r", "\r"},
+                  [this] { return rowStartsWith(0, 20, "FILE NOT FOUND [RETURN]ｷｰ"); }),
+            Next::kNextPass);
+}
+
+TEST_F(KeyLoopAfterBranch, ASuccessfulListingReturnsIntoTheSamePass) {
+  writeFile('A', "ONE.PTN", std::vector<uint8_t>(1024, 1));
+  EXPECT_EQ(after({"#", "A:*.*\r", "x"}, [this] { return screenHas("ONE"); }),
+            Next::kPaletteEditor);
+}
+
+// "~" at the drive prompt abandons the operation: the menu does not come again, the file-error
+// handler is off, and the key loop starts its next pass.
+TEST_F(KeyLoopAfterBranch, TildeAtTheDrivePromptAbandonsIntoTheNextPass) {
+  EXPECT_EQ(after({" ", "1", "~\r"}, [this] { return windowHas("ﾄﾞﾗｲﾌﾞ A ｵｱ B ? "); }),
+            Next::kNextPass);
+  EXPECT_FALSE(armedWhenFired);
+  EXPECT_FALSE(p.shell.fileHandlerArmed());
+}
+
+}  // namespace
+}  // namespace vd
