@@ -8,17 +8,14 @@
 #include "platform/machine.h"
 #include "platform/sjis.h"
 #include "support/paced_host.h"
+#include "support/typed_keys.h"
 
 namespace vd {
 namespace {
 
 class KeyFeed : public ::testing::Test {
  protected:
-  std::string typed() {
-    std::string bytes;
-    while (auto c = m.keys.takeTyped()) bytes += static_cast<char>(*c);
-    return bytes;
-  }
+  std::string typed() { return test::takeAllTyped(m.keys); }
 
   test::PacedHost host;
   Machine m{host};

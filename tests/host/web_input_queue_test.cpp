@@ -5,6 +5,7 @@
 #include "host/web/input_queue.h"
 #include "platform/machine.h"
 #include "support/paced_host.h"
+#include "support/typed_keys.h"
 
 namespace vd {
 namespace {
@@ -25,11 +26,7 @@ class WebInputQueue : public ::testing::Test {
     in.y = y;
     return in;
   }
-  std::string typed() {
-    std::string bytes;
-    while (auto c = m.keys.takeTyped()) bytes += static_cast<char>(*c);
-    return bytes;
-  }
+  std::string typed() { return test::takeAllTyped(m.keys); }
 
   test::PacedHost host;
   Machine m{host};

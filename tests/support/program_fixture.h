@@ -7,7 +7,7 @@
 
 namespace vd::test {
 
-// A program state on a fed machine, with helpers to read the text layer.
+// A program state on a paced machine, with helpers to read the text layer.
 struct ProgramFixture {
   PacedMachine fm;
   Machine& m = fm.m;
