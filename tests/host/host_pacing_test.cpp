@@ -76,7 +76,7 @@ TEST(HostPacing, APauseSleepsToItsLastStretchAndEndsAtItsDeadline) {
 }
 
 // A host on real time that sleeps as the window does.
-class PacedHost : public HostPort {
+class RealTimeHost : public HostPort {
  public:
   void inputQuery() override { pacing_.query(false, m_ && m_->mouse.anyButtonDown(), kNever); }
   void pause(int64_t micros) override { pacing_.pause(micros); }
@@ -101,7 +101,7 @@ class PacedHost : public HostPort {
 // With the right button held the brush stamps at the pace its delay gives: SP = 100 is 101
 // steps of 100 us, so 100 stamps take about a second.
 TEST(HostPacing, HundredStampsAtDelayHundredTakeOneSecond) {
-  PacedHost host;
+  RealTimeHost host;
   Machine m(host);
   host.m_ = &m;
   ProgramState p(m);
