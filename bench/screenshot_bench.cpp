@@ -13,6 +13,7 @@
 #include "host/png_writer.h"
 #include "platform/sjis.h"
 #include "support/paced_host.h"
+#include "support/temp_folder.h"
 
 namespace vd {
 namespace {
@@ -57,7 +58,8 @@ bool writeRgbDefault(const fs::path& file, const Composer::Frame& frame) {
 
 void BM_Screenshot(benchmark::State& state) {
   const auto frame = paintedFrame();
-  const fs::path file = fs::temp_directory_path() / "veldran_bench_shot.png";
+  const test::TempFolder folder("veldran-bench-shot");
+  const fs::path file = folder.path() / "shot.png";
   std::vector<double> runs;
   for (int i = 0; i < kBaselineRuns; ++i) {
     const Clock::time_point start = Clock::now();
@@ -74,7 +76,6 @@ void BM_Screenshot(benchmark::State& state) {
   }
   state.counters["rgb_default_ms"] = baseline * 1e3;
   state.counters["ratio"] = total / static_cast<double>(state.iterations()) / baseline;
-  fs::remove(file);
 }
 BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond);
 
