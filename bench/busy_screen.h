@@ -4,6 +4,7 @@
 
 #include "platform/machine.h"
 #include "platform/sjis.h"
+#include "support/paced_host.h"
 
 namespace vd {
 
@@ -39,7 +40,7 @@ struct BusyScreen {
     m.mouse.setMode(1);
     m.mouse.place(300, 200, true);
   }
-  NullHost host;
+  test::PacedHost host;
   Machine m{host};
 };
 

@@ -8,8 +8,8 @@
 #include "engine/routines.h"
 #include "engine/work_segment.h"
 #include "platform/graphics.h"
-#include "platform/host_port.h"
 #include "platform/machine.h"
+#include "support/paced_host.h"
 
 namespace vd {
 namespace {
@@ -19,7 +19,7 @@ constexpr int kStampX = 301, kStampY = 203;
 constexpr int kPanelX = 300, kPanelY = 100;
 
 struct Rig {
-  NullHost host;
+  test::PacedHost host;
   Machine m{host};
   WorkSegment seg;
   Engine e{m, seg};

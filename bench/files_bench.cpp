@@ -8,12 +8,13 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "logic/jumps.h"
 #include "logic/program_state.h"
+#include "support/paced_host.h"
+#include "support/temp_folder.h"
 
 namespace vd {
 namespace {
@@ -23,32 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPictureBytes = kScreenWidth * kScreenHeight;  // 256000
 constexpr int kBaselineRuns = 51;
-
-// Types one chunk whenever the typed-key queue is empty; time moves only with pauses.
-class ScriptHost : public HostPort {
- public:
-  void feed(std::string chunk) { chunk_ = std::move(chunk); }
-  void inputQuery(Machine& machine) override {
-    if (machine.keys.hasTyped()) {
-      idle_ = 0;
-      return;
-    }
-    if (chunk_.empty()) {
-      if (++idle_ > kStarvedQueries) throw std::runtime_error("the program asks for more input");
-      return;
-    }
-    machine.keys.typeText(chunk_);
-    chunk_.clear();
-  }
-  void pause(Machine& /*machine*/, int64_t micros) override { now_ += micros; }
-  int64_t nowMicros() const override { return now_; }
-
- private:
-  static constexpr long kStarvedQueries = 1000000;
-  std::string chunk_;
-  long idle_ = 0;
-  int64_t now_ = 0;
-};
 
 struct Painter {
   Painter(const fs::path& drive, std::optional<uint64_t> capacity) {
@@ -62,7 +37,8 @@ struct Painter {
   void run(int choice, std::string answers) {
     p.menu.S = static_cast<float>(choice);
     m.keys.discardTyped();
-    host.feed(std::move(answers));
+    host.forgetAnswers();
+    host.answer(std::move(answers));
     try {
       if (choice == FileMenu::kScreenSave)
         p.screen.save();
@@ -72,18 +48,11 @@ struct Painter {
     }
   }
 
-  ScriptHost host;
-  Machine m{host};
+  // The answers go in at once; a run that asks on and on stops the benchmark.
+  test::PacedMachine paced{{.emptyQueries = 1, .giveUpAfter = 1000000}};
+  test::PacedHost& host = paced.host;
+  Machine& m = paced.m;
   ProgramState p{m};
-};
-
-struct TempDrive {
-  TempDrive() : path(fs::temp_directory_path() / ("veldran_bench_" + std::to_string(getpid()))) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDrive() { fs::remove_all(path); }
-  fs::path path;
 };
 
 // Median time of one write() (or read()) of the picture's bytes to a file in the same folder.
@@ -113,15 +82,15 @@ double baselineSeconds(const fs::path& folder, bool writing) {
 // With `newImage` each run saves the image anew (the overwrite question then does not come).
 void measure(benchmark::State& state, int choice, const std::string& answers,
              std::optional<uint64_t> capacity = std::nullopt, bool newImage = false) {
-  TempDrive drive;
-  Painter painter(drive.path, capacity);
+  const test::TempFolder drive("veldran_bench");
+  Painter painter(drive.path(), capacity);
   painter.run(FileMenu::kScreenSave, "A\r\rPIC\r");  // a new image, which the loads read
-  const double baseline = baselineSeconds(drive.path, choice == FileMenu::kScreenSave);
+  const double baseline = baselineSeconds(drive.path(), choice == FileMenu::kScreenSave);
   double total = 0;
   for (auto _ : state) {
     if (newImage) {
-      fs::remove(drive.path / "PIC.P16");
-      fs::remove(drive.path / "PIC.C16");
+      fs::remove(drive.path() / "PIC.P16");
+      fs::remove(drive.path() / "PIC.C16");
     }
     const Clock::time_point start = Clock::now();
     painter.run(choice, answers);

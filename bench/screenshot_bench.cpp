@@ -12,6 +12,8 @@
 #include "host/composer.h"
 #include "host/png_writer.h"
 #include "platform/sjis.h"
+#include "support/paced_host.h"
+#include "support/temp_folder.h"
 
 namespace vd {
 namespace {
@@ -22,7 +24,7 @@ constexpr int kBaselineRuns = 21;
 
 // A picture as painted: a few flat areas, a line of text and the pointer.
 std::unique_ptr<Composer::Frame> paintedFrame() {
-  NullHost host;
+  test::PacedHost host;
   Machine m(host);
   m.gfx.startPaletteMode();
   for (int n = 0; n < 8; ++n) m.gfx.filledBox(n * 80, 0, n * 80 + 79, 399, n, n + 8);
@@ -56,7 +58,8 @@ bool writeRgbDefault(const fs::path& file, const Composer::Frame& frame) {
 
 void BM_Screenshot(benchmark::State& state) {
   const auto frame = paintedFrame();
-  const fs::path file = fs::temp_directory_path() / "veldran_bench_shot.png";
+  const test::TempFolder folder("veldran-bench-shot");
+  const fs::path file = folder.path() / "shot.png";
   std::vector<double> runs;
   for (int i = 0; i < kBaselineRuns; ++i) {
     const Clock::time_point start = Clock::now();
@@ -73,7 +76,6 @@ void BM_Screenshot(benchmark::State& state) {
   }
   state.counters["rgb_default_ms"] = baseline * 1e3;
   state.counters["ratio"] = total / static_cast<double>(state.iterations()) / baseline;
-  fs::remove(file);
 }
 BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond);
 

@@ -26,7 +26,7 @@
 #include "platform/dos/path.h"
 #include "platform/error.h"
 #include "platform/text_layer.h"
-#include "scratch_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ struct Stamp {
 class Drives {
  public:
   Drives() : scratch_("veldran-fuzz-dos") {
-    const fs::path& root = scratch_.root();
+    const fs::path& root = scratch_.path();
     a_ = root / "drives" / "A";
     const fs::path b = root / "drives" / "B";
     const fs::path sentinel = root / "sentinel";
@@ -143,7 +143,7 @@ class Drives {
       if (!keep.contains(name)) fs::remove_all(folder / name);  // a link itself, not its target
   }
 
-  fuzz::ScratchFolder scratch_;
+  test::TempFolder scratch_;
   fs::path a_;
   std::set<std::string> keepA_, keepSub_;
   std::vector<std::pair<fs::path, Stamp>> outside_;

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,70 +26,19 @@
 #include "logic/program_state.h"
 #include "platform/dos/memory_image.h"
 #include "platform/error.h"
-#include "platform/host_port.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "scratch_folder.h"
+#include "support/paced_host.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace vd;
 namespace fs = std::filesystem;
 
-// The program asked for more input than the answers give.
-struct InputRanOut {};
-
-// A host on a virtual clock that types the next answer once the typed-key queue has been empty
-// for a few input queries, so that a prompt that discards typed-ahead keys still sees it. An
-// answer may hold keys down until the next one comes.
-class AnsweringHost : public HostPort {
- public:
-  struct Answer {
-    std::string typed;
-    std::vector<int> held;
-  };
-
-  void answer(std::string typed, std::vector<int> held = {}) {
-    answers_.push_back({std::move(typed), std::move(held)});
-  }
-
-  void inputQuery(Machine& machine) override {
-    now_ += kQueryMicros;
-    if (machine.keys.hasTyped()) {
-      idle_ = 0;
-      return;
-    }
-    ++idle_;
-    if (answers_.empty()) {
-      if (idle_ > kGiveUpQueries) throw InputRanOut{};
-      return;
-    }
-    if (idle_ < kIdleQueries) return;
-    idle_ = 0;
-    for (int k : held_) machine.keys.setKey(k, false);
-    held_ = answers_.front().held;
-    for (int k : held_) machine.keys.setKey(k, true);
-    machine.keys.typeText(answers_.front().typed);
-    answers_.pop_front();
-  }
-  void forgetAnswers() {
-    answers_.clear();
-    held_.clear();
-    idle_ = 0;
-  }
-  void pause(Machine& /*machine*/, int64_t micros) override { now_ += micros; }
-  int64_t nowMicros() const override { return now_; }
-
- private:
-  static constexpr int64_t kQueryMicros = 10;
-  static constexpr int kIdleQueries = 4;
-  static constexpr int kGiveUpQueries = 64;
-
-  std::deque<Answer> answers_;
-  std::vector<int> held_;
-  int64_t now_ = 0;
-  int idle_ = 0;
-};
+// The answers come once the typed-key queue has been empty for a few input queries, so that a
+// prompt that discards typed-ahead keys still sees them; a reader that asks on and on gives up.
+constexpr test::Pacing kAnswering{.emptyQueries = 4, .giveUpAfter = 64};
 
 // A started program on the pattern-edit screen with drive A: in the process's scratch folder.
 // Start-up takes most of a run's time, so the program starts once and what the readers change
@@ -134,14 +82,14 @@ class Painter {
     try {
       (this->*reader)();
     } catch (const BackToEditLoop&) {
-    } catch (const InputRanOut&) {
+    } catch (const test::InputRanOut&) {
     }
     host.forgetAnswers();
   }
   void loadPattern() { p.pattern.load(); }
   void loadScreen() { p.screen.load(); }
 
-  AnsweringHost host;
+  test::PacedHost host{kAnswering};
   Machine m{host};
   ProgramState p{m};
 
@@ -256,7 +204,7 @@ void fuzzScreen(Painter& painter, const fs::path& drive, std::span<const uint8_t
   ProgramState& p = painter.p;
   const Page before = painter.m.gfx.page(0);
   const PaletteModel::Table paletteBefore = p.palette.PAL;
-  AnsweringHost& host = painter.host;
+  test::PacedHost& host = painter.host;
   host.answer("n");  // do not save the picture first
   host.answer("A\r");
   const std::string name(kName);
@@ -299,8 +247,8 @@ void fuzzScreen(Painter& painter, const fs::path& drive, std::span<const uint8_t
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fuzz::ScratchFolder scratch("veldran-fuzz-files");
-  static const fs::path drive = scratch.root() / "A";
+  static const test::TempFolder scratch("veldran-fuzz-files");
+  static const fs::path drive = scratch.path() / "A";
   static const bool made = fs::create_directory(drive);
   static const auto painter = std::make_unique<Painter>(drive);
   (void)made;

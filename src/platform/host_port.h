@@ -28,17 +28,4 @@ class HostPort {
   virtual void breathe(Machine& /*machine*/) {}
 };
 
-// A host that does nothing and whose time stands still except for pauses and a fixed step per
-// query; used by unit tests.
-class NullHost : public HostPort {
- public:
-  void inputQuery(Machine& /*machine*/) override { now_ += kQueryMicros; }
-  void pause(Machine& /*machine*/, int64_t micros) override { now_ += micros; }
-  int64_t nowMicros() const override { return now_; }
-  static constexpr int64_t kQueryMicros = 10;
-
- private:
-  int64_t now_ = 0;
-};
-
 }  // namespace vd

@@ -1,7 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <png.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "convert/png_reader.h"
 #include "convert/subcommands.h"
+#include "support/temp_folder.h"
 
 namespace vd::test {
 
@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 // A fresh folder for each test, and the subcommands run on files in it.
 class ConvertFixture : public ::testing::Test {
  public:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "veldran-convert-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   fs::path at(const std::string& name) const { return dir / name; }
 
   void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
@@ -71,7 +64,8 @@ class ConvertFixture : public ::testing::Test {
     return uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
   }
 
-  fs::path dir;
+  TempFolder folder{"veldran-convert"};
+  fs::path dir = folder.path();
 };
 
 // Writes an RGBA PNG (4 bytes a pixel) through libpng's own simplified interface.

@@ -40,7 +40,7 @@ class Blocks : public ::testing::Test {
     rig.seg.setWord(seg::kPanelOffset, static_cast<uint16_t>(80 * y + x / 8));
   }
 
-  test::EngineRig<> rig;
+  test::EngineRig rig;
   Page before;
 };
 
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Banks, SwatchGrid,
                          ::testing::Values(GridCase{0, 0, 0x2660}, GridCase{4, 16, 0x2860}));
 
 TEST(SwatchCentres, Usr1RecordsXOfAllEntriesAndYOfTheFirstColumn) {
-  test::EngineRig<> rig;
+  test::EngineRig rig;
   rig.seg.setWord(seg::kPanelOffset, 80 * 271 + 64);  // panel at (512, 271)
   rig.e.run(Routine::kUsr1, 0);
   for (int k = 0; k < 17; ++k) {
@@ -112,7 +112,7 @@ TEST(SwatchCentres, Usr1RecordsXOfAllEntriesAndYOfTheFirstColumn) {
 }
 
 TEST(IntensityFill, Usr6TurnsAPageOfSevenIntoFifteen) {
-  test::EngineRig<> rig;
+  test::EngineRig rig;
   rig.page().fill(7);
   rig.e.run(Routine::kUsr6, 0);
   for (int y = 0; y < kScreenHeight; ++y)

@@ -109,7 +109,7 @@ class Brush : public ::testing::Test {
     EXPECT_EQ(wrong, 0);
   }
 
-  test::EngineRig<> rig;
+  test::EngineRig rig;
 };
 
 struct FootprintCase {

@@ -6,17 +6,17 @@
 #include "engine/routines.h"
 #include "engine/work_segment.h"
 #include "platform/graphics.h"
-#include "platform/host_port.h"
 #include "platform/machine.h"
+#include "support/paced_host.h"
 
 namespace vd::test {
 
 // A machine with the routine image loaded into its work segment, as start-up leaves it (the tile
 // table is the test's business).
-template <typename Host = NullHost>
 struct EngineRig {
-  Host host;
-  Machine m{host};
+  PacedMachine paced;
+  PacedHost& host = paced.host;
+  Machine& m = paced.m;
   WorkSegment seg;
   Engine e{m, seg};
 

@@ -8,14 +8,14 @@ namespace vd {
 namespace {
 
 TEST(EngineRun, IntegerRoutinesGiveTheArgumentBack) {
-  test::EngineRig<> rig;
+  test::EngineRig rig;
   EXPECT_EQ(rig.e.run(Routine::kUsr6, 1234), 1234);
   EXPECT_EQ(rig.e.run(Routine::kUsr2, -7), -7);
   EXPECT_EQ(rig.e.run(Routine::kUsr1, 0), 0);
 }
 
 TEST(EngineRun, ARoutineRunTheWrongWayIsAnIllegalCall) {
-  test::EngineRig<> rig;
+  test::EngineRig rig;
   MouseRecord r;
   for (Routine routine : {Routine::kAcm, Routine::kPscren, Routine::kPscre}) {
     try {

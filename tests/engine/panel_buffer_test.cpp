@@ -24,7 +24,7 @@ class PanelBuffer : public ::testing::TestWithParam<PanelCase> {
     const PanelCase c = GetParam();
     return x >= c.left && x < c.left + 128 && y >= c.top && y < c.top + 128;
   }
-  test::EngineRig<> rig;
+  test::EngineRig rig;
 };
 
 TEST_P(PanelBuffer, AcmSavesAndFillsTheAreaAtThePinnedPlace) {

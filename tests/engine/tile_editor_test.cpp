@@ -11,43 +11,27 @@
 namespace vd {
 namespace {
 
-// Types the next scripted byte whenever the machine asks for input and nothing is queued; the
-// editor discards typed-ahead characters before each wait, so a pre-filled queue would be lost.
-struct ScriptEnd {};
-class ScriptHost : public HostPort {
- public:
-  void inputQuery(Machine& /*machine*/) override {
-    if (keys == nullptr || keys->hasTyped()) return;
-    if (next == script.size()) throw ScriptEnd{};
-    keys->type(script.substr(next++, 1));
-  }
-  void pause(Machine&, int64_t) override {}
-  int64_t nowMicros() const override { return 0; }
-
-  Keyboard* keys = nullptr;
-  std::string script;
-  size_t next = 0;
-};
-
 constexpr char kRight = 0x1C, kLeft = 0x1D, kUp = 0x1E, kDown = 0x1F, kEsc = 0x1B;
 constexpr char kRollUp = static_cast<char>(0xF8), kRollDown = static_cast<char>(0xF9);
 
 class TileEditor : public ::testing::Test {
  protected:
   TileEditor() {
-    rig.host.keys = &rig.m.keys;
+    // The editor discards typed-ahead characters before each wait, so each scripted key is
+    // typed only when the machine asks for input with nothing queued; a script run out ends it.
+    rig.host.pace({.emptyQueries = 1, .giveUpAfter = 0});
     for (int i = 0; i < 1024; ++i)
       rig.seg.setByte(static_cast<uint16_t>(seg::kTileTable + i), static_cast<uint8_t>(i * 7 + 3));
   }
 
   // Runs the editor on the keys; true when it returned, false when it was left waiting for more.
   bool edit(const std::string& keys, bool resume) {
-    rig.host.script = keys;
-    rig.host.next = 0;
+    rig.host.forgetAnswers();
+    for (char key : keys) rig.host.answer(std::string(1, key));
     rig.seg.setByte(seg::kResumeCell, resume ? 1 : 0);
     try {
       rig.e.run(Routine::kUsr0, 0);
-    } catch (const ScriptEnd&) {
+    } catch (const test::InputRanOut&) {
       return false;
     }
     return true;
@@ -91,7 +75,7 @@ class TileEditor : public ::testing::Test {
       }
   }
 
-  test::EngineRig<ScriptHost> rig;
+  test::EngineRig rig;
 };
 
 TEST_F(TileEditor, FirstRunDrawsTilesZeroToThreeAndReturnsAtOnce) {

@@ -7,6 +7,7 @@
 
 #include "platform/font.h"
 #include "platform/sjis.h"
+#include "support/paced_host.h"
 
 namespace vd {
 namespace {
@@ -55,7 +56,7 @@ class ComposerTest : public ::testing::Test {
   }
 
   static constexpr int kBackground = 1;
-  NullHost host;
+  test::PacedHost host;
   Machine m{host};
   std::unique_ptr<Composer::Frame> frame = std::make_unique<Composer::Frame>();
 };

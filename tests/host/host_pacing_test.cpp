@@ -75,7 +75,7 @@ TEST(HostPacing, APauseSleepsToItsLastStretchAndEndsAtItsDeadline) {
 }
 
 // A host on real time that sleeps as the window does.
-class PacedHost : public HostPort {
+class RealTimeHost : public HostPort {
  public:
   void inputQuery(Machine& m) override {
     pacing_.query(false, m.mouse.anyButtonDown(), kNever, sleep);
@@ -104,7 +104,7 @@ TEST(HostPacing, HundredStampsAtDelayHundredTakeOneSecond) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "a real-time pace: the sanitizers slow each stamp past what the delay allows";
 #endif
-  PacedHost host;
+  RealTimeHost host;
   Machine m(host);
   ProgramState p(m);
   p.paint.R = 5;

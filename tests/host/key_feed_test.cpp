@@ -1,25 +1,23 @@
+#include "host/key_feed.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/key_feed.h"
-#include "platform/host_port.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"
+#include "support/paced_host.h"
+#include "support/typed_keys.h"
 
 namespace vd {
 namespace {
 
 class KeyFeed : public ::testing::Test {
  protected:
-  std::string typed() {
-    std::string bytes;
-    while (auto c = m.keys.takeTyped()) bytes += static_cast<char>(*c);
-    return bytes;
-  }
+  std::string typed() { return test::takeAllTyped(m.keys); }
 
-  NullHost host;
+  test::PacedHost host;
   Machine m{host};
 };
 
@@ -79,7 +77,7 @@ TEST_F(KeyFeed, StopAndCtrlCRaiseTheStopEventWithoutTyping) {
   EXPECT_TRUE(m.keys.isDown(key::kStop));
   EXPECT_EQ(typed(), "");
 
-  NullHost otherHost;
+  test::PacedHost otherHost;
   Machine other{otherHost};
   pressKey(other, key::kCtrl, false);
   pressKey(other, key::kC, false);

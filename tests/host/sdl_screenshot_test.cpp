@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
 #include <memory>
 
 #include "host/sdl/screenshot.h"
+#include "support/temp_folder.h"
 
 namespace vd {
 namespace {
@@ -27,9 +27,8 @@ TEST(SdlScreenshot, NameCarriesTheLocalDateAndTime) {
 }
 
 TEST(SdlScreenshot, ShotsOfOneSecondDoNotOverwriteEachOther) {
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("veldran_shot_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const test::TempFolder temp("veldran-shot-test");
+  const std::filesystem::path& folder = temp.path();
   auto frame = std::make_unique<Composer::Frame>();
   frame->fill(0x123456);
   const auto first = saveScreenshot(*frame, folder);
@@ -39,7 +38,6 @@ TEST(SdlScreenshot, ShotsOfOneSecondDoNotOverwriteEachOther) {
   EXPECT_TRUE(std::filesystem::exists(*first));
   EXPECT_TRUE(std::filesystem::exists(*second));
   EXPECT_EQ(first->parent_path(), folder);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

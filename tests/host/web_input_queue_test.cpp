@@ -3,8 +3,9 @@
 #include <string>
 
 #include "host/web/input_queue.h"
-#include "platform/host_port.h"
 #include "platform/machine.h"
+#include "support/paced_host.h"
+#include "support/typed_keys.h"
 
 namespace vd {
 namespace {
@@ -25,13 +26,9 @@ class WebInputQueue : public ::testing::Test {
     in.y = y;
     return in;
   }
-  std::string typed() {
-    std::string bytes;
-    while (auto c = m.keys.takeTyped()) bytes += static_cast<char>(*c);
-    return bytes;
-  }
+  std::string typed() { return test::takeAllTyped(m.keys); }
 
-  NullHost host;
+  test::PacedHost host;
   Machine m{host};
   InputQueue q;
 };

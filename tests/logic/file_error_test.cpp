@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/error.h"
 #include "platform/sjis.h"
 #include "support/program_fixture.h"
+#include "support/temp_folder.h"
 
 namespace vd {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Case {
   int number;
@@ -41,11 +38,10 @@ TEST(FileErrorHandler, EachNumberShowsItsMessageAndWaitsForReturn) {
       {err::kNoData, "NO DATA [RETURN]ｷｰ", false},
       {err::kInputPastEnd, nullptr, false},
   };
-  std::string folder = (fs::temp_directory_path() / "veldran-file-error-XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const test::TempFolder folder("veldran-file-error");
   for (const Case& c : cases) {
     test::ProgramFixture f;
-    f.m.dos.mapDrive('A', {folder, false, std::nullopt});
+    f.m.dos.mapDrive('A', {folder.path(), false, std::nullopt});
     f.start();
     f.m.text.locate(0, 20);
     f.m.text.print("KEEP");
@@ -53,8 +49,8 @@ TEST(FileErrorHandler, EachNumberShowsItsMessageAndWaitsForReturn) {
     f.host.onQuery = [&] {
       if (!seen) seen = Seen{f.textAt(0, 20, kTextColumns), f.m.dos.isOpen(1)};
     };
-    f.host.feed("x");  // only RETURN ends the wait
-    f.host.feed("\r");
+    f.host.answer("x");  // only RETURN ends the wait
+    f.host.answer("\r");
     EXPECT_THROW(f.p.shell.fileOperation([&] {
       f.m.dos.openRecordFile("A:\\OPEN.p16", 1);
       throw MachineError(c.number);
@@ -65,14 +61,13 @@ TEST(FileErrorHandler, EachNumberShowsItsMessageAndWaitsForReturn) {
     const std::string expected = c.message ? sj(c.message) : std::string("KEEP");
     EXPECT_EQ(seen->row20.substr(0, expected.size()), expected) << c.number;
     EXPECT_EQ(seen->fileOpen, !c.closesFiles) << c.number;
-    EXPECT_TRUE(f.host.fedAll()) << c.number;
+    EXPECT_TRUE(f.host.answeredAll()) << c.number;
     EXPECT_FALSE(f.p.shell.fileHandlerArmed()) << c.number;
     // Back on the pattern-edit screen with its console window.
     EXPECT_EQ(f.m.gfx.shownPage(), 1) << c.number;
     EXPECT_TRUE(f.textStartsWith(62, 3, sj("ﾌｧｲﾙ名 :"))) << c.number;
     f.m.dos.closeAll();
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,13 +11,11 @@
 
 #include "platform/sjis.h"
 #include "support/program_fixture.h"
+#include "support/temp_folder.h"
 
 namespace vd::test {
 
 namespace fs = std::filesystem;
-
-// The program asked for input that the test did not give.
-struct InputRanOut {};
 
 // How a file operation (or the menu) ended.
 enum class Ended { kReturned, kEditLoop, kWaiting };
@@ -30,24 +26,15 @@ enum class Ended { kReturned, kEditLoop, kWaiting };
 // one, and a step may hold keys down (released when the next step comes).
 class FilesFixture : public ProgramFixture, public ::testing::Test {
  protected:
-  struct Step {
-    std::string typed;
-    std::vector<int> held;
-  };
-
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "veldran-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     for (char letter : {'A', 'B', 'C'}) mapDrive(letter);
     start();
-    host.onQuery = [this] { pace(); };
+    host.pace({.emptyQueries = kIdleQueries, .giveUpAfter = kStarvedQueries});
     m.gfx.selectPages(1, 1);
     p.edit.draw();
     m.text.setWindow(19, 5, true);
     m.text.clearWindow();
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // Maps a drive again, with a capacity when given.
   void mapDrive(char letter, std::optional<uint64_t> capacity = std::nullopt) {
@@ -55,17 +42,17 @@ class FilesFixture : public ProgramFixture, public ::testing::Test {
     fs::create_directories(folder);
     m.dos.mapDrive(letter, {folder, false, capacity});
   }
-  fs::path drive(char letter) const { return root_ / std::string(1, letter); }
+  fs::path drive(char letter) const { return root_.path() / std::string(1, letter); }
 
   // Answers, typed in UTF-8 (converted to Shift-JIS), each a step of its own.
   void answer(std::initializer_list<const char*> typed) {
-    for (const char* t : typed) steps_.push_back({sj(t), {}});
+    for (const char* t : typed) host.answer(sj(t));
   }
   void answerHolding(const char* typed, std::vector<int> held) {
-    steps_.push_back({sj(typed), std::move(held)});
+    host.answer(sj(typed), std::move(held));
   }
-  void answerBytes(std::string bytes) { steps_.push_back({std::move(bytes), {}}); }
-  bool answeredAll() const { return steps_.empty(); }
+  void answerBytes(std::string bytes) { host.answer(std::move(bytes)); }
+  bool answeredAll() const { return host.answeredAll(); }
 
   // Runs `body` until it returns, jumps back to the pattern-edit key loop or waits for input
   // that no step gives.
@@ -118,29 +105,7 @@ class FilesFixture : public ProgramFixture, public ::testing::Test {
   static constexpr int kIdleQueries = 16;  // empty queue this long before the next step
   static constexpr long kStarvedQueries = 200000;
 
-  void pace() {
-    if (m.keys.hasTyped()) {
-      idle_ = 0;
-      return;
-    }
-    ++idle_;
-    if (steps_.empty()) {
-      if (idle_ > kStarvedQueries) throw InputRanOut{};
-      return;
-    }
-    if (idle_ < kIdleQueries) return;
-    idle_ = 0;
-    for (int k : held_) m.keys.setKey(k, false);
-    held_ = steps_.front().held;
-    for (int k : held_) m.keys.setKey(k, true);
-    m.keys.typeText(steps_.front().typed);
-    steps_.pop_front();
-  }
-
-  fs::path root_;
-  std::deque<Step> steps_;
-  std::vector<int> held_;
-  long idle_ = 0;
+  TempFolder root_{"veldran-files"};
 };
 
 }  // namespace vd::test

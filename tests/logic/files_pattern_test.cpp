@@ -144,8 +144,7 @@ TEST_F(PatternFileTest, AMissingParentIsPathNotFound) {
 
 TEST_F(PatternFileTest, LoadingFromAMissingDirectoryIsNotFound) {
   EXPECT_EQ(menu({"2", "A\r", "NO\r", "X\r"}), Ended::kWaiting);
-  EXPECT_TRUE(rowStartsWith(0, 20, "FILE NOT FOUND [RETURN]ｷｰ") ||
-              rowStartsWith(0, 20, "PATH NOT FOUND [RETURN]ｷｰ"));
+  EXPECT_TRUE(rowStartsWith(0, 20, "FILE NOT FOUND [RETURN]ｷｰ"));
 }
 
 }  // namespace

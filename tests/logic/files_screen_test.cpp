@@ -241,8 +241,7 @@ TEST_F(ScreenFileTest, TheLoadFirstAsksWhetherToSave) {
 
 TEST_F(ScreenFileTest, AWrongDirectoryIsNotFound) {
   EXPECT_EQ(menu({"3", "A\r", "NOWHERE\r", "X\r"}), Ended::kWaiting);
-  EXPECT_TRUE(rowStartsWith(0, 20, "FILE NOT FOUND [RETURN]ｷｰ") ||
-              rowStartsWith(0, 20, "PATH NOT FOUND [RETURN]ｷｰ"));
+  EXPECT_TRUE(rowStartsWith(0, 20, "FILE NOT FOUND [RETURN]ｷｰ"));
 }
 
 }  // namespace
@@ -267,9 +266,8 @@ TEST_F(ScreenFileTest, AWriteFailureLeavesFileOneOpenUntilTheNextOpenFailsWith54
   EXPECT_EQ(readFile('A', "OLD.P16"), old);
   // The next operation on file 1 shows FILE OPEN ERROR and closes the files.
   bool sawOpenError = false;
-  host.onQuery = [this, inner = host.onQuery, &sawOpenError] {
+  host.onQuery = [this, &sawOpenError] {
     sawOpenError = sawOpenError || rowStartsWith(0, 20, "FILE OPEN ERROR [RETURN]ｷｰ");
-    inner();
   };
   answer({"4", "n", "A\r", "\r", "OLD\r", "\r"});
   EXPECT_EQ(run([this] { p.menu.open(); }), Ended::kEditLoop);

@@ -73,7 +73,7 @@ TEST_F(MainLoop, RightButtonStampsAndLeavesTheKeysUntested) {
   EXPECT_GE(host.nowMicros() - before, 10100);
 }
 
-TEST_F(MainLoop, F1AndF10TogetherOpenNothing) {
+TEST_F(MainLoop, F9AndF10TogetherOpenNothing) {
   m.keys.setKey(key::kF9, true);
   m.keys.setKey(key::kF10, true);
   p.shell.mainPass();

@@ -79,7 +79,7 @@ TEST(PaintSize, NoticeAtTheLastPanelCellForOneSecond) {
 TEST(PaintSize, ReturnEndsTheNoticeAndTypedTextIsDropped) {
   test::ProgramFixture f;
   f.start();
-  f.host.feed("abc\r");
+  f.host.answer("abc\r");
   const int64_t start = f.host.nowMicros();
   f.p.paint.R = 2;
   f.p.paint.apply();

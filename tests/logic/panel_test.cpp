@@ -18,7 +18,7 @@ constexpr int kAfterNotice = 120000;  // queries that outlast the one-second siz
 class Timeline {
  public:
   struct Hung {};
-  explicit Timeline(test::FeedingHost& host) {
+  explicit Timeline(test::PacedHost& host) {
     host.onQuery = [this] { tick(); };
   }
   Timeline& then(int queries, std::function<void()> act) {

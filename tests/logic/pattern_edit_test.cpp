@@ -3,6 +3,7 @@
 #include <set>
 
 #include "files_fixture.h"
+#include "support/temp_folder.h"
 
 namespace vd {
 namespace {
@@ -316,30 +317,26 @@ TEST_F(PatternEditTest, TypedPathsStayInsideTheDrive) {
     EXPECT_TRUE(exists('A', std::string(folder) + "/" + unique + ".PTN")) << folder;
 }
 
-// A host whose breathing (between listed entries) raises STOP after a number of entries.
-class StopWhileListing : public test::FeedingHost {
- public:
-  int entriesBeforeStop = 0;
-  void breathe(Machine& machine) override {
-    if (entriesBeforeStop-- == 0) machine.raiseStop();
-  }
-};
-
 TEST(PatternEditListing, StopEndsTheListingEarlyAndAsksWhetherToQuit) {
-  const fs::path folder = fs::temp_directory_path() / ("veldran-stop-" + std::to_string(getpid()));
-  fs::create_directories(folder);
+  const test::TempFolder temp("veldran-stop");
+  const fs::path& folder = temp.path();
   for (int i = 0; i < 40; ++i) std::ofstream(folder / ("F" + std::to_string(100 + i) + ".PTN"));
-  StopWhileListing host;
-  Machine m(host);
-  host.entriesBeforeStop = -1;
+  test::PacedMachine paced;
+  Machine& m = paced.m;
+  test::PacedHost& host = paced.host;
+  // Breathing (between listed entries) raises STOP after a number of entries.
+  int entriesBeforeStop = -1;
+  host.onBreathe = [&] {
+    if (entriesBeforeStop-- == 0) m.raiseStop();
+  };
   m.dos.mapDrive('A', {folder, false, std::nullopt});
   ProgramState p(m);
-  host.feed("\r");
+  host.answer("\r");
   p.shell.startup();
   m.gfx.selectPages(1, 1);
   p.edit.draw();
   m.text.setWindow(19, 5, true);
-  host.entriesBeforeStop = 3;
+  entriesBeforeStop = 3;
 
   std::string atStop;  // the text when the program first asks for input after the STOP
   host.onQuery = [&] {
@@ -347,15 +344,99 @@ TEST(PatternEditListing, StopEndsTheListingEarlyAndAsksWhetherToQuit) {
       for (int row = 0; row < 24; ++row)
         for (int c = 0; c < kTextColumns; ++c) atStop += static_cast<char>(m.text.cell(c, row));
   };
-  for (const char* chunk : {"#", "A:\r", "n\r", "x", "\x0C"}) host.feed(chunk);
+  for (const char* chunk : {"#", "A:\r", "n\r", "x", "\x0C"}) host.answer(chunk);
   EXPECT_THROW(p.edit.keyLoop(), BackToMain);
-  fs::remove_all(folder);
 
   EXPECT_NE(atStop.find("F100"), std::string::npos);
   EXPECT_NE(atStop.find("F103"), std::string::npos);
   EXPECT_EQ(atStop.find("F104"), std::string::npos);
   EXPECT_EQ(atStop.find("Bytes free"), std::string::npos);
-  EXPECT_TRUE(host.fedAll());
+  EXPECT_TRUE(host.answeredAll());
+}
+
+}  // namespace
+}  // namespace vd
+
+namespace vd {
+namespace {
+
+// What the key loop does after each of its branches: test f7 in the same pass, or start the next
+// pass with a typed-key query. Both are input queries, so with f7 held a "#" typed at the first
+// query after the branch's last effect tells them apart: the palette editor ignores it, the key
+// loop opens the listing prompt.
+class KeyLoopAfterBranch : public PatternEditTest {
+ protected:
+  enum class Next { kPaletteEditor, kNextPass };
+
+  // Runs the key loop on the answers; once `done` holds and the answers are all taken, holds
+  // f7 and types "#" at the next input query.
+  Next after(std::initializer_list<const char*> typed, const std::function<bool()>& done) {
+    bool fired = false;
+    bool sawDone = false;
+    host.onQuery = [&] {
+      sawDone = sawDone || done();
+      if (fired || !sawDone || !host.answeredAll() || m.keys.hasTyped()) return;
+      fired = true;
+      armedWhenFired = p.shell.fileHandlerArmed();
+      m.keys.setKey(key::kF7, true);
+      m.keys.typeText("#");
+    };
+    EXPECT_FALSE(keyLoop(typed));
+    EXPECT_TRUE(fired);
+    const bool listingPrompt = textStartsWith(6, 21, sj(" FILES "));
+    const bool paletteShown = textAt(8, 2, 2) == firstEntry();
+    EXPECT_NE(listingPrompt, paletteShown) << screen();
+    return listingPrompt ? Next::kNextPass : Next::kPaletteEditor;
+  }
+  bool screenHas(const char* utf8) const {
+    for (int row = 0; row < kTextRows; ++row)
+      if (textAt(0, row, kTextColumns).find(sj(utf8)) != std::string::npos) return true;
+    return false;
+  }
+  std::string screen() const {
+    std::string s;
+    for (int row = 0; row < kTextRows; ++row) s += textAt(0, row, kTextColumns) + "\n";
+    return s;
+  }
+  // The number the palette editor shows for its first entry.
+  std::string firstEntry() const {
+    const int entry = p.seg.byte(seg::kFirstTileIndex) & 15;
+    return (entry < 10 ? " " : "") + std::to_string(entry);
+  }
+
+  bool armedWhenFired = true;
+};
+
+TEST_F(KeyLoopAfterBranch, TheTileEditorReturnsIntoTheSamePass) {
+  EXPECT_EQ(after({"\x1B", "\x1B"}, [this] { return p.seg.byte(seg::kLastKey) == seg::kEscKey; }),
+            Next::kPaletteEditor);
+}
+
+TEST_F(KeyLoopAfterBranch, ASuccessfulPatternSaveEndsThePass) {
+  EXPECT_EQ(after({" ", "1", "A\r", "\r", "X\r"}, [this] { return screenHas("完了"); }),
+            Next::kNextPass);
+  EXPECT_TRUE(exists('A', "X.PTN"));
+}
+
+TEST_F(KeyLoopAfterBranch, AFailedListingEndsThePass) {
+  EXPECT_EQ(after({"#", "A:NONE.*\r", "\r"},
+                  [this] { return rowStartsWith(0, 20, "FILE NOT FOUND [RETURN]ｷｰ"); }),
+            Next::kNextPass);
+}
+
+TEST_F(KeyLoopAfterBranch, ASuccessfulListingReturnsIntoTheSamePass) {
+  writeFile('A', "ONE.PTN", std::vector<uint8_t>(1024, 1));
+  EXPECT_EQ(after({"#", "A:*.*\r", "x"}, [this] { return screenHas("ONE"); }),
+            Next::kPaletteEditor);
+}
+
+// "~" at the drive prompt abandons the operation: the menu does not come again, the file-error
+// handler is off, and the key loop starts its next pass.
+TEST_F(KeyLoopAfterBranch, TildeAtTheDrivePromptAbandonsIntoTheNextPass) {
+  EXPECT_EQ(after({" ", "1", "~\r"}, [this] { return windowHas("ﾄﾞﾗｲﾌﾞ A ｵｱ B ? "); }),
+            Next::kNextPass);
+  EXPECT_FALSE(armedWhenFired);
+  EXPECT_FALSE(p.shell.fileHandlerArmed());
 }
 
 }  // namespace

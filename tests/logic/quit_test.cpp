@@ -21,7 +21,7 @@ TEST(QuitQuestion, AnswersThatEndAndThatGoOn) {
   for (const Answer& a : answers) {
     test::ProgramFixture f;
     f.start();
-    f.host.feed(sj(a.utf8) + (a.noReturn ? "" : "\r"));
+    f.host.answer(sj(a.utf8) + (a.noReturn ? "" : "\r"));
     bool ended = false;
     try {
       f.p.shell.quitQuestion();
@@ -42,7 +42,7 @@ TEST(QuitQuestion, CharactersTypedBeforeStopAreNoPartOfTheAnswer) {
     pressKey(f.m, k, false, Printables::kFromKeyPress);
     f.m.keys.setKey(k, false);
   }
-  f.host.feed("Y\r");
+  f.host.answer("Y\r");
   f.m.raiseStop();
   EXPECT_THROW(f.m.serviceStop(), ProgramEnd);
   EXPECT_EQ(f.p.shell.A, "Y");
@@ -60,7 +60,7 @@ TEST(QuitSequence, RestoresTheScreenAndTheFunctionKeys) {
   test::ProgramFixture f;
   f.start();
   f.m.gfx.page(0).setPixel(5, 5, 3);
-  f.host.feed("y\r");
+  f.host.answer("y\r");
   EXPECT_THROW(f.p.shell.quitQuestion(), ProgramEnd);
   EXPECT_EQ(f.m.gfx.shownPage(), 0);
   EXPECT_EQ(f.m.gfx.page(0).pixel(5, 5), 7);
@@ -76,7 +76,7 @@ TEST(StopHandler, AsksAtThePanelCellOnTheMainScreen) {
   f.start();
   f.p.panel.AXX = 13;
   f.p.panel.BYY = 4;
-  f.host.feed("n\r");
+  f.host.answer("n\r");
   f.m.raiseStop();
   EXPECT_TRUE(f.m.serviceStop());
   EXPECT_EQ(f.p.shell.A, "n");

@@ -1,6 +1,5 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/error.h"
+#include "support/temp_folder.h"
 
 namespace vd::test {
 
@@ -21,16 +21,12 @@ namespace fs = std::filesystem;
 class DosFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "veldran-dos-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    base = pattern;
     drive = base / "A";
     fs::create_directory(drive);
     writeHost(base / "SECRET.PTN", "outside");
     fs::create_directory(base / "OUTSIDE");
     dos.mapDrive('A', {drive, false, std::nullopt});
   }
-  void TearDown() override { fs::remove_all(base); }
 
   static void writeHost(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -73,7 +69,8 @@ class DosFixture : public ::testing::Test {
     return 0;
   }
 
-  fs::path base;
+  TempFolder baseFolder{"veldran-dos"};
+  fs::path base = baseFolder.path();
   fs::path drive;
   Dos dos;
 };

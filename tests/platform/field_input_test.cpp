@@ -3,7 +3,7 @@
 #include "platform/error.h"
 #include "platform/field_parse.h"
 #include "platform/sjis.h"
-#include "support/feeding_host.h"
+#include "support/paced_host.h"
 
 namespace vd {
 namespace {
@@ -77,10 +77,10 @@ std::string rowText(const Machine& m, int row) {
 }
 
 TEST(FieldInput, RetriesWithTheirMessages) {
-  test::FedMachine f;
-  f.host.feed("A,x\r");
-  f.host.feed("A,99999\r");
-  f.host.feed("B,5\r");
+  test::PacedMachine f;
+  f.host.answer("A,x\r");
+  f.host.answer("A,99999\r");
+  f.host.answer("B,5\r");
   std::string t;
   int16_t n = 0;
   f.m.text.locate(0, 0);
@@ -95,25 +95,25 @@ TEST(FieldInput, RetriesWithTheirMessages) {
 }
 
 TEST(FieldInput, LineEditorBackspaceRemovesWholeDoubleByteCharacter) {
-  test::FedMachine f;
-  f.host.feed(sj("AB漢") + "\x08\x08" + "C\r");
+  test::PacedMachine f;
+  f.host.answer(sj("AB漢") + "\x08\x08" + "C\r");
   std::string t;
   ASSERT_TRUE(f.m.lineInput("", t));
   EXPECT_EQ(t, "AC");
 }
 
 TEST(FieldInput, LineKeepsAtMost255Characters) {
-  test::FedMachine f;
+  test::PacedMachine f;
   std::string typed(300, 'x');
   typed.push_back('\r');
-  f.host.feed(typed);
+  f.host.answer(typed);
   std::string t;
   ASSERT_TRUE(f.m.lineInput("", t));
   EXPECT_EQ(t.size(), 255u);
 }
 
 TEST(FieldInput, TimeLimitLeavesTheVariableUnchanged) {
-  test::FedMachine f;
+  test::PacedMachine f;
   std::string t = "before";
   f.m.setTimeLimit(10);
   const int64_t start = f.host.nowMicros();
@@ -123,14 +123,14 @@ TEST(FieldInput, TimeLimitLeavesTheVariableUnchanged) {
   EXPECT_GE(waited, 1000000);
   EXPECT_LT(waited, 1000100);
   // The limit applied to that input only.
-  f.host.feed("ok\r");
+  f.host.answer("ok\r");
   EXPECT_TRUE(f.m.lineInput("", t));
   EXPECT_EQ(t, "ok");
 }
 
 TEST(FieldInput, TypedTextDoesNotStopTheTimeLimit) {
-  test::FedMachine f;
-  f.host.feed("Y");  // typed without RETURN
+  test::PacedMachine f;
+  f.host.answer("Y");  // typed without RETURN
   std::string t;
   f.m.setTimeLimit(150);
   EXPECT_FALSE(f.m.lineInput("", t));
@@ -139,8 +139,8 @@ TEST(FieldInput, TypedTextDoesNotStopTheTimeLimit) {
 
 // The first byte of a double-byte character with no second byte must not outwait the limit.
 TEST(FieldInput, TimeLimitHoldsWhileADoubleByteCharacterIsHalfTyped) {
-  test::FedMachine f;
-  f.host.feed("\x82");
+  test::PacedMachine f;
+  f.host.answer("\x82");
   std::string t = "before";
   f.m.setTimeLimit(10);
   const int64_t start = f.host.nowMicros();
@@ -150,10 +150,10 @@ TEST(FieldInput, TimeLimitHoldsWhileADoubleByteCharacterIsHalfTyped) {
 }
 
 TEST(FieldInput, DoubleByteCharacterTypedInTwoPartsIsOneCharacter) {
-  test::FedMachine f;
+  test::PacedMachine f;
   const std::string kanji = sj("漢");
-  f.host.feed(kanji.substr(0, 1));
-  f.host.feed(kanji.substr(1) + "\r");
+  f.host.answer(kanji.substr(0, 1));
+  f.host.answer(kanji.substr(1) + "\r");
   std::string t;
   f.m.text.locate(0, 0);
   ASSERT_TRUE(f.m.lineInput("", t));
@@ -163,13 +163,13 @@ TEST(FieldInput, DoubleByteCharacterTypedInTwoPartsIsOneCharacter) {
 }
 
 TEST(FieldInput, StopRestartsTheInputFromItsPrompt) {
-  test::FedMachine f;
+  test::PacedMachine f;
   int handled = 0;
   f.m.setStopHandler([&] { ++handled; });
   f.m.armStop(true);
-  f.host.feed("AB");
-  f.host.feed("\x03");  // CTRL+C while the input waits
-  f.host.feed("CD\r");
+  f.host.answer("AB");
+  f.host.answer("\x03");  // CTRL+C while the input waits
+  f.host.answer("CD\r");
   std::string t;
   f.m.text.locate(0, 0);
   ASSERT_TRUE(f.m.lineInput("P", t));
@@ -179,7 +179,7 @@ TEST(FieldInput, StopRestartsTheInputFromItsPrompt) {
 }
 
 TEST(FieldInput, ZeroTimeLimitIsRefused) {
-  test::FedMachine f;
+  test::PacedMachine f;
   EXPECT_THROW(f.m.setTimeLimit(0), MachineError);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/machine.h"
+#include "support/paced_host.h"
 
 namespace vd {
 namespace {
@@ -46,7 +47,7 @@ TEST(ScreenChange, WhatTheScreenShowsRaisesAFlag) {
       {"a button", [](Machine& m) { m.mouse.setButton(Mouse::kLeft, true); }, false},
   };
   for (const Case& c : cases) {
-    NullHost host;
+    test::PacedHost host;
     Machine m(host);
     m.mouse.start();
     EXPECT_TRUE(takeAny(m)) << "a new machine has never been shown";

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Runs one scenario script headless in a fresh folder holding the drive folders A, B and C.
 # A first line "#! OPTIONS" gives extra command-line options (e.g. "#! --drive A=A,size=7000"),
-# which come after the defaults. Files in a folder NAME.golden beside the script must come out
-# of the run byte for byte (dumps the script writes). The exit status is the program's, or 1
-# when a dump differs from its golden file.
+# which come after the defaults. A scenario that writes dumps keeps what its run leaves behind in
+# golden/NAME beside it: the dumps and every file written on the drives must come out of the run
+# byte for byte, and the run may leave no file without a golden twin, so a save and a load that
+# are wrong in the same way still show. VELDRAN_UPDATE_GOLDEN=1 rewrites golden/NAME from the run
+# (review the difference like code). The exit status is the program's, or 1 when the files differ.
 set -u
 if [ $# -ne 2 ]; then
   echo "usage: run_scenario.sh VELDRAN SCRIPT" >&2
@@ -22,7 +24,7 @@ case $veldran in
 esac
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/veldran-scenario.XXXXXX") || exit 2
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "$work.left" "$work.expected"' EXIT
 mkdir "$work/A" "$work/B" "$work/C"
 cd "$work" || exit 2
 
@@ -36,15 +38,39 @@ esac
 # shellcheck disable=SC2086
 "$veldran" --headless --script "$script" --drive A=A --drive B=B --drive C=C $extra
 status=$?
-golden=${script%.vds}.golden
-if [ "$status" -eq 0 ] && [ -d "$golden" ]; then
-  for expected in "$golden"/*; do
-    name=$(basename "$expected")
-    if ! cmp -s "$expected" "$name"; then
-      echo "$name differs from $expected:"
-      diff "$expected" "$name"
-      status=1
-    fi
-  done
+[ "$status" -eq 0 ] || exit "$status"
+
+name=$(basename "$script" .vds)
+golden=$(dirname "$script")/golden/$name
+dumps=$(find . -maxdepth 1 -type f | sed "s,^\./,,")
+if [ "${VELDRAN_UPDATE_GOLDEN:-0}" = 1 ] && [ -n "$dumps" ]; then
+  rm -rf "$golden"
+  mkdir -p "$golden"
+  find . -type f -exec cp --parents {} "$golden" \;
+  exit 0
 fi
+# Without a golden folder the run may still leave drive files (the script's own expectations
+# check them), but a dump that nothing compares is an error.
+if [ ! -d "$golden" ]; then
+  if [ -n "$dumps" ]; then
+    echo "$name: dumps without golden/$name: $dumps" >&2
+    exit 1
+  fi
+  exit 0
+fi
+find . -type f | sed "s,^\./,," | sort >"$work.left"
+(cd "$golden" && find . -type f | sed "s,^\./,," | sort) >"$work.expected"
+if ! cmp -s "$work.expected" "$work.left"; then
+  echo "$name: the files of the run are not those of golden/$name:" >&2
+  diff "$work.expected" "$work.left" >&2
+  exit 1
+fi
+status=0
+while read -r f; do
+  if ! cmp -s "$golden/$f" "$f"; then
+    echo "$name: $f differs from golden/$name/$f" >&2
+    diff "$golden/$f" "$f" | head -n 20 >&2
+    status=1
+  fi
+done <"$work.left"
 exit $status

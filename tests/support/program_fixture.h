@@ -3,20 +3,20 @@
 
 #include "logic/jumps.h"
 #include "logic/program_state.h"
-#include "support/feeding_host.h"
+#include "support/paced_host.h"
 
 namespace vd::test {
 
-// A program state on a fed machine, with helpers to read the text layer.
+// A program state on a paced machine, with helpers to read the text layer.
 struct ProgramFixture {
-  FedMachine fm;
+  PacedMachine fm;
   Machine& m = fm.m;
-  FeedingHost& host = fm.host;
+  PacedHost& host = fm.host;
   ProgramState p{fm.m};
 
   // Start-up, with a key typed so that the title ends at once.
   void start() {
-    host.feed("\r");
+    host.answer("\r");
     p.shell.startup();
   }
 

@@ -8,17 +8,15 @@ set -u
 self=$0
 # shellcheck source=window_lib.sh
 . "$(dirname "$0")/window_lib.sh"
+need_binary VELDRAN_BINARY "$@"
+in_virtual_display "$@"
 
 bin=$(realpath "$1")
 work=$(mktemp -d)
 app=""
 wm=""
 
-fail() {
-  echo "person window test ($mode): $*" >&2
-  [ -s "$work/stderr" ] && sed 's/^/  veldran: /' "$work/stderr" >&2
-  exit 1
-}
+fail() { fail_with_stderr "person window test ($mode)" "$@"; }
 cleanup() {
   stop_pid "$app"
   stop_pid "$wm"

@@ -5,11 +5,11 @@
 # Usage: window_cpu.sh VELDRAN_BINARY [SECONDS]
 set -u
 
-if [ $# -lt 1 ] || [ ! -x "$1" ]; then
-  echo "usage: $0 VELDRAN_BINARY [SECONDS]" >&2
-  exit 2
-fi
-. "$(dirname "$0")/virtual_display.sh"
+self=$0
+# shellcheck source=window_lib.sh
+. "$(dirname "$0")/window_lib.sh"
+need_binary "VELDRAN_BINARY [SECONDS]" "$@"
+in_virtual_display "$@"
 
 bin=$(realpath "$1")
 seconds=${2:-3}

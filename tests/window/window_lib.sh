@@ -1,19 +1,27 @@
-# Shared by the window tests (sourced): checks the one argument, runs the test again inside a
-# virtual X server of its own, and gives helpers to wait for a condition and stop a process.
-# The sourcing script sets `self` to its own path first.
+# shellcheck shell=bash disable=SC2154  # self is set by the sourcing script
+# Shared by the window tests (sourced; the sourcing script sets `self` to its own path first):
+# the binary argument's check, the run inside a virtual X server of its own, and helpers to wait
+# for a condition and stop a process.
 
-if [ $# -ne 1 ] || [ ! -x "$1" ]; then
-  echo "usage: $self VELDRAN_BINARY" >&2
-  exit 2
-fi
+# Checks that the first argument is an executable; `usage` names the arguments.
+need_binary() {
+  local usage=$1
+  shift
+  if [ $# -lt 1 ] || [ ! -x "$1" ]; then
+    echo "usage: $self $usage" >&2
+    exit 2
+  fi
+}
 
-if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
-  export VELDRAN_WINDOW_TEST_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$self" "$@"
-fi
-
-# In a sanitizer build the X, GL and D-Bus libraries the window loads report leaks of their own.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# Runs the test again inside a virtual X server of its own (no window manager), with its arguments.
+in_virtual_display() {
+  if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
+    export VELDRAN_WINDOW_TEST_DISPLAY=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$self" "$@"
+  fi
+  # In a sanitizer build the X, GL and D-Bus libraries the window loads report leaks of their own.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
 
 # Waits up to $1 tenths of a second for the command after it to succeed.
 wait_for() {
@@ -33,4 +41,13 @@ stop_pid() {
     sleep 0.5
     kill -9 "$1" 2>/dev/null
   fi
+}
+
+# Says what failed, then what the program wrote to $work/stderr, and ends the test.
+fail_with_stderr() {
+  local who=$1
+  shift
+  echo "$who: $*" >&2
+  [ -s "$work/stderr" ] && sed 's/^/  veldran: /' "$work/stderr" >&2
+  exit 1
 }

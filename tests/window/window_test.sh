@@ -5,10 +5,10 @@
 # Usage: window_test.sh VELDRAN_BINARY (with VELDRAN_WINDOW_TEST_KEEP=DIR the screenshot is kept)
 set -u
 
-if [ $# -ne 1 ] || [ ! -x "$1" ]; then
-  echo "usage: $0 VELDRAN_BINARY" >&2
-  exit 2
-fi
+self=$0
+# shellcheck source=window_lib.sh
+. "$(dirname "$0")/window_lib.sh"
+need_binary VELDRAN_BINARY "$@"
 
 # Without a display the program says so in one line, with the way to run headless, and exits 1.
 if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
@@ -21,37 +21,19 @@ if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
   fi
 fi
 
-. "$(dirname "$0")/virtual_display.sh"
+in_virtual_display "$@"
 
 bin=$(realpath "$1")
 work=$(mktemp -d)
 app=""
 
-fail() {
-  echo "window test: $*" >&2
-  [ -s "$work/stderr" ] && sed 's/^/  veldran: /' "$work/stderr" >&2
-  exit 1
-}
+fail() { fail_with_stderr "window test" "$@"; }
 cleanup() {
-  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
-    kill "$app" 2>/dev/null
-    sleep 0.5
-    kill -9 "$app" 2>/dev/null
-  fi
+  stop_pid "$app"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 running() { kill -0 "$app" 2>/dev/null; }
 key() { xdotool key --delay 60 "$@"; sleep 0.3; }
 

@@ -61,9 +61,9 @@ ScriptRunner::ScriptRunner(std::string name, script::CommandList commands, std::
 void ScriptRunner::runDueCommands(Machine& m) {
   if (!started_) {
     started_ = true;
-    due_ = now_;  // a person starts when the program first asks for input
+    due_ = clock_.now();  // a person starts when the program first asks for input
   }
-  while (next_ < commands_.size() && due_ <= now_) {
+  while (next_ < commands_.size() && due_ <= clock_.now()) {
     const Command c = commands_[next_++];
     if (c.op == Op::kWait) {
       due_ += c.micros;
@@ -71,7 +71,7 @@ void ScriptRunner::runDueCommands(Machine& m) {
       execute(m, c);
     }
   }
-  if (next_ == commands_.size() && due_ <= now_) throw HostStop{};  // the script has ended
+  if (next_ == commands_.size() && due_ <= clock_.now()) throw HostStop{};  // the script has ended
 }
 
 int ScriptRunner::run(Machine& machine, const ProgramHooks& program) {

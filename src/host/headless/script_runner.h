@@ -9,6 +9,7 @@
 #include "host/headless/dumps.h"
 #include "host/headless/script.h"
 #include "host/termination.h"
+#include "host/virtual_clock.h"
 #include "platform/exit_status.h"
 #include "platform/host_port.h"
 #include "platform/machine.h"
@@ -28,23 +29,21 @@ constexpr int64_t kDefaultMaxVirtualMicros = int64_t{3600} * 1'000'000;
 // Past `maxVirtualMicros` the run stops with kExitTimeLimit.
 class ScriptRunner : public HostPort {
  public:
-  static constexpr int64_t kQueryMicros = 10;
-
   // `name` prefixes every message ("NAME:LINE: ...").
   ScriptRunner(std::string name, script::CommandList commands, std::ostream& messages,
                int64_t maxVirtualMicros = kDefaultMaxVirtualMicros);
 
   void inputQuery(Machine& machine) override {
     endIfTerminated();
-    if (now_ >= due_) runDueCommands(machine);
-    now_ += kQueryMicros;
-    if (now_ > maxMicros_) throw TimeUp{};
+    if (clock_.now() >= due_) runDueCommands(machine);
+    clock_.query();
+    if (clock_.now() > maxMicros_) throw TimeUp{};
   }
   void pause(Machine& /*machine*/, int64_t micros) override {
-    now_ += micros;
-    if (now_ > maxMicros_) throw TimeUp{};
+    clock_.pause(micros);
+    if (clock_.now() > maxMicros_) throw TimeUp{};
   }
-  int64_t nowMicros() const override { return now_; }
+  int64_t nowMicros() const override { return clock_.now(); }
 
   // Runs the program on `machine` (whose host is this runner) to the end; the exit status.
   int run(Machine& machine, const ProgramHooks& program);
@@ -63,7 +62,7 @@ class ScriptRunner : public HostPort {
   std::ostream& messages_;
   int64_t maxMicros_;
   size_t next_ = 0;
-  int64_t now_ = 0;
+  VirtualClock clock_;
   int64_t due_ = 0;  // when the next command falls due
   bool started_ = false;
   bool ended_ = false;
