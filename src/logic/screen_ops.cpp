@@ -53,8 +53,8 @@ void ScreenOps::setMouseMode(int16_t mode) { m_.mouse.setMode(mode); }
 
 void ScreenOps::runRoutine(Routine r) {
   MouseRecord record;
-  record.cx = pointerX_;
-  record.dx = pointerY_;
+  record.x = pointerX_;
+  record.y = pointerY_;
   engine_.run(r, record);
 }
 

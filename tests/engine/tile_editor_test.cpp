@@ -46,7 +46,7 @@ class TileEditor : public ::testing::Test {
     rig.host.next = 0;
     rig.seg.setByte(seg::kResumeCell, resume ? 1 : 0);
     try {
-      rig.e.run(Routine::kUsr0, 0);
+      rig.e.run(Routine::kTileEditor, 0);
     } catch (const ScriptEnd&) {
       return false;
     }

@@ -13,12 +13,11 @@ class MainLoop : public test::ProgramFixture, public ::testing::Test {
 
 // A pass takes microseconds: a held toggle key acts once per press, however many passes see it.
 TEST_F(MainLoop, HeldF3TogglesThePointerOncePerPress) {
-  const char* expected[] = {"OFF", "ON", "OFF"};
-  for (const char* e : expected) {
+  for (const bool shown : {false, true, false}) {
     m.keys.setKey(key::kF3, true);
     for (int pass = 0; pass < 200; ++pass) p.shell.mainPass();
-    EXPECT_EQ(p.shell.CRONOF, e);
-    EXPECT_EQ(m.mouse.visible(), std::string(e) == "ON");
+    EXPECT_EQ(p.shell.pointerShown(), shown);
+    EXPECT_EQ(m.mouse.visible(), shown);
     m.keys.setKey(key::kF3, false);
     p.shell.mainPass();
   }
@@ -68,7 +67,7 @@ TEST_F(MainLoop, RightButtonStampsAndLeavesTheKeysUntested) {
   const int64_t before = host.nowMicros();
   p.shell.mainPass();
   EXPECT_EQ(m.gfx.page(0).pixel(100, 100), 0);
-  EXPECT_EQ(p.shell.CRONOF, "ON");  // steps 3 to 10 were left out
+  EXPECT_TRUE(p.shell.pointerShown());  // steps 3 to 10 were left out
   // The brush delay: SP + 1 = 101 steps of 100 us.
   EXPECT_GE(host.nowMicros() - before, 10100);
 }
@@ -91,7 +90,7 @@ TEST_F(MainLoop, BothButtonsRunNeitherBrushNorPanelButTheKeysStillAct) {
   p.shell.mainPass();
   EXPECT_EQ(m.gfx.page(0).pixel(100, 100), 7);  // no stamp
   EXPECT_EQ(m.gfx.page(0).pixel(96, 100), 7);   // no panel
-  EXPECT_EQ(p.shell.CRONOF, "OFF");
+  EXPECT_FALSE(p.shell.pointerShown());
 }
 
 TEST_F(MainLoop, AStampShowsThePointerThatF3HidWhileCronofStaysOff) {
@@ -105,10 +104,10 @@ TEST_F(MainLoop, AStampShowsThePointerThatF3HidWhileCronofStaysOff) {
   p.shell.mainPass();
   m.mouse.setButton(Mouse::kRight, false);
   EXPECT_TRUE(m.mouse.visible());
-  EXPECT_EQ(p.shell.CRONOF, "OFF");
+  EXPECT_FALSE(p.shell.pointerShown());
   m.keys.setKey(key::kF3, true);
   p.shell.mainPass();  // the next f3 only sets "ON"; the pointer stays shown
-  EXPECT_EQ(p.shell.CRONOF, "ON");
+  EXPECT_TRUE(p.shell.pointerShown());
   EXPECT_TRUE(m.mouse.visible());
 }
 

@@ -97,7 +97,7 @@ TEST(PaintSize, NoticeBeforeAnyPanelAtTheTopLeft) {
   EXPECT_TRUE(seen);
 }
 
-TEST(PaintSize, ARepeatedChoiceWritesAgainAndSizeTwoRunsUsr2EachTime) {
+TEST(PaintSize, ARepeatedChoiceWritesAgainAndSizeTwoEndsSingleRowModeEachTime) {
   test::ProgramFixture f;
   f.start();
   WorkSegment& seg = f.p.seg;

@@ -444,7 +444,7 @@ TEST_F(PanelTest, CornersSizesAndHeldKeysStayInsideThePanel) {
           for (int y : {lx, lx + 127, 0, 399}) rightClickAt(x, y);
         after([&, gx, lx] {
           EXPECT_EQ(changedOutside(gx, lx), 0);
-          EXPECT_EQ(p.shell.CRONOF, "ON");  // the main loop's keys are not tested here
+          EXPECT_TRUE(p.shell.pointerShown());  // the main loop's keys are not tested here
           EXPECT_EQ(m.mouse.mode(), mode);
           EXPECT_EQ(p.paint.R, 5);
           for (int k : heldKeys) m.keys.setKey(k, false);

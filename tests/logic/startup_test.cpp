@@ -77,7 +77,7 @@ TEST_F(Startup, PointerShownAt30x30WithItsShape) {
   EXPECT_TRUE(m.mouse.patternBit(4, 15));
   EXPECT_FALSE(m.mouse.patternBit(3, 15));
   EXPECT_FALSE(m.mouse.patternBit(1, 15));
-  EXPECT_EQ(p.shell.CRONOF, "ON");
+  EXPECT_TRUE(p.shell.pointerShown());
   EXPECT_EQ(p.session.swatchShape(), SwatchShape::kSquare);
   EXPECT_TRUE(m.stopArmed());
 }

@@ -52,7 +52,7 @@ void PatternEdit::draw() {
   TextLayer& t = m.text;
   const Texts& tx = texts();
   g.clear();
-  p_.engine.run(Routine::kUsr6, 0);
+  p_.engine.run(Routine::kIntensityFill, 0);
   g.filledBox(0, 0, kScreenWidth - 1, 15, 1, std::monostate{});
   t.locate(20, 0);
   t.setCursorVisible(true);
@@ -125,7 +125,7 @@ void PatternEdit::tileEditor() {
   seg.setByte(seg::kLastKey, 0);
   seg.setByte(seg::kResumeCell, 0);
   for (;;) {
-    p_.engine.run(Routine::kUsr0, 0);
+    p_.engine.run(Routine::kTileEditor, 0);
     if (seg.byte(seg::kLastKey) == seg::kEscKey) {
       rebuildTileStrings(seg, p_.TILE2);
       return;
@@ -137,7 +137,7 @@ void PatternEdit::tileEditor() {
 
 void PatternEdit::redrawSwatches() {
   if (p_.session.swatchShape() == SwatchShape::kSquare) {
-    p_.engine.run(Routine::kUsr3, 0);
+    p_.engine.run(Routine::kEditorSwatches, 0);
     return;
   }
   Graphics& g = p_.m.gfx;

@@ -156,7 +156,7 @@ void Shell::mainPass() {
   const MouseState mouse = ops.pollMouse();
   if (!mouse.left && mouse.right) {
     ops.hidePointer();
-    ops.runRoutine(Routine::kPscre);
+    ops.runRoutine(Routine::kBrushStamp);
     ops.showPointer();
     ops.delaySteps(p_.session.brushDelay());
     return;
@@ -167,13 +167,11 @@ void Shell::mainPass() {
   // The two toggles act once per press: a pass takes microseconds, so acting on every pass
   // would leave the result of a tap to chance.
   if (actOnce(f3Once_, held::kF3, {key::kF3})) {
-    if (CRONOF == "ON") {
-      CRONOF = "OFF";
-      ops.hidePointer();
-    } else {
-      CRONOF = "ON";
+    pointerShown_ = !pointerShown_;
+    if (pointerShown_)
       ops.showPointer();
-    }
+    else
+      ops.hidePointer();
   }
   if (isHeld(m, held::kF1)) keepOrClearPrompt();
   if (isHeld(m, held::kShift)) paintSizePrompt();

@@ -16,7 +16,8 @@ class Shell {
   explicit Shell(ProgramState& p) : p_(p) {}
 
   // Shared state of the main screen.
-  std::string CRONOF = "ON";
+  // Whether f3 last left the pointer shown.
+  bool pointerShown() const { return pointerShown_; }
   std::string VERN = "2.3";
   std::string TILE1;  // the credit text at start-up; the panel reuses it as a tile buffer
 
@@ -61,6 +62,7 @@ class Shell {
 
   ProgramState& p_;
   bool armed_ = false;
+  bool pointerShown_ = true;  // CRONOF
   OncePerPress f3Once_, atAndDOnce_;
 };
 

@@ -62,7 +62,7 @@ void PaintSize::apply() {
     for (int i = 0; i < cells.listBytes; ++i)
       seg.setByte(static_cast<uint16_t>(seg::kBrushWordList + i),
                   seg.byte(static_cast<uint16_t>(cells.list + i)));
-    if (size == 2) p_.engine.run(Routine::kUsr2, 0);
+    if (size == 2) p_.engine.run(Routine::kBrushFullFootprint, 0);
   }
   m.text.setCursorVisible(false);
   m.setTimeLimit(kNoticeTenths);

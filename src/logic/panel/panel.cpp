@@ -48,7 +48,7 @@ void Panel::open() {
   GX = x > kMaxOriginX ? kMaxOriginX : static_cast<int16_t>(x - x % kCellWidth);
   LX = y > kMaxOriginY ? kMaxOriginY : y;
   ops.hidePointer();
-  ops.runRoutine(Routine::kAcm);
+  ops.runRoutine(Routine::kSavePanelArea);
   p_.paint.drawPreview();
   if (p_.session.swatchShape() == SwatchShape::kSquare) {
     m.gfx.box(GX + 15, LX + 7, GX + 112, LX + 88, 0);
@@ -117,9 +117,9 @@ void Panel::redrawSwatches() {
   WorkSegment& seg = p_.seg;
   BLOCK = static_cast<int16_t>(seg::kTileTable + kBankBytes * static_cast<int>(C));
   seg.setByte(seg::kBankCell, static_cast<uint8_t>(kBankCellStep * static_cast<int>(C)));
-  p_.engine.run(Routine::kUsr1, 0);
+  p_.engine.run(Routine::kSwatchCentres, 0);
   if (p_.session.swatchShape() == SwatchShape::kSquare) {
-    p_.engine.run(Routine::kUsr4, 0);
+    p_.engine.run(Routine::kPanelSwatchGrid, 0);
   } else {
     int t = kTilesPerBank * static_cast<int>(C), n = 0;
     for (int i = 1; i <= 4; ++i) {
@@ -144,7 +144,7 @@ void Panel::tilePreview() {
   const uint16_t tile = static_cast<uint16_t>(BLOCK + seg::kTileBytes * static_cast<int>(B));
   if (p_.session.swatchShape() == SwatchShape::kSquare) {
     seg.setWord(seg::kTileAddress, tile);
-    p_.engine.run(Routine::kUsr5, 0);
+    p_.engine.run(Routine::kPanelTilePreview, 0);
     seg.setByte(seg::kBlockOriginSelector, kBlockSelectorNormal);
     seg.setByte(seg::kBlockCount, kBlockCountNormal);
   } else {
@@ -191,7 +191,7 @@ void Panel::close() {
   m.text.setWindow(0, kTextRows, false);
   m.text.clearWindow();
   p_.ops.hidePointer();
-  p_.ops.runRoutine(Routine::kPscren);
+  p_.ops.runRoutine(Routine::kRestorePanelArea);
   p_.ops.resetMapping();
 }
 
