@@ -34,8 +34,8 @@ struct ProgramState {
   ScreenOps ops{m, engine, session};
   Quit quit{m};
   Shell shell{*this};
-  Panel panel{*this};
-  PaintSize paint{*this};
+  Panel panel{m, seg, engine, ops, session, TILE2, paint, edit};
+  PaintSize paint{m, seg, engine, ops, session, panel};
   PatternEdit edit{*this};
   FileMenu menu{*this};
   PatternFile pattern{*this};

@@ -105,8 +105,7 @@ TEST(HostPacing, HundredStampsAtDelayHundredTakeOneSecond) {
   Machine m(host);
   host.m_ = &m;
   ProgramState p(m);
-  p.paint.R = 5;
-  p.paint.apply();
+  p.paint.choose(5);
   m.mouse.moveTo(100, 100);
   m.mouse.setButton(Mouse::kRight, true);
   const auto start = std::chrono::steady_clock::now();

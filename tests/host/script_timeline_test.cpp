@@ -54,8 +54,7 @@ int stamps(float sp) {
   const ProgramHooks hooks{[&] {
                              m.keys.type("\r");  // ends the title at once
                              p.shell.startup();
-                             p.paint.R = 1;
-                             p.paint.apply();
+                             p.paint.choose(1);
                              p.session.setBrushDelay(sp);
                              for (;;) p.shell.mainPass();
                            },

@@ -59,8 +59,7 @@ TEST_F(MainLoop, XAtTheScreenEdgeAsksForAPixelOffTheScreen) {
 }
 
 TEST_F(MainLoop, RightButtonStampsAndLeavesTheKeysUntested) {
-  p.paint.R = 5;
-  p.paint.apply();
+  p.paint.choose(5);
   m.mouse.moveTo(100, 100);
   m.mouse.setButton(Mouse::kRight, true);
   m.keys.setKey(key::kF3, true);
@@ -81,8 +80,7 @@ TEST_F(MainLoop, F1AndF10TogetherOpenNothing) {
 }
 
 TEST_F(MainLoop, BothButtonsRunNeitherBrushNorPanelButTheKeysStillAct) {
-  p.paint.R = 5;
-  p.paint.apply();
+  p.paint.choose(5);
   m.mouse.moveTo(100, 100);
   m.mouse.setButton(Mouse::kLeft, true);
   m.mouse.setButton(Mouse::kRight, true);
@@ -94,8 +92,7 @@ TEST_F(MainLoop, BothButtonsRunNeitherBrushNorPanelButTheKeysStillAct) {
 }
 
 TEST_F(MainLoop, AStampShowsThePointerThatF3HidWhileCronofStaysOff) {
-  p.paint.R = 1;
-  p.paint.apply();
+  p.paint.choose(1);
   m.keys.setKey(key::kF3, true);
   p.shell.mainPass();
   m.keys.setKey(key::kF3, false);
@@ -116,7 +113,7 @@ TEST_F(MainLoop, ShiftStillHeldAsksAgainAndShiftedSignsAreDropped) {
   m.keys.setKey(key::kShift, true);
   m.keys.type("3");
   p.shell.mainPass();
-  EXPECT_EQ(p.paint.R, 3);
+  EXPECT_EQ(p.paint.size(), 3);
   EXPECT_EQ(p.seg.byte(seg::kBrushKind), 6);
   // Still held: the next pass asks again; "!" and "%" (SHIFT with 1 and 5) are no digits.
   bool asked = false;
@@ -124,7 +121,7 @@ TEST_F(MainLoop, ShiftStillHeldAsksAgainAndShiftedSignsAreDropped) {
   m.keys.type("!%5");
   p.shell.mainPass();
   EXPECT_TRUE(asked);
-  EXPECT_EQ(p.paint.R, 5);
+  EXPECT_EQ(p.paint.size(), 5);
   EXPECT_FALSE(m.keys.hasTyped());
 }
 
@@ -187,8 +184,7 @@ TEST_F(MainLoop, StampsAtTheScreenEdgesWithEverySizeStayInTheirFootprint) {
   const int points[][2] = {{0, 0},     {639, 0},   {0, 399}, {639, 399},
                            {638, 398}, {632, 200}, {636, 1}, {1, 1}};
   for (int size = 1; size <= 5; ++size) {
-    p.paint.R = static_cast<float>(size);
-    p.paint.apply();
+    p.paint.choose(size);
     for (const auto& pt : points) {
       const int x = pt[0], y = pt[1];
       SCOPED_TRACE(testing::Message() << "size " << size << " at " << x << ", " << y);

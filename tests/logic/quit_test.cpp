@@ -76,8 +76,7 @@ TEST(QuitSequence, RestoresTheScreenAndTheFunctionKeys) {
 TEST(StopHandler, AsksAtThePanelCellOnTheMainScreen) {
   test::ProgramFixture f;
   f.start();
-  f.p.panel.AXX = 13;
-  f.p.panel.BYY = 4;
+  f.p.panel.placeAt(104, 64);  // the cell (13, 4)
   f.host.feed("n\r");
   std::string asked;  // the question's line as it last stood
   f.host.onQuery = [&] { asked = f.textAt(13, 4, 11); };

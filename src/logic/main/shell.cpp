@@ -223,11 +223,10 @@ void Shell::paintSizePrompt() {
   m.text.print(texts().sizePrompt);
   for (;;) {
     if (const int size = PaintSize::sizeOfKey(m.inkey()); size != 0) {
-      p_.paint.R = static_cast<float>(size);
+      p_.paint.choose(size);
       break;
     }
   }
-  p_.paint.apply();
   while (!m.inkey().empty()) {
   }
 }
@@ -236,7 +235,7 @@ void Shell::stopHandler() {
   Machine& m = p_.m;
   m.text.clearWindow();
   if (p_.session.screen() == Screen::kMain)
-    m.text.locate(static_cast<int>(p_.panel.AXX), static_cast<int>(p_.panel.BYY));
+    m.text.locate(p_.panel.originColumn(), p_.panel.originRow());
   else
     m.text.locate(kEditQuitAt.column, kEditQuitAt.row);
   p_.quit.question();
