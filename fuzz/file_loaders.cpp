@@ -102,7 +102,7 @@ class Painter {
   explicit Painter(const fs::path& driveA) {
     host.attach(m);
     host.answer("\r");  // ends the title
-    p.shell.startup();
+    p.startup.run();
     m.dos.mapDrive('A', {driveA, false, std::nullopt});
     m.gfx.selectPages(1, 1);
     p.edit.draw();

@@ -6,7 +6,9 @@
 #include "logic/files/palette_file.h"
 #include "logic/files/pattern_file.h"
 #include "logic/files/screen_file.h"
+#include "logic/main/main_screen.h"
 #include "logic/main/shell.h"
+#include "logic/main/startup.h"
 #include "logic/palette/palette_editor.h"
 #include "logic/palette/palette_model.h"
 #include "logic/panel/paint_size.h"
@@ -43,6 +45,8 @@ struct ProgramState {
   PaletteModel palette{*this};
   PaletteEditor paletteEditor{*this};
   PaletteFile paletteFile{*this};
+  MainScreen mainScreen{m, ops, session, quit, panel, paint, edit};
+  Startup startup{m, seg, TILE2, ops, palette, mainScreen};
 };
 
 }  // namespace vd

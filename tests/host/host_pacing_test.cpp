@@ -109,7 +109,7 @@ TEST(HostPacing, HundredStampsAtDelayHundredTakeOneSecond) {
   m.mouse.moveTo(100, 100);
   m.mouse.setButton(Mouse::kRight, true);
   const auto start = std::chrono::steady_clock::now();
-  for (int stamp = 0; stamp < 100; ++stamp) p.shell.mainPass();
+  for (int stamp = 0; stamp < 100; ++stamp) p.mainScreen.pass();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_NEAR(seconds, 1.01, 0.101);

@@ -53,10 +53,10 @@ int stamps(float sp) {
   ProgramState p(m);
   const ProgramHooks hooks{[&] {
                              m.keys.type("\r");  // ends the title at once
-                             p.shell.startup();
+                             p.startup.run();
                              p.paint.choose(1);
                              p.session.setBrushDelay(sp);
-                             for (;;) p.shell.mainPass();
+                             for (;;) p.mainScreen.pass();
                            },
                            [&] { return p.seg.bytes(); },
                            {}};

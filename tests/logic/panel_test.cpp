@@ -67,7 +67,7 @@ class PanelTest : public test::ProgramFixture, public ::testing::Test {
     after([this] { m.mouse.setButton(Mouse::kLeft, false); });
     inside();
     after([this] { m.keys.type(" "); });
-    p.shell.mainPass();
+    p.mainScreen.pass();
     EXPECT_TRUE(tl.done());
   }
   void after(std::function<void()> act, int queries = kGap) { tl.then(queries, std::move(act)); }
@@ -224,7 +224,7 @@ TEST_F(PanelTest, EscThreeTimesEndsInBankOneKeepingTheSwatch) {
   // The brush paints tile 21, the 5/0 checkerboard, aligned to the screen.
   m.mouse.moveTo(400, 300);
   m.mouse.setButton(Mouse::kRight, true);
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_EQ(pixel(400, 300), 5);
   EXPECT_EQ(pixel(401, 300), 0);
   EXPECT_EQ(pixel(401, 301), 5);
@@ -300,7 +300,7 @@ TEST_F(PanelTest, ASizeChangeClearsTheHelpLinesUntilThePanelOpensAgain) {
   host.onQuery = [&] { seen = seen || textStartsWith(12, 6, sj("ﾍﾟｲﾝﾄｻｲｽﾞ=  2 ")); };
   m.keys.setKey(key::kShift, true);
   m.keys.type("2");
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_TRUE(seen);
 }
 
@@ -330,7 +330,7 @@ TEST_F(PanelTest, ItWaitsForTheOpeningAndTheClosingLeftButtonToGoUp) {
     EXPECT_EQ(p.paint.size(), 3);
     m.mouse.setButton(Mouse::kLeft, false);
   });
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_TRUE(tl.done());
   EXPECT_TRUE(pictureRestored());
 }
@@ -356,7 +356,7 @@ TEST_F(PanelTest, BothButtonsDownNeitherPickNorClose) {
     EXPECT_EQ(pixel(gx, lx), 15);
     m.mouse.setButton(Mouse::kLeft, false);
   });
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_TRUE(tl.done());
   EXPECT_EQ(p.panel.swatch(), 0);
   EXPECT_TRUE(pictureRestored());
@@ -397,7 +397,7 @@ TEST_F(PanelTest, F9HeldOpensThePatternEditScreenOverTheRestoredPicture) {
     m.keys.setKey(key::kF9, false);
     m.keys.type("\x0C");  // back to painting
   });
-  EXPECT_THROW(p.shell.mainPass(), BackToMain);
+  EXPECT_THROW(p.mainScreen.pass(), BackToMain);
   EXPECT_EQ(p.session.screen(), Screen::kMain);
   EXPECT_EQ(m.gfx.shownPage(), 0);
   EXPECT_TRUE(pictureRestored());
@@ -442,7 +442,7 @@ TEST_F(PanelTest, CornersSizesAndHeldKeysStayInsideThePanel) {
           for (int y : {lx, lx + 127, 0, 399}) rightClickAt(x, y);
         after([&, gx, lx] {
           EXPECT_EQ(changedOutside(gx, lx), 0);
-          EXPECT_TRUE(p.shell.pointerShown());  // the main loop's keys are not tested here
+          EXPECT_TRUE(p.mainScreen.pointerShown());  // the main loop's keys are not tested here
           EXPECT_EQ(m.mouse.mode(), mode);
           EXPECT_EQ(p.paint.size(), 5);
           for (int k : heldKeys) m.keys.setKey(k, false);

@@ -336,7 +336,7 @@ TEST(PatternEditListing, StopEndsTheListingEarlyAndAsksWhetherToQuit) {
   m.dos.mapDrive('A', {folder, false, std::nullopt});
   ProgramState p(m);
   host.feed("\r");
-  p.shell.startup();
+  p.startup.run();
   m.gfx.selectPages(1, 1);
   p.edit.draw();
   m.text.setWindow(19, 5, true);
