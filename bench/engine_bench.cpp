@@ -48,8 +48,8 @@ void BM_StampSize5(benchmark::State& state) {
   int step = 0;
   for (auto _ : state) {
     // Alternate between two positions: a repeated position would paint nothing.
-    MouseRecord r{0, 1, static_cast<int16_t>(kStampX + (step++ & 1)), kStampY, 0};
-    rig.e.run(Routine::kPscre, r);
+    MouseRecord r{0, 1, static_cast<int16_t>(kStampX + (step++ & 1)), kStampY};
+    rig.e.run(Routine::kBrushStamp, r);
     benchmark::DoNotOptimize(rig.m.gfx.drawing().plane[0][0]);
   }
 }
@@ -72,9 +72,9 @@ BENCHMARK(BM_StampSize5PerPixel);
 void BM_PanelSaveRestore(benchmark::State& state) {
   Rig rig;
   for (auto _ : state) {
-    MouseRecord r{1, 0, kPanelX, kPanelY, 0};
-    rig.e.run(Routine::kAcm, r);
-    rig.e.run(Routine::kPscren, r);
+    MouseRecord r{1, 0, kPanelX, kPanelY};
+    rig.e.run(Routine::kSavePanelArea, r);
+    rig.e.run(Routine::kRestorePanelArea, r);
     benchmark::DoNotOptimize(rig.m.gfx.drawing().plane[0][0]);
   }
 }

@@ -40,7 +40,7 @@ void drawBlock(Page& page, const WorkSegment& seg, uint16_t origin, uint16_t til
 
 // Swatch centres of the panel at the panel offset cell; only the y words of the first column are
 // kept, which is all the hit test reads.
-void Engine::usr1() {
+void Engine::swatchCentres() {
   const uint16_t panel = seg_.word(seg::kPanelOffset);
   const int x0 = 8 * (panel % kRowBytes) + kCentreFromPanelX;
   const int y0 = panel / kRowBytes + kCentreFromPanelY;
@@ -52,7 +52,7 @@ void Engine::usr1() {
   }
 }
 
-void Engine::usr3() {
+void Engine::editorSwatches() {
   const uint16_t first = seg_.byte(seg::kBlockOriginSelector) == kOriginAtPreview
                              ? seg_.word(seg::kPreviewOrigin)
                              : seg_.word(seg::kColumnOrigin);
@@ -67,7 +67,7 @@ void Engine::usr3() {
   seg_.setWord(seg::kBlockCounter, 0);
 }
 
-void Engine::usr4() {
+void Engine::panelSwatchGrid() {
   const uint16_t grid = static_cast<uint16_t>(seg_.word(seg::kPanelOffset) + kGridFromPanel);
   const uint16_t base = seg_.byte(seg::kBankCell) == 0 ? seg::kTileTable : kBankOneBase;
   seg_.setWord(seg::kGridOrigin, grid);
@@ -87,14 +87,14 @@ void Engine::usr4() {
   seg_.setWord(seg::kGridColumnCounter, 0);
 }
 
-void Engine::usr5() {
+void Engine::panelTilePreview() {
   seg_.setWord(seg::kPreviewOrigin,
                static_cast<uint16_t>(seg_.word(seg::kPanelOffset) + kPreviewFromPanel));
   seg_.setByte(seg::kBlockOriginSelector, kOriginAtPreview);
   seg_.setByte(seg::kBlockCount, kPreviewBlockCount);
-  usr3();
+  editorSwatches();
 }
 
-void Engine::usr6() { m_.gfx.drawing().plane[kIntensity].fill(0xFF); }
+void Engine::intensityFill() { m_.gfx.drawing().plane[kIntensity].fill(0xFF); }
 
 }  // namespace vd

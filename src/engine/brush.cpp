@@ -68,9 +68,9 @@ void paintRow(Page& page, WorkSegment& seg, int x, int line, uint8_t mask, uint1
 
 }  // namespace
 
-void Engine::usr2() { seg_.setByte(seg::kBrushSingleRow, 0); }
+void Engine::brushFullFootprint() { seg_.setByte(seg::kBrushSingleRow, 0); }
 
-void Engine::pscre(int xArg, int yArg) {
+void Engine::brushStamp(int xArg, int yArg) {
   const MaskShape shape(seg_);
   seg_.setByte(seg::kBrushKindCopy, shape.kind);
   if (shape.kind == kSinglePixelKind) seg_.setByte(seg::kBrushSingleRow, 1);

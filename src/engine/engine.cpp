@@ -5,26 +5,26 @@ namespace vd {
 
 int16_t Engine::run(Routine r, int16_t argument) {
   switch (r) {
-    case Routine::kUsr0:
-      usr0();
+    case Routine::kTileEditor:
+      tileEditor();
       break;
-    case Routine::kUsr1:
-      usr1();
+    case Routine::kSwatchCentres:
+      swatchCentres();
       break;
-    case Routine::kUsr2:
-      usr2();
+    case Routine::kBrushFullFootprint:
+      brushFullFootprint();
       break;
-    case Routine::kUsr3:
-      usr3();
+    case Routine::kEditorSwatches:
+      editorSwatches();
       break;
-    case Routine::kUsr4:
-      usr4();
+    case Routine::kPanelSwatchGrid:
+      panelSwatchGrid();
       break;
-    case Routine::kUsr5:
-      usr5();
+    case Routine::kPanelTilePreview:
+      panelTilePreview();
       break;
-    case Routine::kUsr6:
-      usr6();
+    case Routine::kIntensityFill:
+      intensityFill();
       break;
     default:
       throw MachineError(err::kIllegalCall);
@@ -34,14 +34,14 @@ int16_t Engine::run(Routine r, int16_t argument) {
 
 void Engine::run(Routine r, MouseRecord& record) {
   switch (r) {
-    case Routine::kAcm:
-      acm(record.cx, record.dx);
+    case Routine::kSavePanelArea:
+      savePanelArea(record.x, record.y);
       break;
-    case Routine::kPscren:
-      pscren();
+    case Routine::kRestorePanelArea:
+      restorePanelArea();
       break;
-    case Routine::kPscre:
-      pscre(record.cx, record.dx);
+    case Routine::kBrushStamp:
+      brushStamp(record.x, record.y);
       break;
     default:
       throw MachineError(err::kIllegalCall);

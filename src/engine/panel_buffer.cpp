@@ -36,7 +36,7 @@ void fillPanel(Page& page, WorkSegment& seg) {
 
 }  // namespace
 
-void Engine::acm(int x, int y) {
+void Engine::savePanelArea(int x, int y) {
   // Unsigned, as the routine compares them: a stray negative value pins the panel too.
   const int column = std::min<int>(static_cast<uint16_t>(x) / 8, kLastPanelColumn);
   const int line = std::min<int>(static_cast<uint16_t>(y), kLastPanelLine);
@@ -48,7 +48,7 @@ void Engine::acm(int x, int y) {
   fillPanel(page, seg_);
 }
 
-void Engine::pscren() {
+void Engine::restorePanelArea() {
   Page& page = m_.gfx.drawing();
   fillPanel(page, seg_);
   forPanelLines(page, seg_,

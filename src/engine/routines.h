@@ -8,21 +8,24 @@ namespace vd {
 
 // Entry offsets of the routines in the image; the logic names a routine by it.
 enum class Routine : uint16_t {
-  kUsr0 = 0x1F00,    // tile editor
-  kUsr1 = 0x2200,    // swatch centres
-  kUsr2 = 0x2390,    // brush back to full footprint
-  kUsr3 = 0x10CA,    // editor column blocks
-  kUsr4 = 0x12A0,    // panel swatch grid
-  kUsr5 = 0x124A,    // panel tile preview
-  kUsr6 = 0x24F9,    // intensity fill
-  kAcm = 0x1600,     // save the panel area
-  kPscren = 0x1640,  // restore the panel area
-  kPscre = 0x1C20,   // one brush stamp
+  kTileEditor = 0x1F00,          // USR0: the interactive tile editor
+  kSwatchCentres = 0x2200,       // USR1: records the 17 swatch centres
+  kBrushFullFootprint = 0x2390,  // USR2: ends single-row mode
+  kEditorSwatches = 0x10CA,      // USR3: the editor's column of four swatch blocks
+  kPanelSwatchGrid = 0x12A0,     // USR4: the panel's 4 x 4 square swatches
+  kPanelTilePreview = 0x124A,    // USR5: the panel's tile preview block
+  kIntensityFill = 0x24F9,       // USR6: sets the drawing page's intensity plane
+  kSavePanelArea = 0x1600,       // ACM: saves the area under the panel
+  kRestorePanelArea = 0x1640,    // PSCREN: restores it
+  kBrushStamp = 0x1C20,          // PSCRE: one brush stamp
 };
 
 // The mouse state record handed to the reference routines.
 struct MouseRecord {
-  int16_t ax = 0, bx = 0, cx = 0, dx = 0, es = 0;
+  int16_t left = 0;   // AX
+  int16_t right = 0;  // BX
+  int16_t x = 0;      // CX
+  int16_t y = 0;      // DX
 };
 
 // The engine: the routines of the image, working on the drawing page's planes, the text layer's
@@ -33,19 +36,20 @@ class Engine {
 
   // Integer-argument routines: the argument is given back unchanged.
   int16_t run(Routine r, int16_t argument);
-  // Reference routines (ACM, PSCREN, PSCRE); they read CX and DX and write none of the five.
+  // Reference routines (save, restore the panel area, brush stamp); they read x and y and
+  // write none of the fields.
   void run(Routine r, MouseRecord& record);
 
-  void usr0();
-  void usr1();
-  void usr2();
-  void usr3();
-  void usr4();
-  void usr5();
-  void usr6();
-  void acm(int x, int y);
-  void pscren();
-  void pscre(int x, int y);
+  void tileEditor();
+  void swatchCentres();
+  void brushFullFootprint();
+  void editorSwatches();
+  void panelSwatchGrid();
+  void panelTilePreview();
+  void intensityFill();
+  void savePanelArea(int x, int y);
+  void restorePanelArea();
+  void brushStamp(int x, int y);
 
  private:
   Machine& m_;

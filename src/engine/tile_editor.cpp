@@ -188,6 +188,6 @@ class TileEditor {
 
 }  // namespace
 
-void Engine::usr0() { TileEditor(m_, seg_).run(); }
+void Engine::tileEditor() { TileEditor(m_, seg_).run(); }
 
 }  // namespace vd

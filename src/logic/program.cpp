@@ -11,10 +11,10 @@ Program::~Program() { delete state_; }
 
 void Program::run() {
   try {
-    state_->shell.startup();
+    state_->startup.run();
     for (;;) {
       try {
-        for (;;) state_->shell.mainPass();
+        for (;;) state_->mainScreen.pass();
       } catch (const BackToMain&) {
       }
     }

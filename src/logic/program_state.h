@@ -6,12 +6,16 @@
 #include "logic/files/palette_file.h"
 #include "logic/files/pattern_file.h"
 #include "logic/files/screen_file.h"
+#include "logic/main/main_screen.h"
 #include "logic/main/shell.h"
+#include "logic/main/startup.h"
 #include "logic/palette/palette_editor.h"
 #include "logic/palette/palette_model.h"
 #include "logic/panel/paint_size.h"
 #include "logic/panel/panel.h"
+#include "logic/quit.h"
 #include "logic/screen_ops.h"
+#include "logic/session.h"
 #include "logic/tile_table.h"
 #include "platform/machine.h"
 
@@ -28,10 +32,12 @@ struct ProgramState {
   Engine engine;
   TileStrings TILE2;
 
-  ScreenOps ops{*this};
+  Session session;
+  ScreenOps ops{m, engine, session};
+  Quit quit{m};
   Shell shell{*this};
-  Panel panel{*this};
-  PaintSize paint{*this};
+  Panel panel{m, seg, engine, ops, session, TILE2, paint, edit};
+  PaintSize paint{m, seg, engine, ops, session, panel};
   PatternEdit edit{*this};
   FileMenu menu{*this};
   PatternFile pattern{*this};
@@ -39,6 +45,8 @@ struct ProgramState {
   PaletteModel palette{*this};
   PaletteEditor paletteEditor{*this};
   PaletteFile paletteFile{*this};
+  MainScreen mainScreen{m, ops, session, quit, panel, paint, edit};
+  Startup startup{m, seg, TILE2, ops, palette, mainScreen};
 };
 
 }  // namespace vd

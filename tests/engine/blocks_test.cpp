@@ -44,9 +44,9 @@ class Blocks : public ::testing::Test {
   Page before;
 };
 
-TEST_F(Blocks, Usr3DrawsFourTilesDownTheEditorColumn) {
+TEST_F(Blocks, EditorSwatchesDrawFourTilesDownTheEditorColumn) {
   rig.seg.setWord(seg::kTileAddress, 0x2980);
-  EXPECT_EQ(rig.e.run(Routine::kUsr3, 0), 0);
+  EXPECT_EQ(rig.e.run(Routine::kEditorSwatches, 0), 0);
   expectAreas({{208, 38, 24, 24, 28},
                {208, 102, 24, 24, 29},
                {208, 166, 24, 24, 30},
@@ -54,22 +54,22 @@ TEST_F(Blocks, Usr3DrawsFourTilesDownTheEditorColumn) {
   EXPECT_EQ(rig.seg.word(seg::kBlockCounter), 0);
 }
 
-TEST_F(Blocks, Usr5DrawsThePreviewAndLeavesSelectorAndCountAtTwoAndOne) {
+TEST_F(Blocks, PanelTilePreviewDrawsThePreviewAndLeavesSelectorAndCountAtTwoAndOne) {
   placePanel(0, 0);
   rig.seg.setWord(seg::kTileAddress, 0x2600 + 32 * 21);
-  rig.e.run(Routine::kUsr5, 0);
+  rig.e.run(Routine::kPanelTilePreview, 0);
   expectAreas({{72, 89, 24, 24, 21}});
   EXPECT_EQ(rig.seg.word(seg::kPreviewOrigin), 0x1BD9);
   EXPECT_EQ(rig.seg.byte(seg::kBlockOriginSelector), 2);
   EXPECT_EQ(rig.seg.byte(seg::kBlockCount), 1);
 }
 
-TEST_F(Blocks, Usr3RightAfterUsr5DrawsOneBlockAtThePreview) {
+TEST_F(Blocks, EditorSwatchesRightAfterPanelTilePreviewDrawsOneBlockAtThePreview) {
   placePanel(512, 271);
   rig.seg.setWord(seg::kTileAddress, 0x2600 + 32 * 2);
-  rig.e.run(Routine::kUsr5, 0);
+  rig.e.run(Routine::kPanelTilePreview, 0);
   rig.seg.setWord(seg::kTileAddress, 0x2600 + 32 * 7);
-  rig.e.run(Routine::kUsr3, 0);
+  rig.e.run(Routine::kEditorSwatches, 0);
   expectAreas({{584, 360, 24, 24, 7}});
 }
 
@@ -81,11 +81,11 @@ struct GridCase {
 
 class SwatchGrid : public Blocks, public ::testing::WithParamInterface<GridCase> {};
 
-TEST_P(SwatchGrid, Usr4DrawsTheBanksSixteenTilesAsFourByFourCells) {
+TEST_P(SwatchGrid, PanelSwatchGridDrawsTheBanksSixteenTilesAsFourByFourCells) {
   const GridCase c = GetParam();
   placePanel(256, 101);
   rig.seg.setByte(seg::kBankCell, c.bankCell);
-  rig.e.run(Routine::kUsr4, 0);
+  rig.e.run(Routine::kPanelSwatchGrid, 0);
   std::vector<Area> cells;
   for (int r = 0; r < 4; ++r)
     for (int col = 0; col < 4; ++col)
@@ -97,10 +97,10 @@ TEST_P(SwatchGrid, Usr4DrawsTheBanksSixteenTilesAsFourByFourCells) {
 INSTANTIATE_TEST_SUITE_P(Banks, SwatchGrid,
                          ::testing::Values(GridCase{0, 0, 0x2660}, GridCase{4, 16, 0x2860}));
 
-TEST(SwatchCentres, Usr1RecordsXOfAllEntriesAndYOfTheFirstColumn) {
+TEST(SwatchCentres, SwatchCentresRecordXOfAllEntriesAndYOfTheFirstColumn) {
   test::EngineRig rig;
   rig.seg.setWord(seg::kPanelOffset, 80 * 271 + 64);  // panel at (512, 271)
-  rig.e.run(Routine::kUsr1, 0);
+  rig.e.run(Routine::kSwatchCentres, 0);
   for (int k = 0; k < 17; ++k) {
     const uint16_t entry = static_cast<uint16_t>(seg::kSwatchCentres + 4 * k);
     EXPECT_EQ(rig.seg.word(entry), 512 + 25 + 25 * (k % 4)) << k;
@@ -111,10 +111,10 @@ TEST(SwatchCentres, Usr1RecordsXOfAllEntriesAndYOfTheFirstColumn) {
   EXPECT_EQ(rig.seg.word(seg::kSwatchCentres + 4 * 5 + 2), 0);
 }
 
-TEST(IntensityFill, Usr6TurnsAPageOfSevenIntoFifteen) {
+TEST(IntensityFill, IntensityFillTurnsAPageOfSevenIntoFifteen) {
   test::EngineRig rig;
   rig.page().fill(7);
-  rig.e.run(Routine::kUsr6, 0);
+  rig.e.run(Routine::kIntensityFill, 0);
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x) ASSERT_EQ(rig.page().pixel(x, y), 15) << x << ", " << y;
   EXPECT_EQ(rig.page().pixel(639, 399), 15);

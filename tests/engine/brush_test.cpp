@@ -64,7 +64,7 @@ class Brush : public ::testing::Test {
         s.setByte(seg::kMaskSpan, 4);
         doubling(seg::kDoublingOn);
         copy(seg::kSizeList2, 7);
-        rig.e.run(Routine::kUsr2, 0);
+        rig.e.run(Routine::kBrushFullFootprint, 0);
         break;
       case 3:
         s.setByte(seg::kBrushKind, 6);
@@ -86,8 +86,8 @@ class Brush : public ::testing::Test {
   }
 
   void stamp(int x, int y) {
-    MouseRecord r{0, 1, static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
-    rig.e.run(Routine::kPscre, r);
+    MouseRecord r{0, 1, static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    rig.e.run(Routine::kBrushStamp, r);
   }
 
   // Compares the whole page with `before` plus the footprint painted at (x, y).
@@ -224,13 +224,12 @@ TEST_F(Brush, SingleRowModeEndsWithEveryStampEvenASkippedOne) {
 
 TEST_F(Brush, ReadsThePointerAndWritesNoneOfTheRecord) {
   choosePaintSize(5);
-  MouseRecord r{1, 1, 100, 100, 0};
-  rig.e.run(Routine::kPscre, r);
-  EXPECT_EQ(r.ax, 1);
-  EXPECT_EQ(r.bx, 1);
-  EXPECT_EQ(r.cx, 100);
-  EXPECT_EQ(r.dx, 100);
-  EXPECT_EQ(r.es, 0);
+  MouseRecord r{1, 1, 100, 100};
+  rig.e.run(Routine::kBrushStamp, r);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.right, 1);
+  EXPECT_EQ(r.x, 100);
+  EXPECT_EQ(r.y, 100);
   EXPECT_EQ(rig.seg.byte(seg::kBrushRowCounter), 0x10);
 }
 

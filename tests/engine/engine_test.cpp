@@ -9,15 +9,16 @@ namespace {
 
 TEST(EngineRun, IntegerRoutinesGiveTheArgumentBack) {
   test::EngineRig rig;
-  EXPECT_EQ(rig.e.run(Routine::kUsr6, 1234), 1234);
-  EXPECT_EQ(rig.e.run(Routine::kUsr2, -7), -7);
-  EXPECT_EQ(rig.e.run(Routine::kUsr1, 0), 0);
+  EXPECT_EQ(rig.e.run(Routine::kIntensityFill, 1234), 1234);
+  EXPECT_EQ(rig.e.run(Routine::kBrushFullFootprint, -7), -7);
+  EXPECT_EQ(rig.e.run(Routine::kSwatchCentres, 0), 0);
 }
 
 TEST(EngineRun, ARoutineRunTheWrongWayIsAnIllegalCall) {
   test::EngineRig rig;
   MouseRecord r;
-  for (Routine routine : {Routine::kAcm, Routine::kPscren, Routine::kPscre}) {
+  for (Routine routine :
+       {Routine::kSavePanelArea, Routine::kRestorePanelArea, Routine::kBrushStamp}) {
     try {
       rig.e.run(routine, 0);
       ADD_FAILURE() << "no error";
@@ -25,7 +26,8 @@ TEST(EngineRun, ARoutineRunTheWrongWayIsAnIllegalCall) {
       EXPECT_EQ(e.number, err::kIllegalCall);
     }
   }
-  for (Routine routine : {Routine::kUsr0, Routine::kUsr3, Routine::kUsr6}) {
+  for (Routine routine :
+       {Routine::kTileEditor, Routine::kEditorSwatches, Routine::kIntensityFill}) {
     try {
       rig.e.run(routine, r);
       ADD_FAILURE() << "no error";

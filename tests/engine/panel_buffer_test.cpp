@@ -15,10 +15,10 @@ class PanelBuffer : public ::testing::TestWithParam<PanelCase> {
  protected:
   PanelBuffer() { test::scramble(rig.page()); }
   void run(Routine r) {
-    MouseRecord rec{1, 0, GetParam().cx, GetParam().cy, 0};
+    MouseRecord rec{1, 0, GetParam().cx, GetParam().cy};
     rig.e.run(r, rec);
-    EXPECT_EQ(rec.cx, GetParam().cx);
-    EXPECT_EQ(rec.dx, GetParam().cy);
+    EXPECT_EQ(rec.x, GetParam().cx);
+    EXPECT_EQ(rec.y, GetParam().cy);
   }
   static bool inPanel(int x, int y) {
     const PanelCase c = GetParam();
@@ -31,7 +31,7 @@ TEST_P(PanelBuffer, AcmSavesAndFillsTheAreaAtThePinnedPlace) {
   const PanelCase c = GetParam();
   const Page before = rig.page();
   rig.seg.setByte(seg::kLastKey, 27);
-  run(Routine::kAcm);
+  run(Routine::kSavePanelArea);
 
   EXPECT_EQ(rig.seg.word(seg::kPanelOffset), 80 * c.top + c.left / 8);
   EXPECT_EQ(rig.seg.byte(seg::kLastKey), 0);
@@ -47,12 +47,12 @@ TEST_P(PanelBuffer, AcmSavesAndFillsTheAreaAtThePinnedPlace) {
 
 TEST_P(PanelBuffer, PscrenPutsBackExactlyWhatAcmFoundWhateverWasDrawnBetween) {
   const Page before = rig.page();
-  run(Routine::kAcm);
+  run(Routine::kSavePanelArea);
   const PanelCase c = GetParam();
   rig.page().setPixel(c.left, c.top, 3);
   rig.page().setPixel(c.left + 127, c.top + 127, 0);
   for (int p = 0; p < kPlaneCount; ++p) rig.page().plane[p][80 * (c.top + 64) + c.left / 8 + 8] = 0;
-  run(Routine::kPscren);
+  run(Routine::kRestorePanelArea);
   EXPECT_TRUE(rig.page().plane == before.plane);
 }
 

@@ -30,7 +30,7 @@ class TileEditor : public ::testing::Test {
     for (char key : keys) rig.host.answer(std::string(1, key));
     rig.seg.setByte(seg::kResumeCell, resume ? 1 : 0);
     try {
-      rig.e.run(Routine::kUsr0, 0);
+      rig.e.run(Routine::kTileEditor, 0);
     } catch (const test::InputRanOut&) {
       return false;
     }

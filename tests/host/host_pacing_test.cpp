@@ -107,12 +107,11 @@ TEST(HostPacing, HundredStampsAtDelayHundredTakeOneSecond) {
   RealTimeHost host;
   Machine m(host);
   ProgramState p(m);
-  p.paint.R = 5;
-  p.paint.apply();
+  p.paint.choose(5);
   m.mouse.moveTo(100, 100);
   m.mouse.setButton(Mouse::kRight, true);
   const auto start = std::chrono::steady_clock::now();
-  for (int stamp = 0; stamp < 100; ++stamp) p.shell.mainPass();
+  for (int stamp = 0; stamp < 100; ++stamp) p.mainScreen.pass();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_NEAR(seconds, 1.01, 0.101);

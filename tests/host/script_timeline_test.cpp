@@ -53,11 +53,10 @@ int stamps(float sp) {
   ProgramState p(m);
   const ProgramHooks hooks{[&] {
                              m.keys.type("\r");  // ends the title at once
-                             p.shell.startup();
-                             p.paint.R = 1;
-                             p.paint.apply();
-                             p.shell.SP = sp;
-                             for (;;) p.shell.mainPass();
+                             p.startup.run();
+                             p.paint.choose(1);
+                             p.session.setBrushDelay(sp);
+                             for (;;) p.mainScreen.pass();
                            },
                            [&] { return p.seg.bytes(); },
                            {}};
@@ -74,7 +73,7 @@ int paletteSteps(float sp) {
   Machine m(runner);
   ProgramState p(m);
   const ProgramHooks hooks{[&] {
-                             p.shell.SP = sp;
+                             p.session.setBrushDelay(sp);
                              p.paletteEditor.open();
                            },
                            [&] { return p.seg.bytes(); },

@@ -13,62 +13,60 @@ class MainLoop : public test::ProgramFixture, public ::testing::Test {
 
 // A pass takes microseconds: a held toggle key acts once per press, however many passes see it.
 TEST_F(MainLoop, HeldF3TogglesThePointerOncePerPress) {
-  const char* expected[] = {"OFF", "ON", "OFF"};
-  for (const char* e : expected) {
+  for (const bool shown : {false, true, false}) {
     m.keys.setKey(key::kF3, true);
-    for (int pass = 0; pass < 200; ++pass) p.shell.mainPass();
-    EXPECT_EQ(p.shell.CRONOF, e);
-    EXPECT_EQ(m.mouse.visible(), std::string(e) == "ON");
+    for (int pass = 0; pass < 200; ++pass) p.mainScreen.pass();
+    EXPECT_EQ(p.mainScreen.pointerShown(), shown);
+    EXPECT_EQ(m.mouse.visible(), shown);
     m.keys.setKey(key::kF3, false);
-    p.shell.mainPass();
+    p.mainScreen.pass();
   }
 }
 
 TEST_F(MainLoop, HeldAtAndDFlipTheSwatchShapeOncePerPress) {
   m.keys.setKey(key::kAt, true);
   m.keys.setKey(key::kD, true);
-  for (int pass = 0; pass < 200; ++pass) p.shell.mainPass();
-  EXPECT_EQ(p.shell.RAD, 1);
+  for (int pass = 0; pass < 200; ++pass) p.mainScreen.pass();
+  EXPECT_EQ(p.session.swatchShape(), SwatchShape::kCircular);
   m.keys.setKey(key::kAt, false);  // D alone does nothing
-  p.shell.mainPass();
-  EXPECT_EQ(p.shell.RAD, 1);
+  p.mainScreen.pass();
+  EXPECT_EQ(p.session.swatchShape(), SwatchShape::kCircular);
   m.keys.setKey(key::kAt, true);  // @ pressed again with D still held: a new press
-  for (int pass = 0; pass < 200; ++pass) p.shell.mainPass();
-  EXPECT_EQ(p.shell.RAD, 2);
+  for (int pass = 0; pass < 200; ++pass) p.mainScreen.pass();
+  EXPECT_EQ(p.session.swatchShape(), SwatchShape::kSquare);
 }
 
 TEST_F(MainLoop, XAndZSetTheMouseModeButNotTogether) {
   m.keys.setKey(key::kZ, true);
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_EQ(m.mouse.mode(), 1);
   m.keys.setKey(key::kX, true);  // X and Z read 250: neither acts
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_EQ(m.mouse.mode(), 1);
   m.keys.setKey(key::kZ, false);
-  p.shell.mainPass();  // over palette number 7: mode 2
+  p.mainScreen.pass();  // over palette number 7: mode 2
   EXPECT_EQ(m.mouse.mode(), 2);
   m.gfx.page(0).setPixel(31, 31, 9);  // the pixel one right of and one below (30, 30)
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_EQ(m.mouse.mode(), 0);
 }
 
 TEST_F(MainLoop, XAtTheScreenEdgeAsksForAPixelOffTheScreen) {
   m.mouse.moveTo(639, 399);
   m.keys.setKey(key::kX, true);
-  p.shell.mainPass();  // the answer off the screen is 0, below 8
+  p.mainScreen.pass();  // the answer off the screen is 0, below 8
   EXPECT_EQ(m.mouse.mode(), 2);
 }
 
 TEST_F(MainLoop, RightButtonStampsAndLeavesTheKeysUntested) {
-  p.paint.R = 5;
-  p.paint.apply();
+  p.paint.choose(5);
   m.mouse.moveTo(100, 100);
   m.mouse.setButton(Mouse::kRight, true);
   m.keys.setKey(key::kF3, true);
   const int64_t before = host.nowMicros();
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_EQ(m.gfx.page(0).pixel(100, 100), 0);
-  EXPECT_EQ(p.shell.CRONOF, "ON");  // steps 3 to 10 were left out
+  EXPECT_TRUE(p.mainScreen.pointerShown());  // steps 3 to 10 were left out
   // The brush delay: SP + 1 = 101 steps of 100 us.
   EXPECT_GE(host.nowMicros() - before, 10100);
 }
@@ -76,39 +74,37 @@ TEST_F(MainLoop, RightButtonStampsAndLeavesTheKeysUntested) {
 TEST_F(MainLoop, F9AndF10TogetherOpenNothing) {
   m.keys.setKey(key::kF9, true);
   m.keys.setKey(key::kF10, true);
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_EQ(m.gfx.shownPage(), 0);
-  EXPECT_EQ(p.shell.SW, 0);
+  EXPECT_EQ(p.session.screen(), Screen::kMain);
 }
 
 TEST_F(MainLoop, BothButtonsRunNeitherBrushNorPanelButTheKeysStillAct) {
-  p.paint.R = 5;
-  p.paint.apply();
+  p.paint.choose(5);
   m.mouse.moveTo(100, 100);
   m.mouse.setButton(Mouse::kLeft, true);
   m.mouse.setButton(Mouse::kRight, true);
   m.keys.setKey(key::kF3, true);
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_EQ(m.gfx.page(0).pixel(100, 100), 7);  // no stamp
   EXPECT_EQ(m.gfx.page(0).pixel(96, 100), 7);   // no panel
-  EXPECT_EQ(p.shell.CRONOF, "OFF");
+  EXPECT_FALSE(p.mainScreen.pointerShown());
 }
 
 TEST_F(MainLoop, AStampShowsThePointerThatF3HidWhileCronofStaysOff) {
-  p.paint.R = 1;
-  p.paint.apply();
+  p.paint.choose(1);
   m.keys.setKey(key::kF3, true);
-  p.shell.mainPass();
+  p.mainScreen.pass();
   m.keys.setKey(key::kF3, false);
   EXPECT_FALSE(m.mouse.visible());
   m.mouse.setButton(Mouse::kRight, true);
-  p.shell.mainPass();
+  p.mainScreen.pass();
   m.mouse.setButton(Mouse::kRight, false);
   EXPECT_TRUE(m.mouse.visible());
-  EXPECT_EQ(p.shell.CRONOF, "OFF");
+  EXPECT_FALSE(p.mainScreen.pointerShown());
   m.keys.setKey(key::kF3, true);
-  p.shell.mainPass();  // the next f3 only sets "ON"; the pointer stays shown
-  EXPECT_EQ(p.shell.CRONOF, "ON");
+  p.mainScreen.pass();  // the next f3 only sets "ON"; the pointer stays shown
+  EXPECT_TRUE(p.mainScreen.pointerShown());
   EXPECT_TRUE(m.mouse.visible());
 }
 
@@ -116,16 +112,16 @@ TEST_F(MainLoop, ShiftStillHeldAsksAgainAndShiftedSignsAreDropped) {
   const std::string prompt = sj("1 ｶﾗ 5ｦﾆｭｳﾘｮｸ");
   m.keys.setKey(key::kShift, true);
   m.keys.type("3");
-  p.shell.mainPass();
-  EXPECT_EQ(p.paint.R, 3);
+  p.mainScreen.pass();
+  EXPECT_EQ(p.paint.size(), 3);
   EXPECT_EQ(p.seg.byte(seg::kBrushKind), 6);
   // Still held: the next pass asks again; "!" and "%" (SHIFT with 1 and 5) are no digits.
   bool asked = false;
   host.onQuery = [&] { asked = asked || textStartsWith(1, 1, prompt); };
   m.keys.type("!%5");
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_TRUE(asked);
-  EXPECT_EQ(p.paint.R, 5);
+  EXPECT_EQ(p.paint.size(), 5);
   EXPECT_FALSE(m.keys.hasTyped());
 }
 
@@ -135,8 +131,8 @@ TEST_F(MainLoop, KeepOrClearSoundsTheBuzzerUntilAnsweredAndNClearsOnlyThePicture
   p.seg.setByte(seg::kTileTable + 3, 0x5A);
   p.palette.PAL[3] = {16, 32, 48};
   m.gfx.setPaletteEntry(3, 0x123);
-  p.pattern.STNAME = "TILES";
-  p.screen.SIMNAME = "PIC";
+  p.session.setPatternName("TILES");
+  p.session.setPictureName("PIC");
   m.keys.setKey(key::kF1, true);
   m.keys.type("REPOSE");  // what f1 types; the prompt drops it
   int step = 0;
@@ -151,15 +147,15 @@ TEST_F(MainLoop, KeepOrClearSoundsTheBuzzerUntilAnsweredAndNClearsOnlyThePicture
       step = 2;
     }
   };
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_EQ(step, 2);
   EXPECT_TRUE(soundingAfterOtherKey);
   EXPECT_FALSE(m.buzzerOn());
   EXPECT_TRUE(m.mouse.visible());
   EXPECT_EQ(m.gfx.page(0).pixel(320, 200), 7);
   EXPECT_FALSE(textStartsWith(1, 1, sj("保存")));
-  EXPECT_EQ(p.screen.SIMNAME, "new");
-  EXPECT_EQ(p.pattern.STNAME, "TILES");
+  EXPECT_EQ(p.session.pictureName(), "new");
+  EXPECT_EQ(p.session.patternName(), "TILES");
   EXPECT_EQ(p.seg.byte(seg::kTileTable + 3), 0x5A);
   EXPECT_EQ(p.palette.PAL[3][1], 32);
   EXPECT_EQ(m.gfx.paletteEntry(3), 0x123);
@@ -169,17 +165,16 @@ TEST_F(MainLoop, F9OpensThePatternEditScreenFromThePicture) {
   m.keys.setKey(key::kF9, true);
   bool up = false;
   host.onQuery = [&] {
-    if (up || p.shell.SW != 1) return;
+    if (up || p.session.screen() != Screen::kPatternEdit) return;
     up = true;
-    EXPECT_EQ(p.shell.P1, 1);
     EXPECT_EQ(m.gfx.shownPage(), 1);
     EXPECT_FALSE(m.mouse.visible());
     m.keys.setKey(key::kF9, false);
     m.keys.type("\x0C");  // back to painting
   };
-  EXPECT_THROW(p.shell.mainPass(), BackToMain);
+  EXPECT_THROW(p.mainScreen.pass(), BackToMain);
   EXPECT_TRUE(up);
-  EXPECT_EQ(p.shell.SW, 0);
+  EXPECT_EQ(p.session.screen(), Screen::kMain);
   EXPECT_EQ(m.gfx.shownPage(), 0);
 }
 
@@ -189,15 +184,14 @@ TEST_F(MainLoop, StampsAtTheScreenEdgesWithEverySizeStayInTheirFootprint) {
   const int points[][2] = {{0, 0},     {639, 0},   {0, 399}, {639, 399},
                            {638, 398}, {632, 200}, {636, 1}, {1, 1}};
   for (int size = 1; size <= 5; ++size) {
-    p.paint.R = static_cast<float>(size);
-    p.paint.apply();
+    p.paint.choose(size);
     for (const auto& pt : points) {
       const int x = pt[0], y = pt[1];
       SCOPED_TRACE(testing::Message() << "size " << size << " at " << x << ", " << y);
       m.gfx.page(0).fill(7);
       m.mouse.moveTo(x, y);
       m.mouse.setButton(Mouse::kRight, true);
-      p.shell.mainPass();
+      p.mainScreen.pass();
       m.mouse.setButton(Mouse::kRight, false);
       int changed = 0;
       for (int py = 0; py < kScreenHeight; ++py)

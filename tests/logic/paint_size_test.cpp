@@ -40,8 +40,7 @@ TEST(PaintSize, CellsAfterEachChoiceAndSequence) {
     test::ProgramFixture f;
     f.start();
     for (int s : c.sizes) {
-      f.p.paint.R = static_cast<float>(s);
-      f.p.paint.apply();
+      f.p.paint.choose(s);
     }
     const WorkSegment& seg = f.p.seg;
     SCOPED_TRACE(testing::Message() << "sizes " << c.sizes.front() << "..." << c.sizes.back());
@@ -54,7 +53,7 @@ TEST(PaintSize, CellsAfterEachChoiceAndSequence) {
     } else {
       EXPECT_EQ(wordList(seg), c.list);
     }
-    EXPECT_EQ(f.p.ops.CLX, c.clx);
+    EXPECT_EQ(f.p.ops.pointerHotX(), c.clx);
     EXPECT_EQ(f.m.mouse.hotX(), c.clx);
     EXPECT_EQ(f.m.mouse.hotY(), 15);
   }
@@ -63,13 +62,11 @@ TEST(PaintSize, CellsAfterEachChoiceAndSequence) {
 TEST(PaintSize, NoticeAtTheLastPanelCellForOneSecond) {
   test::ProgramFixture f;
   f.start();
-  f.p.panel.GX = 512;
-  f.p.panel.LX = 271;
+  f.p.panel.placeAt(512, 271);
   bool seen = false;
   f.host.onQuery = [&] { seen = seen || f.textStartsWith(64, 16, sj("ﾍﾟｲﾝﾄｻｲｽﾞ=  4 ")); };
   const int64_t start = f.host.nowMicros();
-  f.p.paint.R = 4;
-  f.p.paint.apply();
+  f.p.paint.choose(4);
   EXPECT_TRUE(seen);
   EXPECT_GE(f.host.nowMicros() - start, 1000000);
   EXPECT_TRUE(f.m.mouse.visible());
@@ -81,8 +78,7 @@ TEST(PaintSize, ReturnEndsTheNoticeAndTypedTextIsDropped) {
   f.start();
   f.host.answer("abc\r");
   const int64_t start = f.host.nowMicros();
-  f.p.paint.R = 2;
-  f.p.paint.apply();
+  f.p.paint.choose(2);
   EXPECT_LT(f.host.nowMicros() - start, 1000000);
   EXPECT_FALSE(f.m.keys.hasTyped());
 }
@@ -92,12 +88,11 @@ TEST(PaintSize, NoticeBeforeAnyPanelAtTheTopLeft) {
   f.start();
   bool seen = false;
   f.host.onQuery = [&] { seen = seen || f.textStartsWith(0, 0, sj("ﾍﾟｲﾝﾄｻｲｽﾞ=  3 ")); };
-  f.p.paint.R = 3;
-  f.p.paint.apply();
+  f.p.paint.choose(3);
   EXPECT_TRUE(seen);
 }
 
-TEST(PaintSize, ARepeatedChoiceWritesAgainAndSizeTwoRunsUsr2EachTime) {
+TEST(PaintSize, ARepeatedChoiceWritesAgainAndSizeTwoEndsSingleRowModeEachTime) {
   test::ProgramFixture f;
   f.start();
   WorkSegment& seg = f.p.seg;
@@ -105,8 +100,7 @@ TEST(PaintSize, ARepeatedChoiceWritesAgainAndSizeTwoRunsUsr2EachTime) {
     seg.setByte(seg::kBrushKind, 0);
     seg.setByte(seg::kBrushWordList, 0);
     seg.setByte(seg::kBrushSingleRow, 1);  // left by a size-1 stamp that painted nothing
-    f.p.paint.R = 2;
-    f.p.paint.apply();
+    f.p.paint.choose(2);
     EXPECT_EQ(seg.byte(seg::kBrushKind), 4);
     EXPECT_EQ(wordList(seg), (std::vector<uint16_t>{3, 2, 1}));
     EXPECT_EQ(seg.byte(seg::kBrushSingleRow), 0);
@@ -150,10 +144,9 @@ TEST(PaintSize, PreviewInBothShapesForEverySize) {
     test::ProgramFixture f;
     f.start();
     f.m.gfx.page(0).fill(15);
-    f.p.panel.GX = 512;
-    f.p.panel.LX = 271;
-    f.p.shell.RAD = c.rad;
-    f.p.paint.R = static_cast<float>(c.size);
+    f.p.panel.placeAt(512, 271);
+    if (c.rad == 1) f.p.session.toggleSwatchShape();  // the session starts square
+    f.p.paint.choose(c.size);
     f.p.paint.drawPreview();
     std::vector<PreviewPixel> pixels = c.rad == 2 ? square : circular;
     pixels.insert(pixels.end(), c.pixels.begin(), c.pixels.end());

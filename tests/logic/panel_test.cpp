@@ -67,7 +67,7 @@ class PanelTest : public test::ProgramFixture, public ::testing::Test {
     after([this] { m.mouse.setButton(Mouse::kLeft, false); });
     inside();
     after([this] { m.keys.type(" "); });
-    p.shell.mainPass();
+    p.mainScreen.pass();
     EXPECT_TRUE(tl.done());
   }
   void after(std::function<void()> act, int queries = kGap) { tl.then(queries, std::move(act)); }
@@ -129,10 +129,10 @@ TEST_F(PanelTest, OpensAtThePointerPinnedToTheScreenAndGivesThePictureBack) {
     m.gfx.page(0) = picture;
     session(c.x, c.y, [&] {
       after([&] {
-        EXPECT_EQ(p.panel.GX, c.gx);
-        EXPECT_EQ(p.panel.LX, c.lx);
-        EXPECT_EQ(p.panel.AXX, c.gx / 8);
-        EXPECT_EQ(p.panel.BYY, c.lx / 16);
+        EXPECT_EQ(p.panel.originX(), c.gx);
+        EXPECT_EQ(p.panel.originY(), c.lx);
+        EXPECT_EQ(p.panel.originColumn(), c.gx / 8);
+        EXPECT_EQ(p.panel.originRow(), c.lx / 16);
         EXPECT_EQ(changedOutside(c.gx, c.lx), 0);
         const int gx = c.gx, lx = c.lx;
         EXPECT_EQ(pixel(gx, lx), 15);
@@ -184,15 +184,12 @@ TEST_F(PanelTest, ARightClickPicksOnlyStrictlyInsideTenPixelsOfTheRecordedCentre
   const int gx = 200, lx = 100;
   session(gx + 3, lx, [&] {
     for (const HitCase& c : cases) {
-      after([this] {
-        p.panel.B = kBefore;
-        p.seg.setByte(seg::kSwatchCell, kBefore);
-      });
+      rightClickAt(gx + 75, lx + 60);  // the recorded centre of swatch 10
       rightClickAt(gx + c.x, lx + c.y);
       after([&] {
         SCOPED_TRACE(testing::Message() << "click at +" << c.x << ", +" << c.y);
         const int want = c.selected < 0 ? kBefore : c.selected;
-        EXPECT_EQ(p.panel.B, want);
+        EXPECT_EQ(p.panel.swatch(), want);
         EXPECT_EQ(p.seg.byte(seg::kSwatchCell), want);
         if (c.selected >= 0) {
           EXPECT_EQ(pixel(gx + 72, lx + 89), c.selected);  // the preview of a solid tile
@@ -210,10 +207,10 @@ TEST_F(PanelTest, EscThreeTimesEndsInBankOneKeepingTheSwatch) {
       after([this] { m.keys.type("\x1B"); });
       after([&, bank] {
         SCOPED_TRACE(testing::Message() << "bank " << bank);
-        EXPECT_EQ(p.panel.C, bank);
+        EXPECT_EQ(p.panel.bank(), bank);
         EXPECT_EQ(p.seg.byte(seg::kBankCell), 4 * bank);
-        EXPECT_EQ(p.panel.BLOCK, seg::kTileTable + 0x200 * bank);
-        EXPECT_EQ(p.panel.B, 5);
+        EXPECT_EQ(p.panel.bankTiles(), seg::kTileTable + 0x200 * bank);
+        EXPECT_EQ(p.panel.swatch(), 5);
         EXPECT_EQ(p.seg.byte(seg::kSwatchCell), 5);
         // Swatch 1 and the preview at their second pixel: solid 1 and 5 in bank 0, the
         // checkerboards 1/0 and 5/0 (0 there) in bank 1.
@@ -227,14 +224,14 @@ TEST_F(PanelTest, EscThreeTimesEndsInBankOneKeepingTheSwatch) {
   // The brush paints tile 21, the 5/0 checkerboard, aligned to the screen.
   m.mouse.moveTo(400, 300);
   m.mouse.setButton(Mouse::kRight, true);
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_EQ(pixel(400, 300), 5);
   EXPECT_EQ(pixel(401, 300), 0);
   EXPECT_EQ(pixel(401, 301), 5);
 }
 
 TEST_F(PanelTest, CircularSwatchesAreDrawnOffTheCentresTheHitTestUses) {
-  p.shell.RAD = 1;
+  p.session.toggleSwatchShape();  // to circular
   const int gx = 200, lx = 100;
   session(gx, lx, [&] {
     after([&] {
@@ -253,17 +250,18 @@ TEST_F(PanelTest, CircularSwatchesAreDrawnOffTheCentresTheHitTestUses) {
       EXPECT_EQ(pixel(gx + 54, lx + 95), 15);
     });
     rightClickAt(gx + 100, lx + 24);  // drawn centre of swatch 3, 4 below its recorded one
-    after([this] { EXPECT_EQ(p.panel.B, 3); });
+    after([this] { EXPECT_EQ(p.panel.swatch(), 3); });
     rightClickAt(gx + 28, lx + 33);  // low in the drawn disc 0: the clickable disc 4
-    after([this] { EXPECT_EQ(p.panel.B, 4); });
+    after([this] { EXPECT_EQ(p.panel.swatch(), 4); });
     rightClickAt(gx + 107, lx + 90);  // inside the drawn disc 15, below the clickable rows
-    after([this] { EXPECT_EQ(p.panel.B, 4); });
+    after([this] { EXPECT_EQ(p.panel.swatch(), 4); });
     after([this] { m.keys.type("\x1B"); });
     after([&] {
       // Bank 1: the discs show tiles 16 to 31; the preview disc is tile 20 outlined in B.
       const int x = gx + 52, y = lx + 24;
       EXPECT_EQ(pixel(x, y), tilePixelAt(17, x, y));
-      EXPECT_EQ(p.shell.TILE1, p.TILE2[20]);
+      for (int x = gx + 84; x <= gx + 100; ++x)
+        EXPECT_EQ(pixel(x, lx + 106), tilePixelAt(20, x, lx + 106)) << x - gx;
       EXPECT_EQ(pixel(gx + 92, lx + 106), tilePixelAt(20, gx + 92, lx + 106));
       EXPECT_EQ(pixel(gx + 93, lx + 106), tilePixelAt(20, gx + 93, lx + 106));
       EXPECT_EQ(pixel(gx + 82, lx + 106), 4);
@@ -284,7 +282,7 @@ TEST_F(PanelTest, ASizeChangeClearsTheHelpLinesUntilThePanelOpensAgain) {
         [&] {
           for (const std::string& line : help.lines) EXPECT_FALSE(screenHolds(line));
           EXPECT_FALSE(screenHolds(notice));
-          EXPECT_EQ(p.paint.R, 4);
+          EXPECT_EQ(p.paint.size(), 4);
           EXPECT_EQ(p.seg.byte(seg::kBrushKind), 7);
           EXPECT_EQ(pixel(gx + 58, lx + 103), 1);  // the size mark, radius 4
           EXPECT_EQ(pixel(gx + 62, lx + 103), 0);
@@ -302,7 +300,7 @@ TEST_F(PanelTest, ASizeChangeClearsTheHelpLinesUntilThePanelOpensAgain) {
   host.onQuery = [&] { seen = seen || textStartsWith(12, 6, sj("ﾍﾟｲﾝﾄｻｲｽﾞ=  2 ")); };
   m.keys.setKey(key::kShift, true);
   m.keys.type("2");
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_TRUE(seen);
 }
 
@@ -317,22 +315,22 @@ TEST_F(PanelTest, ItWaitsForTheOpeningAndTheClosingLeftButtonToGoUp) {
   });
   after([&] {
     EXPECT_EQ(pixel(gx, lx), 15);  // drawn, but deaf
-    EXPECT_EQ(p.panel.B, 0);
-    EXPECT_EQ(p.paint.R, 0);
+    EXPECT_EQ(p.panel.swatch(), 0);
+    EXPECT_EQ(p.paint.size(), 0);
     m.mouse.setButton(Mouse::kLeft, false);
   });
   after([&] {
-    EXPECT_EQ(p.panel.B, 1);
+    EXPECT_EQ(p.panel.swatch(), 1);
     m.mouse.setButton(Mouse::kRight, false);
   });
   after([] {}, kAfterNotice);  // the "3" typed while the button was held acts now
   after([this] { m.mouse.setButton(Mouse::kLeft, true); });
   after([&] {
     EXPECT_EQ(pixel(gx, lx), 15);  // still open while the closing click is held
-    EXPECT_EQ(p.paint.R, 3);
+    EXPECT_EQ(p.paint.size(), 3);
     m.mouse.setButton(Mouse::kLeft, false);
   });
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_TRUE(tl.done());
   EXPECT_TRUE(pictureRestored());
 }
@@ -350,7 +348,7 @@ TEST_F(PanelTest, BothButtonsDownNeitherPickNorClose) {
   });
   after([&] { m.mouse.moveTo(gx + 50, lx + 20); });  // onto swatch 1
   after([&] {
-    EXPECT_EQ(p.panel.B, 0);
+    EXPECT_EQ(p.panel.swatch(), 0);
     EXPECT_EQ(pixel(gx, lx), 15);
     m.mouse.setButton(Mouse::kRight, false);  // the left one alone now closes on its release
   });
@@ -358,9 +356,9 @@ TEST_F(PanelTest, BothButtonsDownNeitherPickNorClose) {
     EXPECT_EQ(pixel(gx, lx), 15);
     m.mouse.setButton(Mouse::kLeft, false);
   });
-  p.shell.mainPass();
+  p.mainScreen.pass();
   EXPECT_TRUE(tl.done());
-  EXPECT_EQ(p.panel.B, 0);
+  EXPECT_EQ(p.panel.swatch(), 0);
   EXPECT_TRUE(pictureRestored());
 }
 
@@ -368,7 +366,8 @@ TEST_F(PanelTest, XAsksForTheColourThroughTheWindowLastSet) {
   const int gx = 96, lx = 100;
   for (float rad : {2.0f, 1.0f}) {
     SCOPED_TRACE(testing::Message() << "RAD " << rad);
-    p.shell.RAD = rad;
+    if ((p.session.swatchShape() == SwatchShape::kCircular) != (rad == 1))
+      p.session.toggleSwatchShape();
     m.mouse.setMode(1);
     session(100, lx, [&] {
       after([&] {
@@ -391,16 +390,15 @@ TEST_F(PanelTest, F9HeldOpensThePatternEditScreenOverTheRestoredPicture) {
   after([this] { m.mouse.setButton(Mouse::kLeft, false); });
   after([this] { m.keys.setKey(key::kF9, true); });
   after([this] {
-    EXPECT_EQ(p.shell.SW, 1);
-    EXPECT_EQ(p.shell.P1, 0);
+    EXPECT_EQ(p.session.screen(), Screen::kPatternEdit);
     EXPECT_EQ(m.gfx.shownPage(), 1);
     EXPECT_EQ(m.gfx.drawingPage(), 1);
     EXPECT_TRUE(pictureRestored());
     m.keys.setKey(key::kF9, false);
     m.keys.type("\x0C");  // back to painting
   });
-  EXPECT_THROW(p.shell.mainPass(), BackToMain);
-  EXPECT_EQ(p.shell.SW, 0);
+  EXPECT_THROW(p.mainScreen.pass(), BackToMain);
+  EXPECT_EQ(p.session.screen(), Screen::kMain);
   EXPECT_EQ(m.gfx.shownPage(), 0);
   EXPECT_TRUE(pictureRestored());
 }
@@ -429,7 +427,8 @@ TEST_F(PanelTest, CornersSizesAndHeldKeysStayInsideThePanel) {
   for (float rad : {2.0f, 1.0f}) {
     for (const auto& corner : corners) {
       SCOPED_TRACE(testing::Message() << "RAD " << rad << " at " << corner[0] << ", " << corner[1]);
-      p.shell.RAD = rad;
+      if ((p.session.swatchShape() == SwatchShape::kCircular) != (rad == 1))
+        p.session.toggleSwatchShape();
       const int mode = m.mouse.mode();
       for (int k : heldKeys) m.keys.setKey(k, true);
       session(corner[0], corner[1], [&] {
@@ -443,9 +442,9 @@ TEST_F(PanelTest, CornersSizesAndHeldKeysStayInsideThePanel) {
           for (int y : {lx, lx + 127, 0, 399}) rightClickAt(x, y);
         after([&, gx, lx] {
           EXPECT_EQ(changedOutside(gx, lx), 0);
-          EXPECT_EQ(p.shell.CRONOF, "ON");  // the main loop's keys are not tested here
+          EXPECT_TRUE(p.mainScreen.pointerShown());  // the main loop's keys are not tested here
           EXPECT_EQ(m.mouse.mode(), mode);
-          EXPECT_EQ(p.paint.R, 5);
+          EXPECT_EQ(p.paint.size(), 5);
           for (int k : heldKeys) m.keys.setKey(k, false);
         });
       });

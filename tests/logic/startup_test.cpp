@@ -77,14 +77,14 @@ TEST_F(Startup, PointerShownAt30x30WithItsShape) {
   EXPECT_TRUE(m.mouse.patternBit(4, 15));
   EXPECT_FALSE(m.mouse.patternBit(3, 15));
   EXPECT_FALSE(m.mouse.patternBit(1, 15));
-  EXPECT_EQ(p.shell.CRONOF, "ON");
-  EXPECT_EQ(p.shell.RAD, 2);
+  EXPECT_TRUE(p.mainScreen.pointerShown());
+  EXPECT_EQ(p.session.swatchShape(), SwatchShape::kSquare);
   EXPECT_TRUE(m.stopArmed());
 }
 
 TEST(StartupTitle, EndsAfterItsWaitWithoutAKey) {
   test::ProgramFixture f;
-  f.p.shell.startup();
+  f.p.startup.run();
   EXPECT_GE(f.host.nowMicros(), 1500000);
 }
 

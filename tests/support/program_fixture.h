@@ -17,7 +17,7 @@ struct ProgramFixture {
   // Start-up, with a key typed so that the title ends at once.
   void start() {
     host.answer("\r");
-    p.shell.startup();
+    p.startup.run();
   }
 
   // The Shift-JIS text of `cells` cells from (column, row).

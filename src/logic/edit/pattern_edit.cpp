@@ -36,7 +36,7 @@ const Texts& texts() {
 void PatternEdit::open() {
   showScreen();
   p_.menu.S = 0;
-  p_.shell.SW = 1;
+  p_.session.enter(Screen::kPatternEdit);
   keyLoop();
 }
 
@@ -52,7 +52,7 @@ void PatternEdit::draw() {
   TextLayer& t = m.text;
   const Texts& tx = texts();
   g.clear();
-  p_.engine.run(Routine::kUsr6, 0);
+  p_.engine.run(Routine::kIntensityFill, 0);
   g.filledBox(0, 0, kScreenWidth - 1, 15, 1, std::monostate{});
   t.locate(20, 0);
   t.setCursorVisible(true);
@@ -70,7 +70,7 @@ void PatternEdit::draw() {
   t.locate(32, 1);
   t.print(tx.planes);
   for (int i = 0; i < 4; ++i) {
-    if (p_.shell.RAD == Shell::kSquare)
+    if (p_.session.swatchShape() == SwatchShape::kSquare)
       g.box(207, 37 + kSwatchPitch * i, 233, 63 + kSwatchPitch * i, 0);
     else
       g.circle(200, 44 + kSwatchPitch * i, 13, 0, std::monostate{});
@@ -90,8 +90,8 @@ void PatternEdit::showNames() {
     t.printSpaces(kNameWidth - static_cast<int>(name.size()));
     t.newline();
   };
-  show(5, p_.pattern.STNAME);
-  show(3, p_.screen.SIMNAME);
+  show(5, p_.session.patternName());
+  show(3, p_.session.pictureName());
 }
 
 void PatternEdit::keyLoop() {
@@ -99,8 +99,7 @@ void PatternEdit::keyLoop() {
   for (;;) {
     try {
       for (;;) {
-        p_.shell.KY = m.inkey();
-        const std::string& ky = p_.shell.KY;
+        const std::string ky = m.inkey();  // KY
         if (ky == kEscText) tileEditor();
         if (ky == kSpaceText) p_.menu.open();
         if (ky == kListingText) directoryListing();
@@ -118,7 +117,6 @@ void PatternEdit::leave() {
   m.text.setWindow(0, kTextRows, false);
   m.text.clearWindow();
   p_.palette.reapply();
-  p_.shell.P1 = 0;
   p_.ops.backToMain();
 }
 
@@ -127,7 +125,7 @@ void PatternEdit::tileEditor() {
   seg.setByte(seg::kLastKey, 0);
   seg.setByte(seg::kResumeCell, 0);
   for (;;) {
-    p_.engine.run(Routine::kUsr0, 0);
+    p_.engine.run(Routine::kTileEditor, 0);
     if (seg.byte(seg::kLastKey) == seg::kEscKey) {
       rebuildTileStrings(seg, p_.TILE2);
       return;
@@ -138,8 +136,8 @@ void PatternEdit::tileEditor() {
 }
 
 void PatternEdit::redrawSwatches() {
-  if (p_.shell.RAD == Shell::kSquare) {
-    p_.engine.run(Routine::kUsr3, 0);
+  if (p_.session.swatchShape() == SwatchShape::kSquare) {
+    p_.engine.run(Routine::kEditorSwatches, 0);
     return;
   }
   Graphics& g = p_.m.gfx;

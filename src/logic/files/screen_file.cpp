@@ -148,7 +148,7 @@ void ScreenFile::completed() {
   t.setCursorVisible(false);
   t.locate(kDoneColumn, kDoneRow);
   t.print(texts().done);
-  SIMNAME = SIMNAME2;
+  p_.session.setPictureName(SIMNAME2);
   p_.edit.showNames();
 }
 

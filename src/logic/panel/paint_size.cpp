@@ -1,6 +1,6 @@
 #include "logic/panel/paint_size.h"
 
-#include "logic/program_state.h"
+#include "logic/panel/panel.h"
 #include "platform/sjis.h"
 
 namespace vd {
@@ -36,23 +36,27 @@ int PaintSize::sizeOfKey(std::string_view typed) {
   return typed[0] - '0';
 }
 
+void PaintSize::choose(int size) {
+  size_ = size;
+  apply();
+}
+
 void PaintSize::apply() {
-  Machine& m = p_.m;
-  WorkSegment& seg = p_.seg;
-  ScreenOps& ops = p_.ops;
-  const int size = static_cast<int>(R);
+  Machine& m = m_;
+  WorkSegment& seg = seg_;
+  ScreenOps& ops = ops_;
+  const int size = size_;
   if (size < kSmallest || size > kLargest) return;
   const SizeCells& cells = kSizes[size - 1];
   ops.hidePointer();
   seg.setByte(seg::kBrushKind, cells.kind);
   if (size == 1) seg.setByte(seg::kBrushWordList, 0);
   static const std::string notice = sj("ﾍﾟｲﾝﾄｻｲｽﾞ= ");
-  m.text.locate(p_.panel.originColumn(), p_.panel.originRow());  // also from the main loop
+  m.text.locate(panel_.originColumn(), panel_.originRow());  // also from the main loop
   m.text.print(notice);
-  m.text.printNumber(R);
+  m.text.printNumber(static_cast<float>(size_));
   m.text.newline();
-  ops.CLX = cells.hotX;
-  ops.setPointerPattern();
+  ops.setPointerHotX(cells.hotX);
   if (size >= 2) {
     seg.setByte(seg::kMaskSpan, static_cast<uint8_t>(cells.span));
     if (cells.doubling >= 0) {
@@ -63,7 +67,7 @@ void PaintSize::apply() {
     for (int i = 0; i < cells.listBytes; ++i)
       seg.setByte(static_cast<uint16_t>(seg::kBrushWordList + i),
                   seg.byte(static_cast<uint16_t>(cells.list + i)));
-    if (size == 2) p_.engine.run(Routine::kUsr2, 0);
+    if (size == 2) engine_.run(Routine::kBrushFullFootprint, 0);
   }
   m.text.setCursorVisible(false);
   m.setTimeLimit(kNoticeTenths);
@@ -74,10 +78,10 @@ void PaintSize::apply() {
 }
 
 void PaintSize::drawPreview() {
-  Graphics& g = p_.m.gfx;
-  const int cx = p_.panel.GX + kPreviewX, cy = p_.panel.LX + kPreviewY;
-  const bool circular = p_.shell.RAD == Shell::kCircular;
-  const int size = static_cast<int>(R);
+  Graphics& g = m_.gfx;
+  const int cx = panel_.originX() + kPreviewX, cy = panel_.originY() + kPreviewY;
+  const bool circular = session_.swatchShape() == SwatchShape::kCircular;
+  const int size = size_;
   const int b = kBackgroundHalf, q = kSquareHalf;
   if (circular) {
     g.viewport(cx - b, cy - b, cx + b, cy + b);

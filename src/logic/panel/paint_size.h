@@ -1,28 +1,45 @@
 #pragma once
 #include <string_view>
 
+#include "engine/routines.h"
+#include "engine/work_segment.h"
+#include "logic/screen_ops.h"
+#include "logic/session.h"
+#include "platform/machine.h"
+
 namespace vd {
 
-struct ProgramState;
+class Panel;
 
 // The paint size: the brush cells, the pointer's hot spot, the notice and the panel's preview.
 class PaintSize {
  public:
-  explicit PaintSize(ProgramState& p) : p_(p) {}
+  PaintSize(Machine& machine, WorkSegment& segment, Engine& engine, ScreenOps& ops,
+            const Session& session, const Panel& panel)
+      : m_(machine), seg_(segment), engine_(engine), ops_(ops), session_(session), panel_(panel) {}
 
   static constexpr int kSmallest = 1, kLargest = 5;
 
-  float R = 0;  // 1..5 once chosen
-
   // The size a typed character chooses: "1" to "5" give 1 to 5, anything else 0.
   static int sizeOfKey(std::string_view typed);
-  // Writes the cells for R, shows the one-second notice, clears the text, shows the pointer.
-  void apply();
-  // Draws the size preview in the panel at GX, LX for R and RAD.
+  // 1..5 once chosen, 0 before.
+  int size() const { return size_; }
+  // Takes the size and applies it: the cells for it, the one-second notice at the panel's
+  // cell, then the text cleared and the pointer shown. A size outside 1..5 applies nothing.
+  void choose(int size);
+  // Draws the size preview in the panel at its origin for the size and the swatch shape.
   void drawPreview();
 
  private:
-  ProgramState& p_;
+  void apply();
+
+  Machine& m_;
+  WorkSegment& seg_;
+  Engine& engine_;
+  ScreenOps& ops_;
+  const Session& session_;
+  const Panel& panel_;
+  int size_ = 0;  // R
 };
 
 }  // namespace vd

@@ -3,9 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "logic/edit/pattern_edit.h"
 #include "logic/held_keys.h"
 #include "logic/jumps.h"
-#include "logic/program_state.h"
+#include "logic/panel/paint_size.h"
 #include "platform/sjis.h"
 
 namespace vd {
@@ -17,6 +18,11 @@ constexpr int kBlockSelectorNormal = 4, kBlockCountNormal = 4;
 constexpr uint16_t kBankBytes = 0x200;
 constexpr int kBankCellStep = 4;  // the bank cell holds 4 x bank
 constexpr int kTilesPerBank = 16;
+constexpr int kBanks = 2;
+
+// The circular swatches: the grid's pitch and each swatch's half size.
+constexpr int kGridPitchX = 24, kGridPitchY = 20;             // DLT, LI
+constexpr int kSwatchHalfWidth = 10, kSwatchHalfHeight = 10;  // XXY, XYY
 
 // The hit test: the rectangle around the swatch grid, relative to the origin, and the radius a
 // click must stay strictly inside about the recorded centre.
@@ -40,29 +46,33 @@ const std::array<HelpLine, 4>& helpLines() {
 
 }  // namespace
 
+void Panel::placeAt(int16_t x, int16_t y) {
+  originX_ = x > kMaxOriginX ? kMaxOriginX : static_cast<int16_t>(x - x % kCellWidth);
+  originY_ = y > kMaxOriginY ? kMaxOriginY : y;
+}
+
+uint16_t Panel::bankTiles() const {
+  return static_cast<uint16_t>(seg::kTileTable + kBankBytes * bank_);
+}
+
 void Panel::open() {
-  Machine& m = p_.m;
-  ScreenOps& ops = p_.ops;
-  // The origin is on a whole text column.
-  GX = ops.rec.cx > kMaxOriginX ? kMaxOriginX
-                                : static_cast<int16_t>(ops.rec.cx - ops.rec.cx % kCellWidth);
-  LX = ops.rec.dx > kMaxOriginY ? kMaxOriginY : ops.rec.dx;
+  Machine& m = m_;
+  ScreenOps& ops = ops_;
+  placeAt(ops.pointerX(), ops.pointerY());
   ops.hidePointer();
-  ops.runRoutine(Routine::kAcm);
-  p_.paint.drawPreview();
-  if (p_.shell.RAD == Shell::kSquare) {
-    m.gfx.box(GX + 15, LX + 7, GX + 112, LX + 88, 0);
-    m.gfx.box(GX + 71, LX + 88, GX + 97, LX + 114, 0);
+  ops.runRoutine(Routine::kSavePanelArea);
+  paintSize_.drawPreview();
+  if (session_.swatchShape() == SwatchShape::kSquare) {
+    m.gfx.box(originX_ + 15, originY_ + 7, originX_ + 112, originY_ + 88, 0);
+    m.gfx.box(originX_ + 71, originY_ + 88, originX_ + 97, originY_ + 114, 0);
   } else {
     // The size preview has left its unit window set: the ring is drawn in that window, which
     // puts it outside the viewport, so it does not show.
-    m.gfx.circle(GX + 92, LX + 106, 11, 0, std::monostate{});
+    m.gfx.circle(originX_ + 92, originY_ + 106, 11, 0, std::monostate{});
   }
-  AXX = static_cast<float>(originColumn());
-  BYY = static_cast<float>(originRow());
-  if (LX <= kHelpLinesMaxY) {
+  if (originY_ <= kHelpLinesMaxY) {
     for (const HelpLine& h : helpLines()) {
-      m.text.locate(static_cast<int>(AXX), static_cast<int>(BYY) + h.row);
+      m.text.locate(originColumn(), originRow() + h.row);
       m.text.print(h.text);
       m.text.newline();
     }
@@ -72,25 +82,23 @@ void Panel::open() {
   waitLeftRelease();
   // The panel loop: every way out but f9 returns to the main loop.
   for (;;) {
-    ops.pollMouse();
-    if (ops.rec.ax == 0 && ops.rec.bx == 1) pick();
-    if (ops.rec.ax == 1 && ops.rec.bx == 0) {
+    const MouseState mouse = ops.pollMouse();
+    if (!mouse.left && mouse.right) pick();
+    if (mouse.left && !mouse.right) {
       waitLeftRelease();
       close();
       ops.showPointer();
       return;
     }
-    p_.shell.KY = m.inkey();
-    const std::string& ky = p_.shell.KY;
+    const std::string ky = m.inkey();  // KY
     if (ky == kEscText) {
-      C = C + 1;
+      bank_ = (bank_ + 1) % kBanks;
       ops.hidePointer();
-      if (C > 1) C = 0;
       redrawSwatches();
     }
     if (isHeld(m, held::kF9)) {
       close();
-      p_.edit.open();
+      patternEdit_.open();
     }
     if (ky == kSpaceText) {
       close();
@@ -99,36 +107,35 @@ void Panel::open() {
     }
     if (isHeld(m, held::kX)) ops.modeByColourUnderPointer();
     if (const int size = PaintSize::sizeOfKey(ky); size != 0) {
-      p_.paint.R = static_cast<float>(size);
-      p_.paint.apply();
+      paintSize_.choose(size);
       ops.hidePointer();
-      p_.paint.drawPreview();
+      paintSize_.drawPreview();
       ops.showPointer();
     }
   }
 }
 
 void Panel::waitLeftRelease() {
-  do p_.ops.countLeftReleases();
-  while (p_.ops.rec.bx == 0);
+  while (ops_.countLeftReleases() == 0) {
+  }
 }
 
 void Panel::redrawSwatches() {
-  Machine& m = p_.m;
-  WorkSegment& seg = p_.seg;
-  BLOCK = static_cast<int16_t>(seg::kTileTable + kBankBytes * static_cast<int>(C));
-  seg.setByte(seg::kBankCell, static_cast<uint8_t>(kBankCellStep * static_cast<int>(C)));
-  p_.engine.run(Routine::kUsr1, 0);
-  if (p_.shell.RAD == Shell::kSquare) {
-    p_.engine.run(Routine::kUsr4, 0);
+  Machine& m = m_;
+  WorkSegment& seg = seg_;
+  seg.setByte(seg::kBankCell, static_cast<uint8_t>(kBankCellStep * bank_));
+  engine_.run(Routine::kSwatchCentres, 0);
+  if (session_.swatchShape() == SwatchShape::kSquare) {
+    engine_.run(Routine::kPanelSwatchGrid, 0);
   } else {
-    int t = kTilesPerBank * static_cast<int>(C), n = 0;
+    int t = kTilesPerBank * bank_, n = 0;
     for (int i = 1; i <= 4; ++i) {
       for (int j = 1; j <= 4; ++j) {
-        const int x = GX + 4 + 24 * j, y = LX + 4 + 20 * i;
-        m.gfx.viewport(x - XXY, y - XYY, x + XXY, y + XYY);
+        const int x = originX_ + 4 + kGridPitchX * j, y = originY_ + 4 + kGridPitchY * i;
+        m.gfx.viewport(x - kSwatchHalfWidth, y - kSwatchHalfHeight, x + kSwatchHalfWidth,
+                       y + kSwatchHalfHeight);
         m.gfx.window(-1, -1, 1, 1);
-        m.gfx.circle(0, 0, 1, n, p_.TILE2[t]);
+        m.gfx.circle(0, 0, 1, n, tiles_[t]);
         m.gfx.circle(0, 0, 1, 7, std::monostate{});
         ++t;
         ++n;
@@ -136,37 +143,39 @@ void Panel::redrawSwatches() {
     }
   }
   tilePreview();
-  p_.ops.showPointer();
+  ops_.showPointer();
 }
 
 void Panel::tilePreview() {
-  Machine& m = p_.m;
-  WorkSegment& seg = p_.seg;
-  const uint16_t tile = static_cast<uint16_t>(BLOCK + seg::kTileBytes * static_cast<int>(B));
-  if (p_.shell.RAD == Shell::kSquare) {
+  Machine& m = m_;
+  WorkSegment& seg = seg_;
+  const uint16_t tile = static_cast<uint16_t>(bankTiles() + seg::kTileBytes * swatch_);
+  if (session_.swatchShape() == SwatchShape::kSquare) {
     seg.setWord(seg::kTileAddress, tile);
-    p_.engine.run(Routine::kUsr5, 0);
+    engine_.run(Routine::kPanelTilePreview, 0);
     seg.setByte(seg::kBlockOriginSelector, kBlockSelectorNormal);
     seg.setByte(seg::kBlockCount, kBlockCountNormal);
   } else {
-    p_.shell.TILE1 = tileStringAt(seg, tile);
-    m.gfx.viewport(GX + 82, LX + 96, GX + 102, LX + 116);
+    const std::string tileString = tileStringAt(seg, tile);  // TILE1
+    m.gfx.viewport(originX_ + 82, originY_ + 96, originX_ + 102, originY_ + 116);
     m.gfx.window(-1, -1, 1, 1);
-    m.gfx.circle(0, 0, 1, static_cast<int>(B), p_.shell.TILE1);
+    m.gfx.circle(0, 0, 1, swatch_, tileString);
   }
-  p_.ops.showPointer();
+  ops_.showPointer();
 }
 
 void Panel::pick() {
-  ScreenOps& ops = p_.ops;
-  const WorkSegment& seg = p_.seg;
+  ScreenOps& ops = ops_;
+  const WorkSegment& seg = seg_;
   ops.hidePointer();
-  const int x = ops.rec.cx, y = ops.rec.dx;
-  if (x < GX + kHitLeft || x > GX + kHitRight || y < LX + kHitTop || y > LX + kHitBottom) {
+  const int x = ops.pointerX(), y = ops.pointerY();
+  if (x < originX_ + kHitLeft || x > originX_ + kHitRight || y < originY_ + kHitTop ||
+      y > originY_ + kHitBottom) {
     ops.showPointer();
     return;
   }
-  const int c = (x - GX - kHitLeft) / DLT, r = (y - LX - kHitTop) / LI;
+  const int c = (x - originX_ - kHitLeft) / kGridPitchX;
+  const int r = (y - originY_ - kHitTop) / kGridPitchY;
   if (c == kGridCells || r == kGridCells) {
     ops.showPointer();
     return;
@@ -182,18 +191,18 @@ void Panel::pick() {
     ops.showPointer();
     return;
   }
-  B = static_cast<float>(b);
-  p_.seg.setByte(seg::kSwatchCell, static_cast<uint8_t>(b));
+  swatch_ = b;
+  seg_.setByte(seg::kSwatchCell, static_cast<uint8_t>(b));
   tilePreview();
 }
 
 void Panel::close() {
-  Machine& m = p_.m;
+  Machine& m = m_;
   m.text.setWindow(0, kTextRows, false);
   m.text.clearWindow();
-  p_.ops.hidePointer();
-  p_.ops.runRoutine(Routine::kPscren);
-  p_.ops.resetMapping();
+  ops_.hidePointer();
+  ops_.runRoutine(Routine::kRestorePanelArea);
+  ops_.resetMapping();
 }
 
 }  // namespace vd

@@ -1,28 +1,47 @@
 #pragma once
 #include <cstdint>
-#include <string>
+
+#include "engine/routines.h"
+#include "engine/work_segment.h"
+#include "logic/screen_ops.h"
+#include "logic/session.h"
+#include "logic/tile_table.h"
+#include "platform/machine.h"
 
 namespace vd {
 
-struct ProgramState;
+class PaintSize;
+class PatternEdit;
 
 // The 128 x 128 selection panel: swatches of one colour bank, tile and paint-size previews.
 class Panel {
  public:
-  explicit Panel(ProgramState& p) : p_(p) {}
-
-  int16_t GX = 0, LX = 0;  // panel origin
-  float AXX = 0, BYY = 0;  // its text cell
-  float C = 0;             // colour bank
-  float B = 0;             // selected swatch
-  int16_t BLOCK = 0;       // offset of the bank's first tile
-  int16_t DLT = 24, LI = 20, XXY = 10, XYY = 10;
+  Panel(Machine& machine, WorkSegment& segment, Engine& engine, ScreenOps& ops,
+        const Session& session, const TileStrings& tiles, PaintSize& paintSize,
+        PatternEdit& patternEdit)
+      : m_(machine),
+        seg_(segment),
+        engine_(engine),
+        ops_(ops),
+        session_(session),
+        tiles_(tiles),
+        paintSize_(paintSize),
+        patternEdit_(patternEdit) {}
 
   static constexpr int kCellWidth = 8, kCellHeight = 16;  // pixels of a text cell
 
+  // Places the origin for a pointer at (x, y): on a whole text column, and pinned so that the
+  // panel stays on the screen.
+  void placeAt(int16_t x, int16_t y);
+  int16_t originX() const { return originX_; }
+  int16_t originY() const { return originY_; }
   // The text cell at the panel origin.
-  int originColumn() const { return GX / kCellWidth; }
-  int originRow() const { return LX / kCellHeight; }
+  int originColumn() const { return originX_ / kCellWidth; }
+  int originRow() const { return originY_ / kCellHeight; }
+  int bank() const { return bank_; }
+  int swatch() const { return swatch_; }
+  // Offset of the bank's first tile in the work segment.
+  uint16_t bankTiles() const;
 
   // Opens the panel; returns when it closes with the left button or SPACE (f9 goes on to the
   // pattern-edit screen and does not return).
@@ -36,7 +55,18 @@ class Panel {
   void pick();
   void close();
 
-  ProgramState& p_;
+  Machine& m_;
+  WorkSegment& seg_;
+  Engine& engine_;
+  ScreenOps& ops_;
+  const Session& session_;
+  const TileStrings& tiles_;
+  PaintSize& paintSize_;
+  PatternEdit& patternEdit_;
+  int16_t originX_ = 0;  // GX
+  int16_t originY_ = 0;  // LX (a y coordinate)
+  int bank_ = 0;         // C: colour bank, 0 or 1
+  int swatch_ = 0;       // B: selected swatch, 0..15
 };
 
 }  // namespace vd

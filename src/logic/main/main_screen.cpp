@@ -1,0 +1,119 @@
+#include "logic/main/main_screen.h"
+
+#include <string>
+
+#include "logic/edit/pattern_edit.h"
+#include "platform/sjis.h"
+
+namespace vd {
+namespace {
+
+struct Texts {
+  std::string keepOrClear = sj("保存ｼﾏｽｶ? Yes <- Y or No <- N ");
+  std::string sizePrompt = sj("1 ｶﾗ 5ｦﾆｭｳﾘｮｸ");
+};
+const Texts& texts() {
+  static const Texts t;
+  return t;
+}
+
+struct TextPlace {
+  int column, row;
+};
+constexpr TextPlace kMainPromptAt{1, 1}, kEditQuitAt{2, 22};
+constexpr int kZMouseMode = 1;  // the Z key
+
+}  // namespace
+
+void MainScreen::pass() {
+  Machine& m = m_;
+  ScreenOps& ops = ops_;
+  const MouseState mouse = ops.pollMouse();
+  if (!mouse.left && mouse.right) {
+    ops.hidePointer();
+    ops.runRoutine(Routine::kBrushStamp);
+    ops.showPointer();
+    ops.delaySteps(session_.brushDelay());
+    return;
+  }
+  if (mouse.left && !mouse.right) panel_.open();
+  if (isHeld(m, held::kX)) ops.modeByColourUnderPointer();
+  if (isHeld(m, held::kZ)) ops.setMouseMode(kZMouseMode);
+  // The two toggles act once per press: a pass takes microseconds, so acting on every pass
+  // would leave the result of a tap to chance.
+  if (actOnce(f3Once_, held::kF3, {key::kF3})) {
+    pointerShown_ = !pointerShown_;
+    if (pointerShown_)
+      ops.showPointer();
+    else
+      ops.hidePointer();
+  }
+  if (isHeld(m, held::kF1)) keepOrClearPrompt();
+  if (isHeld(m, held::kShift)) paintSizePrompt();
+  if (actOnce(atAndDOnce_, held::kAtAndD, {key::kAt, key::kD})) session_.toggleSwatchShape();
+  if (isHeld(m, held::kF9)) {
+    m.text.clearWindow();
+    ops.hidePointer();
+    patternEdit_.open();
+  }
+}
+
+bool MainScreen::actOnce(OncePerPress& once, HeldKey keys, std::initializer_list<int> keyCodes) {
+  uint32_t presses = 0;
+  for (int code : keyCodes) presses += m_.keys.presses(code);
+  return once.act(isHeld(m_, keys), presses);
+}
+
+void MainScreen::keepOrClearPrompt() {
+  Machine& m = m_;
+  while (!m.inkey().empty()) {
+  }
+  ops_.hidePointer();
+  m.setBuzzer(true);
+  m.text.locate(kMainPromptAt.column, kMainPromptAt.row);
+  m.text.setCursorVisible(false);
+  m.text.print(texts().keepOrClear);
+  for (;;) {
+    const std::string k = m.keyWait(1);
+    if (k == "N" || k == "n") {
+      m.gfx.selectPages(0, 0);
+      m.text.clearWindow();
+      m.gfx.clear();
+      session_.startNewPicture();
+      break;
+    }
+    if (k == "Y" || k == "y") {
+      m.text.clearWindow();
+      break;
+    }
+  }
+  m.setBuzzer(false);
+  ops_.showPointer();
+}
+
+void MainScreen::paintSizePrompt() {
+  Machine& m = m_;
+  m.text.locate(kMainPromptAt.column, kMainPromptAt.row);
+  m.text.setCursorVisible(false);
+  m.text.print(texts().sizePrompt);
+  for (;;) {
+    if (const int size = PaintSize::sizeOfKey(m.inkey()); size != 0) {
+      paintSize_.choose(size);
+      break;
+    }
+  }
+  while (!m.inkey().empty()) {
+  }
+}
+
+void MainScreen::stopHandler() {
+  Machine& m = m_;
+  m.text.clearWindow();
+  if (session_.screen() == Screen::kMain)
+    m.text.locate(panel_.originColumn(), panel_.originRow());
+  else
+    m.text.locate(kEditQuitAt.column, kEditQuitAt.row);
+  quit_.question();
+}
+
+}  // namespace vd

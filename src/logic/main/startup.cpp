@@ -1,0 +1,123 @@
+#include "logic/main/startup.h"
+
+#include <string>
+#include <string_view>
+
+#include "generated/version.h"
+#include "logic/main/main_screen.h"
+#include "logic/palette/palette_model.h"
+#include "platform/sjis.h"
+
+namespace vd {
+namespace {
+
+struct Texts {
+  std::string loading = sj("処理中");
+  std::string title = sj("ＧＲＡＰＨＩＣ ＶＥＬＤＲＡＮ");
+  std::string welcome = sj("どうぞ始めてください！");
+  std::string versionPrefix = "Ver.";
+  std::string author = sj(" 著作者 ");
+};
+const Texts& texts() {
+  static const Texts t;
+  return t;
+}
+
+// Function-key texts while the painter runs.
+constexpr std::string_view kPainterKeys[] = {"REPOSE", "",       "ONOFF", "",     "xxxxx",
+                                             "",       "SCOLOR", "",      "EDIT", ""};
+
+constexpr std::string_view kBackdrop =
+    "4444111144441111444411114444111122226666222266662222666622226666";
+constexpr int kBackdropColumns = 20, kBackdropRows = 12, kBackdropX = 240, kBackdropY = 32;
+constexpr int kCellPixels = 8;  // a backdrop cell is 8 x 8 pixels, one pattern digit each
+
+// Where the start-up texts stand on the text layer.
+struct TextPlace {
+  int column, row;
+};
+constexpr TextPlace kLoadingAt{36, 12}, kTitleAt{25, 1}, kWelcomeAt{30, 12}, kVersionAt{52, 22};
+constexpr int kStartWindowRows = kFunctionKeyRow;  // the rows above the function-key row
+constexpr int kPointerStart = 30;                  // the pointer starts at (30, 30)
+constexpr int kStartMouseMode = 2;
+
+// The pointer pattern: 32 rows of two bytes, a bar with a round opening in rows 11 to 19.
+constexpr int kBarRowsAbove = 11, kBarRowsBelow = 12;
+constexpr uint8_t kOpening[] = {0x81, 0x00, 0x3C, 0x00, 0x42, 0x00, 0x91, 0x00, 0xA9,
+                                0x00, 0x91, 0x00, 0x42, 0x00, 0x3C, 0x00, 0x81, 0x00};
+constexpr int kHotX = 3;  // the centre of the diamond in the opening (its row is always 15)
+
+constexpr std::string_view kCredit = "veldran team";  // 13 cells at most fit the title line
+constexpr int64_t kTitleWaitMicros = 1500000;  // the title stays up 1.5 s unless a key ends it
+
+}  // namespace
+
+void Startup::run() {
+  Machine& m = m_;
+  ScreenOps& ops = ops_;
+  const Texts& tx = texts();
+  // Text layer and graphics screen; the shared state starts from the members' initialisers.
+  m.text.setWindow(0, kStartWindowRows, false);
+  m.text.clearWindow();
+  m.gfx.selectPages(0, 0);
+  m.gfx.clear();
+  const std::string credit(kCredit);  // TILE1
+  for (int k = 0; k < kFunctionKeys; ++k)
+    if (!kPainterKeys[k].empty()) m.text.setFunctionKeyText(k + 1, kPainterKeys[k]);
+  // From here on STOP asks whether to quit, wherever the program is.
+  m.setStopHandler([this] { mainScreen_.stopHandler(); });
+  m.armStop(true);
+  // The loading backdrop, one pixel at a time, in the colours the display holds now.
+  m.text.setColor(0);
+  m.gfx.setBackground(7);
+  m.gfx.startPaletteMode();
+  m.gfx.clear();
+  m.text.locate(kLoadingAt.column, kLoadingAt.row);
+  m.text.print(tx.loading);
+  for (int r = 0; r < kBackdropRows; ++r)
+    for (int c = 0; c < kBackdropColumns; ++c)
+      for (int dy = 0; dy < kCellPixels; ++dy)
+        for (int dx = 0; dx < kCellPixels; ++dx)
+          m.gfx.pset(kBackdropX + kCellPixels * c + dx, kBackdropY + kCellPixels * r + dy,
+                     kBackdrop[kCellPixels * dy + dx] - '0');
+  // The work segment: routine image, default tiles; then the tile strings and pointer pattern.
+  loadRoutineImage(seg_);
+  fillDefaultTiles(seg_);
+  rebuildTileStrings(seg_, tiles_);
+  // The whole screen at scale 1, and the mouse over all of it.
+  m.gfx.selectPages(0, 0);
+  ops.resetMapping();
+  m.mouse.start();
+  ops.setPointerShape(kHotX, pointerPattern());
+  ops.setMouseMode(kStartMouseMode);
+  ops.setMouseRange(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  // The title; it stays on the text layer until something clears the text.
+  m.text.locate(kTitleAt.column, kTitleAt.row);
+  m.text.print(tx.title);
+  m.text.newline();
+  m.text.locate(kWelcomeAt.column, kWelcomeAt.row);
+  m.text.print(tx.welcome);
+  m.text.newline();
+  m.text.locate(kVersionAt.column, kVersionAt.row);
+  m.text.print(tx.versionPrefix + std::string(kVersion) + tx.author + credit);
+  m.text.newline();
+  // A short wait that the first typed character ends; the character is used up.
+  const int64_t start = m.now();
+  do {
+    m.wakeBy(start + kTitleWaitMicros);
+  } while (m.inkey().empty() && m.now() - start < kTitleWaitMicros);
+  m.gfx.clear();
+  ops.showPointerAt(kPointerStart, kPointerStart);
+  palette_.loadDefault();
+}
+
+std::string Startup::pointerPattern() {
+  const std::string barRow("\xFF\x00", 2);
+  std::string mfm;
+  for (int i = 0; i < kBarRowsAbove; ++i) mfm += barRow;
+  for (uint8_t b : kOpening) mfm += static_cast<char>(b);
+  for (int i = 0; i < kBarRowsBelow; ++i) mfm += barRow;
+  return mfm;
+}
+
+}  // namespace vd
