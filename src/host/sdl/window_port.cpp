@@ -271,7 +271,7 @@ void WindowPort::presentWhenDue() {
   shownPhase_ = blinkPhase();
   shownCursorPhase_ = Composer::cursorPhaseAt(now);
   composer_.compose(*machine_, *frame_, shownPhase_, shownCursorPhase_);
-  display_.present(*frame_);
+  display_.present(*frame_, repaint_);
   changed_ = false;
   repaint_ = false;
 }
