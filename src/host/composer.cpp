@@ -99,12 +99,17 @@ void composePage(const Graphics& gfx, Composer::Frame& out) {
   }
 }
 
-void composeTextRow(const TextLayer& text, int row, Composer::Frame& out, bool blinkPhase) {
+// True if the row holds blinking text, shown in this phase or not.
+bool composeTextRow(const TextLayer& text, int row, Composer::Frame& out, bool blinkPhase) {
+  bool blinks = false;
   for (int column = 0; column < kTextColumns; ++column) {
     const uint16_t code = text.cell(column, row);
     const uint8_t a = text.attribute(column, row);
     if (!(a & attr::kShown) || code == kWideTail) continue;
-    if ((a & attr::kBlink) && !blinkPhase) continue;
+    if (a & attr::kBlink) {
+      blinks = true;
+      if (!blinkPhase) continue;
+    }
     const CellLook look{Composer::rgbOfTextColor(attr::colorOf(a)), (a & attr::kReverse) != 0,
                         (a & attr::kUnderline) != 0};
     if (isBlank(code)) {
@@ -115,6 +120,7 @@ void composeTextRow(const TextLayer& text, int row, Composer::Frame& out, bool b
       paintHalfWidth(out, column, row, static_cast<uint8_t>(code), look);
     }
   }
+  return blinks;
 }
 
 // Row 24 with the function-key row on: the keys' boxes in reverse.
@@ -132,9 +138,14 @@ void composeFunctionKeyRow(const TextLayer& text, Composer::Frame& out) {
   }
 }
 
+bool cursorOnScreen(const TextLayer& text) {
+  const int column = text.cursorColumn(), row = text.cursorRow();
+  return text.cursorVisible() && column >= 0 && column < kTextColumns && row >= 0 &&
+         row < kTextRows;
+}
+
 void composeCursor(const TextLayer& text, Composer::Frame& out) {
   const int column = text.cursorColumn(), row = text.cursorRow();
-  if (column < 0 || column >= kTextColumns || row < 0 || row >= kTextRows) return;
   uint32_t* line =
       out.data() + (row * kCellHeight + kUnderlineRow) * kScreenWidth + column * kCellWidth;
   for (int k = 0; k < kCellWidth; ++k) line[k] = kWhite;
@@ -185,9 +196,13 @@ uint32_t Composer::rgbOfTextColor(int code) {
 void Composer::compose(const Machine& m, Frame& out, bool blinkPhase, bool cursorPhase) {
   composePage(m.gfx, out);
   const int textRows = m.text.functionKeyRow() ? kFunctionKeyRow : kTextRows;
-  for (int row = 0; row < textRows; ++row) composeTextRow(m.text, row, out, blinkPhase);
+  blinks_ = false;
+  for (int row = 0; row < textRows; ++row) {
+    blinks_ = composeTextRow(m.text, row, out, blinkPhase) || blinks_;
+  }
   if (m.text.functionKeyRow()) composeFunctionKeyRow(m.text, out);
-  if (m.text.cursorVisible() && cursorPhase) composeCursor(m.text, out);
+  cursorBlinks_ = cursorOnScreen(m.text);
+  if (cursorBlinks_ && cursorPhase) composeCursor(m.text, out);
   if (m.mouse.visible()) composePointer(m.mouse, out);
 }
 

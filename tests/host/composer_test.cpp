@@ -138,6 +138,39 @@ TEST_F(ComposerTest, BlinkingTextHidesInTheOffPhase) {
   expectCell(4, 4, font::halfWidth('A'), kWhite, background());
 }
 
+// The window wakes for the blink phase only while a frame holds blinking text.
+TEST_F(ComposerTest, AFrameBlinksOnlyWithBlinkingTextShown) {
+  struct Case {
+    const char* what;
+    uint8_t attribute;
+    bool phase;
+    bool blinks;
+  };
+  const Case cases[] = {
+      {"plain text", attr::forColor(7), true, false},
+      {"blinking, on phase", static_cast<uint8_t>(attr::forColor(7) | attr::kBlink), true, true},
+      {"blinking, off phase", static_cast<uint8_t>(attr::forColor(7) | attr::kBlink), false, true},
+      {"blinking but hidden", attr::kBlink, true, false},
+  };
+  for (const Case& c : cases) {
+    m.text.setCell(9, 20, 'B');
+    m.text.setAttribute(9, 20, c.attribute);
+    Composer composer;
+    composer.compose(m, *frame, c.phase);
+    EXPECT_EQ(composer.blinks(), c.blinks) << c.what;
+  }
+}
+
+TEST_F(ComposerTest, AFrameBlinksItsCursorOnlyWhileTheCursorShows) {
+  Composer composer;
+  composer.compose(m, *frame);
+  EXPECT_FALSE(composer.cursorBlinks()) << "cursor hidden";
+  m.text.setCursorVisible(true);
+  m.text.locate(3, 5);
+  composer.compose(m, *frame, true, false);
+  EXPECT_TRUE(composer.cursorBlinks()) << "cursor shown, in its off phase";
+}
+
 TEST_F(ComposerTest, Code5CShowsTheYenGlyph) {
   m.text.setCell(0, 0, 0x5C);
   compose();

@@ -44,14 +44,18 @@ bool WindowPort::busy() const {
          std::find(hostDown_.begin(), hostDown_.end(), true) != hostDown_.end();
 }
 
-// The next frame when the screen changed, else the next blink phase (the text cursor's while it
-// shows).
+// The next frame when the screen changed, else the next phase of what blinks (the text cursor
+// while it shows, blinking text while there is any) or the end of the screenshot's title.
 int64_t WindowPort::nextDeadline() const {
   if (changed_ || repaint_) return nextFrame_;
   const int64_t now = nowMicros();
-  const int64_t period =
-      machine_->text.cursorVisible() ? Composer::kCursorHalfPeriodMicros : kBlinkMicros;
-  const int64_t blink = (now / period + 1) * period;
+  int64_t period = 0;
+  if (composer_.cursorBlinks()) {
+    period = Composer::kCursorHalfPeriodMicros;
+  } else if (composer_.blinks()) {
+    period = kBlinkMicros;
+  }
+  const int64_t blink = period > 0 ? (now / period + 1) * period : HostPacing::kNoDeadline;
   return shotTitleUntil_ > now ? std::min(blink, shotTitleUntil_) : blink;
 }
 
@@ -262,8 +266,9 @@ void WindowPort::presentWhenDue() {
   const bool text = machine_->text.takeChange();
   const bool pointer = machine_->mouse.takeLookChange();
   const bool cursorBlinked =
-      machine_->text.cursorVisible() && Composer::cursorPhaseAt(nowMicros()) != shownCursorPhase_;
-  changed_ = changed_ || screen || text || pointer || cursorBlinked || blinkPhase() != shownPhase_;
+      composer_.cursorBlinks() && Composer::cursorPhaseAt(nowMicros()) != shownCursorPhase_;
+  const bool textBlinked = composer_.blinks() && blinkPhase() != shownPhase_;
+  changed_ = changed_ || screen || text || pointer || cursorBlinked || textBlinked;
   if (!changed_ && !repaint_) return;
   const int64_t now = nowMicros();
   if (now < nextFrame_) return;
