@@ -287,5 +287,42 @@ TEST_F(ComposerTest, PointerAtTheEdgesIsClipped) {
   EXPECT_EQ(at(638, 399), background());
 }
 
+// Drawing the pointer alone after it moved gives the frame composed whole, in every mode, over
+// text, at the screen's edges and when it is hidden or shown; the area returned holds every
+// pixel that changed.
+TEST_F(ComposerTest, APointerDrawnAloneMatchesTheWholeFrame) {
+  struct Place {
+    int x, y;
+    bool shown;
+  };
+  const struct {
+    int mode;
+    Place from, to;
+  } cases[] = {
+      {1, {100, 50, true}, {104, 53, true}}, {0, {100, 50, true}, {300, 200, true}},
+      {2, {5, 3, true}, {639, 399, true}},   {1, {20, 20, true}, {20, 20, false}},
+      {1, {20, 20, false}, {25, 100, true}},
+  };
+  for (int c = 0; c < kTextColumns; c += 2) m.text.setCell(c, 3, 'W');
+  m.mouse.setShape(2, 4, std::string(kPointerPatternBytes, '\x5A'));
+  auto whole = std::make_unique<Composer::Frame>();
+  for (const auto& c : cases) {
+    m.mouse.setMode(c.mode);
+    m.mouse.place(c.from.x, c.from.y, c.from.shown);
+    Composer composer(true);
+    composer.compose(m, *frame);
+    const Composer::Frame before = *frame;
+    m.mouse.place(c.to.x, c.to.y, c.to.shown);
+    const PixelArea area = composer.movePointer(m, *frame);
+    Composer().compose(m, *whole);
+    EXPECT_EQ(*frame, *whole) << "mode " << c.mode << " to " << c.to.x << "," << c.to.y;
+    for (int i = 0; i < Composer::kPixels; ++i) {
+      const int x = i % kScreenWidth, y = i / kScreenWidth;
+      const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+      ASSERT_TRUE(inside || before[i] == (*frame)[i]) << "changed outside at " << x << "," << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vd

@@ -85,14 +85,26 @@ void Display::present(const Composer::Frame& frame, bool whole) {
     return;
   }
   const std::optional<PixelArea> changed = changedArea(*shown_, frame);
-  if (!changed) return;
-  const PixelArea area = showArea(*surface, frame, *changed);
-  const size_t first = static_cast<size_t>(changed->top) * kScreenWidth;
-  const size_t end = static_cast<size_t>(changed->bottom) * kScreenWidth;
+  if (changed) update(*surface, frame, *changed);
+}
+
+void Display::presentArea(const Composer::Frame& frame, const PixelArea& area) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface != surface_ || surface->w != surfaceSize_.x || surface->h != surfaceSize_.y) {
+    return present(frame, true);
+  }
+  if (!area.empty()) update(*surface, frame, area);
+}
+
+// Puts the screen `area` of the frame on the window and keeps it as shown.
+void Display::update(SDL_Surface& surface, const Composer::Frame& frame, const PixelArea& area) {
+  const PixelArea shown = showArea(surface, frame, area);
+  const size_t first = static_cast<size_t>(area.top) * kScreenWidth;
+  const size_t end = static_cast<size_t>(area.bottom) * kScreenWidth;
   std::copy(frame.begin() + first, frame.begin() + end, shown_->begin() + first);
-  if (area.right <= area.left || area.bottom <= area.top) return;
-  const SDL_Rect rect{view_.x + area.left, view_.y + area.top, area.right - area.left,
-                      area.bottom - area.top};
+  if (shown.empty()) return;
+  const SDL_Rect rect{view_.x + shown.left, view_.y + shown.top, shown.right - shown.left,
+                      shown.bottom - shown.top};
   SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
 }
 

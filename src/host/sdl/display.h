@@ -32,6 +32,8 @@ class Display {
 
   // Shows the frame; `whole` draws all of the window again (it lost its picture).
   void present(const Composer::Frame& frame, bool whole);
+  // Shows the frame where it differs from the last one only within `area`.
+  void presentArea(const Composer::Frame& frame, const PixelArea& area);
   void toggleFullscreen();
   void setTitle(const std::string& title);
   // The screen pixel under a window position (mouse event coordinates).
@@ -40,6 +42,7 @@ class Display {
  private:
   void toggleOwnFullscreen();
   PixelArea showArea(SDL_Surface& surface, const Composer::Frame& frame, const PixelArea& area);
+  void update(SDL_Surface& surface, const Composer::Frame& frame, const PixelArea& area);
 
   bool aspect43_;
   std::optional<SDL_Rect> windowed_;  // place and size before our own full screen

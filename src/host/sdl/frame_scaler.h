@@ -7,12 +7,6 @@
 
 namespace vd {
 
-// A rectangle of pixels, right and bottom edges exclusive.
-struct PixelArea {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool operator==(const PixelArea&) const = default;
-};
-
 // The smallest area of the screen that holds every pixel where the frames differ; none when
 // they are the same.
 std::optional<PixelArea> changedArea(const Composer::Frame& before, const Composer::Frame& after);

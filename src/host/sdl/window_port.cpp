@@ -47,7 +47,7 @@ bool WindowPort::busy() const {
 // The next frame when the screen changed, else the next phase of what blinks (the text cursor
 // while it shows, blinking text while there is any) or the end of the screenshot's title.
 int64_t WindowPort::nextDeadline() const {
-  if (changed_ || repaint_) return nextFrame_;
+  if (changed_ || pointerMoved_ || repaint_) return nextFrame_;
   const int64_t now = nowMicros();
   int64_t period = 0;
   if (composer_.cursorBlinks()) {
@@ -268,22 +268,31 @@ void WindowPort::presentWhenDue() {
   const bool cursorBlinked =
       composer_.cursorBlinks() && Composer::cursorPhaseAt(nowMicros()) != shownCursorPhase_;
   const bool textBlinked = composer_.blinks() && blinkPhase() != shownPhase_;
-  changed_ = changed_ || screen || text || pointer || cursorBlinked || textBlinked;
-  if (!changed_ && !repaint_) return;
+  changed_ = changed_ || screen || text || cursorBlinked || textBlinked;
+  pointerMoved_ = pointerMoved_ || pointer;
+  if (!changed_ && !pointerMoved_ && !repaint_) return;
   const int64_t now = nowMicros();
   if (now < nextFrame_) return;
   nextFrame_ = now + kFrameMicros;
-  shownPhase_ = blinkPhase();
-  shownCursorPhase_ = Composer::cursorPhaseAt(now);
-  composer_.compose(*machine_, *frame_, shownPhase_, shownCursorPhase_);
-  display_.present(*frame_, repaint_);
+  if (changed_ || repaint_) {
+    shownPhase_ = blinkPhase();
+    shownCursorPhase_ = Composer::cursorPhaseAt(now);
+    composer_.compose(*machine_, *frame_, shownPhase_, shownCursorPhase_);
+    display_.present(*frame_, repaint_);
+  } else {
+    // Most frames while the mouse moves: only the pointer is drawn again.
+    display_.presentArea(*frame_, composer_.movePointer(*machine_, *frame_));
+  }
   changed_ = false;
+  pointerMoved_ = false;
   repaint_ = false;
 }
 
 void WindowPort::saveShot() {
-  composer_.compose(*machine_, *frame_);  // in the visible phase of all that blinks
-  const auto file = saveScreenshot(*frame_, std::filesystem::path("."));
+  // In the visible phase of all that blinks, apart from the frame the window shows.
+  auto shot = std::make_unique<Composer::Frame>();
+  Composer().compose(*machine_, *shot);
+  const auto file = saveScreenshot(*shot, std::filesystem::path("."));
   if (file) {
     std::fprintf(stderr, "veldran: screenshot %s\n", file->lexically_normal().c_str());
     display_.setTitle(screenshotTitle(file->filename().string()));

@@ -66,7 +66,7 @@ class WindowPort : public HostPort {
   const KeyBinding& binding_;
   Machine* machine_ = nullptr;
   Buzzer buzzer_;
-  Composer composer_;
+  Composer composer_{true};
   std::unique_ptr<Composer::Frame> frame_;
   HostPacing pacing_;
   std::array<bool, SDL_NUM_SCANCODES> hostDown_{};
@@ -77,6 +77,7 @@ class WindowPort : public HostPort {
   std::deque<SDL_Event> waiting_;      // events held back behind a too-quick release
   std::map<int64_t, int64_t> downAt_;  // press time of each held button or key
   bool changed_ = true;                // the machine changed the screen since the last frame
+  bool pointerMoved_ = false;          // the pointer changed since the last frame
   bool shownPhase_ = true;             // blink phase of the last frame
   bool shownCursorPhase_ = true;       // text cursor phase of the last frame
   std::span<const uint8_t> segment_;
