@@ -13,8 +13,8 @@ fi
 
 bin=$(realpath "$1")
 seconds=${2:-3}
-idle_limit=100   # tenths of a percent
-moving_limit=800
+idle_limit=50    # tenths of a percent
+moving_limit=250
 moves_per_second=200
 work=$(mktemp -d)
 app=""
