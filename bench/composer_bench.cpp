@@ -1,7 +1,8 @@
 // The frame composer on a busy screen (noisy page, every text cell used, pointer shown) against
-// a straightforward per-pixel composer of the same picture.
+// a straightforward per-pixel composer of the same picture, and the pointer drawn alone.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "busy_screen.h"
@@ -72,6 +73,31 @@ void BM_PerPixelComposer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PerPixelComposer)->Unit(benchmark::kMicrosecond);
+
+// A frame of the moving mouse, where only the pointer is drawn again, against composing the
+// frame whole in the same run.
+void BM_ComposerPointerAlone(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kWholeRuns = 200;
+  BusyScreen screen;
+  auto frame = std::make_unique<Composer::Frame>();
+  Composer composer(true);
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < kWholeRuns; ++i) composer.compose(screen.m, *frame);
+  const double whole = std::chrono::duration<double>(Clock::now() - start).count() / kWholeRuns;
+  int step = 0;
+  double total = 0;
+  for (auto _ : state) {
+    screen.m.mouse.moveTo(100 + step % 400, 100 + step % 200);
+    ++step;
+    const Clock::time_point at = Clock::now();
+    benchmark::DoNotOptimize(composer.movePointer(screen.m, *frame));
+    total += std::chrono::duration<double>(Clock::now() - at).count();
+    benchmark::ClobberMemory();
+  }
+  state.counters["ratio_to_whole"] = total / static_cast<double>(state.iterations()) / whole;
+}
+BENCHMARK(BM_ComposerPointerAlone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vd

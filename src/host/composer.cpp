@@ -1,5 +1,7 @@
 #include "host/composer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -99,12 +101,17 @@ void composePage(const Graphics& gfx, Composer::Frame& out) {
   }
 }
 
-void composeTextRow(const TextLayer& text, int row, Composer::Frame& out, bool blinkPhase) {
+// True if the row holds blinking text, shown in this phase or not.
+bool composeTextRow(const TextLayer& text, int row, Composer::Frame& out, bool blinkPhase) {
+  bool blinks = false;
   for (int column = 0; column < kTextColumns; ++column) {
     const uint16_t code = text.cell(column, row);
     const uint8_t a = text.attribute(column, row);
     if (!(a & attr::kShown) || code == kWideTail) continue;
-    if ((a & attr::kBlink) && !blinkPhase) continue;
+    if (a & attr::kBlink) {
+      blinks = true;
+      if (!blinkPhase) continue;
+    }
     const CellLook look{Composer::rgbOfTextColor(attr::colorOf(a)), (a & attr::kReverse) != 0,
                         (a & attr::kUnderline) != 0};
     if (isBlank(code)) {
@@ -115,6 +122,7 @@ void composeTextRow(const TextLayer& text, int row, Composer::Frame& out, bool b
       paintHalfWidth(out, column, row, static_cast<uint8_t>(code), look);
     }
   }
+  return blinks;
 }
 
 // Row 24 with the function-key row on: the keys' boxes in reverse.
@@ -132,9 +140,14 @@ void composeFunctionKeyRow(const TextLayer& text, Composer::Frame& out) {
   }
 }
 
+bool cursorOnScreen(const TextLayer& text) {
+  const int column = text.cursorColumn(), row = text.cursorRow();
+  return text.cursorVisible() && column >= 0 && column < kTextColumns && row >= 0 &&
+         row < kTextRows;
+}
+
 void composeCursor(const TextLayer& text, Composer::Frame& out) {
   const int column = text.cursorColumn(), row = text.cursorRow();
-  if (column < 0 || column >= kTextColumns || row < 0 || row >= kTextRows) return;
   uint32_t* line =
       out.data() + (row * kCellHeight + kUnderlineRow) * kScreenWidth + column * kCellWidth;
   for (int k = 0; k < kCellWidth; ++k) line[k] = kWhite;
@@ -142,8 +155,9 @@ void composeCursor(const TextLayer& text, Composer::Frame& out) {
 
 // The pointer is the shape's set bits, hot spot at the pointer position. Its look depends on the
 // mouse mode setting: mode 2 draws the set bits in black, mode 0 in white, and mode 1 inverts the
-// colour beneath them (RGB xor FFFFFF), so that the pointer shows over any picture.
-void composePointer(const Mouse& mouse, Composer::Frame& out) {
+// colour beneath them (RGB xor FFFFFF), so that the pointer shows over any picture. Returns the
+// area of the screen the pointer's shape covers.
+PixelArea composePointer(const Mouse& mouse, Composer::Frame& out) {
   const auto& pattern = mouse.pattern();
   const int left = mouse.x() - mouse.hotX(), top = mouse.y() - mouse.hotY();
   for (int r = 0; r < kPointerRows; ++r) {
@@ -168,6 +182,25 @@ void composePointer(const Mouse& mouse, Composer::Frame& out) {
       }
     }
   }
+  return {std::clamp(left, 0, kScreenWidth), std::clamp(top, 0, kScreenHeight),
+          std::clamp(left + kPointerWidth, 0, kScreenWidth),
+          std::clamp(top + kPointerRows, 0, kScreenHeight)};
+}
+
+PixelArea unite(const PixelArea& a, const PixelArea& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+void copyArea(const Composer::Frame& from, const PixelArea& area, Composer::Frame& to) {
+  if (area.empty()) return;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const auto row = static_cast<ptrdiff_t>(y) * kScreenWidth;
+    std::copy(from.begin() + row + area.left, from.begin() + row + area.right,
+              to.begin() + row + area.left);
+  }
 }
 
 }  // namespace
@@ -182,13 +215,28 @@ uint32_t Composer::rgbOfTextColor(int code) {
   return (code & 2 ? 0xFF0000u : 0) | (code & 4 ? 0x00FF00u : 0) | (code & 1 ? 0x0000FFu : 0);
 }
 
+Composer::Composer(bool pointerAlone)
+    : underPointer_(pointerAlone ? std::make_unique<Frame>() : nullptr) {}
+
 void Composer::compose(const Machine& m, Frame& out, bool blinkPhase, bool cursorPhase) {
   composePage(m.gfx, out);
   const int textRows = m.text.functionKeyRow() ? kFunctionKeyRow : kTextRows;
-  for (int row = 0; row < textRows; ++row) composeTextRow(m.text, row, out, blinkPhase);
+  blinks_ = false;
+  for (int row = 0; row < textRows; ++row) {
+    blinks_ = composeTextRow(m.text, row, out, blinkPhase) || blinks_;
+  }
   if (m.text.functionKeyRow()) composeFunctionKeyRow(m.text, out);
-  if (m.text.cursorVisible() && cursorPhase) composeCursor(m.text, out);
-  if (m.mouse.visible()) composePointer(m.mouse, out);
+  cursorBlinks_ = cursorOnScreen(m.text);
+  if (cursorBlinks_ && cursorPhase) composeCursor(m.text, out);
+  if (underPointer_) *underPointer_ = out;
+  pointer_ = m.mouse.visible() ? composePointer(m.mouse, out) : PixelArea{};
+}
+
+PixelArea Composer::movePointer(const Machine& m, Frame& out) {
+  const PixelArea before = pointer_;
+  copyArea(*underPointer_, before, out);
+  pointer_ = m.mouse.visible() ? composePointer(m.mouse, out) : PixelArea{};
+  return unite(before, pointer_);
 }
 
 }  // namespace vd

@@ -18,7 +18,9 @@ class HostPacing {
   using Clock = std::function<int64_t()>;
 
   static constexpr int kQuietQueriesBeforeSleeping = 20;
-  static constexpr int64_t kMaxIdleMicros = 250'000;
+  // Only a bound: every deadline the program has is given, and a termination signal ends a
+  // wait by itself, so an idle window wakes about once a second.
+  static constexpr int64_t kMaxIdleMicros = 1'000'000;
   // The last stretch of a pause is spun: sleeps end late by up to a scheduler tick.
   static constexpr int64_t kSpinMicros = 1'000;
   static constexpr int64_t kNoDeadline = std::numeric_limits<int64_t>::max();

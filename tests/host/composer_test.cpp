@@ -139,6 +139,39 @@ TEST_F(ComposerTest, BlinkingTextHidesInTheOffPhase) {
   expectCell(4, 4, font::halfWidth('A'), kWhite, background());
 }
 
+// The window wakes for the blink phase only while a frame holds blinking text.
+TEST_F(ComposerTest, AFrameBlinksOnlyWithBlinkingTextShown) {
+  struct Case {
+    const char* what;
+    uint8_t attribute;
+    bool phase;
+    bool blinks;
+  };
+  const Case cases[] = {
+      {"plain text", attr::forColor(7), true, false},
+      {"blinking, on phase", static_cast<uint8_t>(attr::forColor(7) | attr::kBlink), true, true},
+      {"blinking, off phase", static_cast<uint8_t>(attr::forColor(7) | attr::kBlink), false, true},
+      {"blinking but hidden", attr::kBlink, true, false},
+  };
+  for (const Case& c : cases) {
+    m.text.setCell(9, 20, 'B');
+    m.text.setAttribute(9, 20, c.attribute);
+    Composer composer;
+    composer.compose(m, *frame, c.phase);
+    EXPECT_EQ(composer.blinks(), c.blinks) << c.what;
+  }
+}
+
+TEST_F(ComposerTest, AFrameBlinksItsCursorOnlyWhileTheCursorShows) {
+  Composer composer;
+  composer.compose(m, *frame);
+  EXPECT_FALSE(composer.cursorBlinks()) << "cursor hidden";
+  m.text.setCursorVisible(true);
+  m.text.locate(3, 5);
+  composer.compose(m, *frame, true, false);
+  EXPECT_TRUE(composer.cursorBlinks()) << "cursor shown, in its off phase";
+}
+
 TEST_F(ComposerTest, Code5CShowsTheYenGlyph) {
   m.text.setCell(0, 0, 0x5C);
   compose();
@@ -253,6 +286,43 @@ TEST_F(ComposerTest, PointerAtTheEdgesIsClipped) {
   compose();
   EXPECT_EQ(at(639, 399), kBlack);
   EXPECT_EQ(at(638, 399), background());
+}
+
+// Drawing the pointer alone after it moved gives the frame composed whole, in every mode, over
+// text, at the screen's edges and when it is hidden or shown; the area returned holds every
+// pixel that changed.
+TEST_F(ComposerTest, APointerDrawnAloneMatchesTheWholeFrame) {
+  struct Place {
+    int x, y;
+    bool shown;
+  };
+  const struct {
+    int mode;
+    Place from, to;
+  } cases[] = {
+      {1, {100, 50, true}, {104, 53, true}}, {0, {100, 50, true}, {300, 200, true}},
+      {2, {5, 3, true}, {639, 399, true}},   {1, {20, 20, true}, {20, 20, false}},
+      {1, {20, 20, false}, {25, 100, true}},
+  };
+  for (int c = 0; c < kTextColumns; c += 2) m.text.setCell(c, 3, 'W');
+  m.mouse.setShape(2, 4, std::string(kPointerPatternBytes, '\x5A'));
+  auto whole = std::make_unique<Composer::Frame>();
+  for (const auto& c : cases) {
+    m.mouse.setMode(c.mode);
+    m.mouse.place(c.from.x, c.from.y, c.from.shown);
+    Composer composer(true);
+    composer.compose(m, *frame);
+    const Composer::Frame before = *frame;
+    m.mouse.place(c.to.x, c.to.y, c.to.shown);
+    const PixelArea area = composer.movePointer(m, *frame);
+    Composer().compose(m, *whole);
+    EXPECT_EQ(*frame, *whole) << "mode " << c.mode << " to " << c.to.x << "," << c.to.y;
+    for (int i = 0; i < Composer::kPixels; ++i) {
+      const int x = i % kScreenWidth, y = i / kScreenWidth;
+      const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+      ASSERT_TRUE(inside || before[i] == (*frame)[i]) << "changed outside at " << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

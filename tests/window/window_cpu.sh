@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU the window costs under a virtual X server: on the main screen idle, and while the mouse
-# moves about 200 times a second. Prints both as percent of one core; fails only far beyond the
-# goals (idle under 1 %, moving under 10 %), since shared machines are noisy.
+# moves about 200 times a second. Prints both as percent of one core, and how often the idle
+# window wakes; fails only far beyond the goals (idle under 1 %, moving under 10 %, a few wake-ups
+# a second for the text cursor's blink), since shared machines are noisy.
 # Usage: window_cpu.sh VELDRAN_BINARY [SECONDS]
 set -u
 
@@ -13,8 +14,9 @@ in_virtual_display "$@"
 
 bin=$(realpath "$1")
 seconds=${2:-3}
-idle_limit=100   # tenths of a percent
-moving_limit=800
+idle_limit=50    # tenths of a percent
+moving_limit=250
+wakeups_limit=40  # a second, in all of the program's threads
 moves_per_second=200
 work=$(mktemp -d)
 app=""
@@ -38,6 +40,8 @@ measure() {
   after=$(cpu_ticks)
   echo $(((after - before) * 1000 / $(getconf CLK_TCK) / seconds))
 }
+# Times the program's threads went to sleep and woke again.
+wakeups() { cat /proc/"$app"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
 idle() { sleep "$seconds"; }
 moving() {
   local steps=$((seconds * moves_per_second)) args=() i
@@ -55,9 +59,13 @@ app=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^veldran' | head -n 1)
 [ -n "$wid" ] || fail "no window appeared"
 sleep 3  # past the title wait, on the main screen
+woken=$(wakeups)
 idle_cpu=$(measure idle)
+idle_wakeups=$((($(wakeups) - woken) / seconds))
 moving_cpu=$(measure moving)
 tenths() { printf '%d.%d' $(($1 / 10)) $(($1 % 10)); }
-echo "window cpu: idle $(tenths "$idle_cpu") %, mouse moving $(tenths "$moving_cpu") % of one core"
+echo "window cpu: idle $(tenths "$idle_cpu") %, mouse moving $(tenths "$moving_cpu") % of one core;" \
+  "idle wake-ups $idle_wakeups a second"
 [ "$idle_cpu" -le "$idle_limit" ] || fail "idle far above its goal"
+[ "$idle_wakeups" -le "$wakeups_limit" ] || fail "the idle window wakes far too often"
 [ "$moving_cpu" -le "$moving_limit" ] || fail "moving far above its goal"

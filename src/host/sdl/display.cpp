@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace vd {
@@ -12,7 +14,9 @@ namespace {
 constexpr const char* kTitle = "veldran";
 // Room left for the window manager's title bar when the default scale is chosen.
 constexpr int kTitleBarAllowance = 48;
-constexpr int kFramePitch = kScreenWidth * static_cast<int>(sizeof(uint32_t));
+// The composed frames' pixel format: 0x00RRGGBB.
+constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGB888;
+constexpr int kPixelBytes = static_cast<int>(sizeof(uint32_t));
 
 [[noreturn]] void fail(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
@@ -52,29 +56,80 @@ Display::Display(const DisplaySettings& settings) : aspect43_(settings.aspect43)
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kScreenWidth * scale, logicalHeight(aspect43_) * scale, flags));
   if (!window_) fail("cannot open the window");
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) fail("cannot create the renderer");
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight));
-  if (!texture_) fail("cannot create the screen texture");
-  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+  // On X the window surface is a shared image put on the window as it is; SDL would otherwise
+  // back it with a GL texture, drawn by Mesa's software renderer where there is no GPU.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (SDL_GetWindowSurface(window_.get()) == nullptr) fail("cannot draw in the window");
+  shown_ = std::make_unique<Composer::Frame>();
   SDL_ShowCursor(SDL_DISABLE);
 }
 
-ViewRect Display::view() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-  return fitView(w, h, aspect43_);
+void Display::present(const Composer::Frame& frame, bool whole) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr) return;
+  // A resized window has a new surface, blank or holding whatever was there.
+  const SDL_Point size{surface->w, surface->h};
+  whole = whole || surface != surface_ || size.x != surfaceSize_.x || size.y != surfaceSize_.y;
+  if (whole) {
+    surface_ = surface;
+    surfaceSize_ = size;
+    view_ = fitView(size.x, size.y, aspect43_);
+    scaler_.setSize(view_.w, view_.h);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    showArea(*surface, frame, {0, 0, kScreenWidth, kScreenHeight});
+    *shown_ = frame;
+    SDL_UpdateWindowSurface(window_.get());
+    return;
+  }
+  const std::optional<PixelArea> changed = changedArea(*shown_, frame);
+  if (changed) update(*surface, frame, *changed);
 }
 
-void Display::present(const Composer::Frame& frame) {
-  SDL_UpdateTexture(texture_.get(), nullptr, frame.data(), kFramePitch);
-  const ViewRect v = view();
-  const SDL_Rect dest{v.x, v.y, v.w, v.h};
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dest);
-  SDL_RenderPresent(renderer_.get());
+void Display::presentArea(const Composer::Frame& frame, const PixelArea& area) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface != surface_ || surface->w != surfaceSize_.x || surface->h != surfaceSize_.y) {
+    return present(frame, true);
+  }
+  if (!area.empty()) update(*surface, frame, area);
+}
+
+// Puts the screen `area` of the frame on the window and keeps it as shown.
+void Display::update(SDL_Surface& surface, const Composer::Frame& frame, const PixelArea& area) {
+  const PixelArea shown = showArea(surface, frame, area);
+  const size_t first = static_cast<size_t>(area.top) * kScreenWidth;
+  const size_t end = static_cast<size_t>(area.bottom) * kScreenWidth;
+  std::copy(frame.begin() + first, frame.begin() + end, shown_->begin() + first);
+  if (shown.empty()) return;
+  const SDL_Rect rect{view_.x + shown.left, view_.y + shown.top, shown.right - shown.left,
+                      shown.bottom - shown.top};
+  SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+}
+
+// Scales the screen `area` into the surface and returns the part of the view it covers. A
+// surface in the frames' own format takes the pixels directly.
+PixelArea Display::showArea(SDL_Surface& surface, const Composer::Frame& frame,
+                            const PixelArea& area) {
+  if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
+  auto* pixels = static_cast<uint8_t*>(surface.pixels);
+  uint8_t* corner = pixels + view_.y * surface.pitch + view_.x * surface.format->BytesPerPixel;
+  PixelArea shown;
+  if (surface.format->format == kFrameFormat) {
+    shown = scaler_.scale(frame, area, reinterpret_cast<uint32_t*>(corner),
+                          surface.pitch / kPixelBytes);
+  } else {
+    staging_.resize(static_cast<size_t>(view_.w) * view_.h);
+    shown = scaler_.scale(frame, area, staging_.data(), view_.w);
+    const int bpp = surface.format->BytesPerPixel;
+    SDL_ConvertPixels(shown.right - shown.left, shown.bottom - shown.top, kFrameFormat,
+                      staging_.data() + shown.top * view_.w + shown.left, view_.w * kPixelBytes,
+                      surface.format->format, corner + shown.top * surface.pitch + shown.left * bpp,
+                      surface.pitch);
+  }
+  if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+  return shown;
 }
 
 void Display::toggleFullscreen() {
@@ -114,7 +169,7 @@ ScreenPoint Display::screenPointAtWindow(int wx, int wy) const {
   // Mouse events come in window coordinates, which differ from output pixels on HiDPI screens.
   int ww = 0, wh = 0, ow = 0, oh = 0;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+  SDL_GetWindowSizeInPixels(window_.get(), &ow, &oh);
   const int px = ww > 0 ? static_cast<int>(static_cast<long>(wx) * ow / ww) : wx;
   const int py = wh > 0 ? static_cast<int>(static_cast<long>(wy) * oh / wh) : wy;
   return screenPointAt(fitView(ow, oh, aspect43_), px, py);

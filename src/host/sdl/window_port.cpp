@@ -39,7 +39,7 @@ void WindowPort::inputQuery(Machine& m) {
   endIfTerminated();
   const bool news = takeEvents(m);
   presentWhenDue(m);
-  pacing_.query(news, busy(m), nextDeadline(m), waiting(m));
+  pacing_.query(news, busy(m), nextDeadline(), waiting(m));
 }
 
 // Input the program acts on at every pass, or a release held back until it is due.
@@ -48,13 +48,18 @@ bool WindowPort::busy(const Machine& m) const {
          std::find(hostDown_.begin(), hostDown_.end(), true) != hostDown_.end();
 }
 
-// The next frame when the screen changed, else the next blink phase (the text cursor's while it
-// shows).
-int64_t WindowPort::nextDeadline(const Machine& m) const {
-  if (changed_ || repaint_) return nextFrame_;
+// The next frame when the screen changed, else the next phase of what blinks (the text cursor
+// while it shows, blinking text while there is any) or the end of the screenshot's title.
+int64_t WindowPort::nextDeadline() const {
+  if (changed_ || pointerMoved_ || repaint_) return nextFrame_;
   const int64_t now = nowMicros();
-  const int64_t period = m.text.cursorVisible() ? Composer::kCursorHalfPeriodMicros : kBlinkMicros;
-  const int64_t blink = (now / period + 1) * period;
+  int64_t period = 0;
+  if (composer_.cursorBlinks()) {
+    period = Composer::kCursorHalfPeriodMicros;
+  } else if (composer_.blinks()) {
+    period = kBlinkMicros;
+  }
+  const int64_t blink = period > 0 ? (now / period + 1) * period : HostPacing::kNoDeadline;
   return shotTitleUntil_ > now ? std::min(blink, shotTitleUntil_) : blink;
 }
 
@@ -265,23 +270,33 @@ void WindowPort::presentWhenDue(Machine& m) {
   const bool text = m.text.takeChange();
   const bool pointer = m.mouse.takeLookChange();
   const bool cursorBlinked =
-      m.text.cursorVisible() && Composer::cursorPhaseAt(nowMicros()) != shownCursorPhase_;
-  changed_ = changed_ || screen || text || pointer || cursorBlinked || blinkPhase() != shownPhase_;
-  if (!changed_ && !repaint_) return;
+      composer_.cursorBlinks() && Composer::cursorPhaseAt(nowMicros()) != shownCursorPhase_;
+  const bool textBlinked = composer_.blinks() && blinkPhase() != shownPhase_;
+  changed_ = changed_ || screen || text || cursorBlinked || textBlinked;
+  pointerMoved_ = pointerMoved_ || pointer;
+  if (!changed_ && !pointerMoved_ && !repaint_) return;
   const int64_t now = nowMicros();
   if (now < nextFrame_) return;
   nextFrame_ = now + kFrameMicros;
-  shownPhase_ = blinkPhase();
-  shownCursorPhase_ = Composer::cursorPhaseAt(now);
-  composer_.compose(m, *frame_, shownPhase_, shownCursorPhase_);
-  display_.present(*frame_);
+  if (changed_ || repaint_) {
+    shownPhase_ = blinkPhase();
+    shownCursorPhase_ = Composer::cursorPhaseAt(now);
+    composer_.compose(m, *frame_, shownPhase_, shownCursorPhase_);
+    display_.present(*frame_, repaint_);
+  } else {
+    // Most frames while the mouse moves: only the pointer is drawn again.
+    display_.presentArea(*frame_, composer_.movePointer(m, *frame_));
+  }
   changed_ = false;
+  pointerMoved_ = false;
   repaint_ = false;
 }
 
 void WindowPort::saveShot(Machine& m) {
-  composer_.compose(m, *frame_);  // in the visible phase of all that blinks
-  const auto file = saveScreenshot(*frame_, std::filesystem::path("."));
+  // In the visible phase of all that blinks, apart from the frame the window shows.
+  auto shot = std::make_unique<Composer::Frame>();
+  Composer().compose(m, *shot);
+  const auto file = saveScreenshot(*shot, std::filesystem::path("."));
   if (file) {
     std::fprintf(stderr, "veldran: screenshot %s\n", file->lexically_normal().c_str());
     display_.setTitle(screenshotTitle(file->filename().string()));

@@ -43,7 +43,7 @@ class WindowPort : public HostPort {
   bool waitFor(Machine& m, int64_t micros);  // see HostPacing::Wait
   HostPacing::Wait waiting(Machine& m);
   bool busy(const Machine& m) const;
-  int64_t nextDeadline(const Machine& m) const;
+  int64_t nextDeadline() const;
   void flushMotion(Machine& m);
   // A release that comes sooner than kMinHoldMicros after its press waits, and every event behind
   // it with it, so that the program's polls see a quick click or key tap as held.
@@ -65,7 +65,7 @@ class WindowPort : public HostPort {
   Display& display_;
   const KeyBinding& binding_;
   Buzzer buzzer_;
-  Composer composer_;
+  Composer composer_{true};
   std::unique_ptr<Composer::Frame> frame_;
   HostPacing pacing_;
   std::array<bool, SDL_NUM_SCANCODES> hostDown_{};
@@ -76,6 +76,7 @@ class WindowPort : public HostPort {
   std::deque<SDL_Event> waiting_;      // events held back behind a too-quick release
   std::map<int64_t, int64_t> downAt_;  // press time of each held button or key
   bool changed_ = true;                // the machine changed the screen since the last frame
+  bool pointerMoved_ = false;          // the pointer changed since the last frame
   bool shownPhase_ = true;             // blink phase of the last frame
   bool shownCursorPhase_ = true;       // text cursor phase of the last frame
   std::function<PainterGlance()> glance_;

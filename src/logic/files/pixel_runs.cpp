@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vd {
 namespace {
 
@@ -30,6 +34,29 @@ void store8(uint8_t* bytes, uint64_t v) {
 
 int byteAt(int x, int y) { return y * kRowBytes + x / kPixelsPerByte; }
 
+#ifdef __SSE2__
+constexpr int kBlockPixels = 16;
+
+// Pixels x .. x + 15 of a row from 16 palette numbers, two plane bytes per plane. The bytes of
+// each half are put in reverse order (the leftmost pixel is a plane byte's bit 7), then a plane's
+// bit of every byte is moved to its top bit, where one instruction gathers all sixteen.
+void writeBlock(Page& page, int at, const uint8_t* numbers) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbers));
+  v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+  v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+  v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+  const auto put = [&](int plane, const __m128i& top) {
+    // The low byte (the left eight pixels) first: x86 is little-endian.
+    const auto bits = static_cast<uint16_t>(_mm_movemask_epi8(top));
+    std::memcpy(&page.plane[plane][at], &bits, sizeof bits);
+  };
+  put(kBlue, _mm_slli_epi16(v, 7));
+  put(kRed, _mm_slli_epi16(v, 6));
+  put(kGreen, _mm_slli_epi16(v, 5));
+  put(kIntensity, _mm_slli_epi16(v, 4));
+}
+#endif
+
 }  // namespace
 
 void readRun(const Page& page, int y, int x, std::span<uint8_t> out) {
@@ -47,7 +74,13 @@ void writeRun(Page& page, int y, int x, std::span<const uint8_t> numbers) {
   const int n = static_cast<int>(numbers.size());
   int i = 0;
   for (; i < n && (x + i) % kPixelsPerByte != 0; ++i) page.setPixel(x + i, y, numbers[i]);
-  for (int at = byteAt(x + i, y); i + kPixelsPerByte <= n; i += kPixelsPerByte, ++at) {
+  int at = byteAt(x + i, y);
+#ifdef __SSE2__
+  for (; i + kBlockPixels <= n; i += kBlockPixels, at += kBlockPixels / kPixelsPerByte) {
+    writeBlock(page, at, &numbers[i]);
+  }
+#endif
+  for (; i + kPixelsPerByte <= n; i += kPixelsPerByte, ++at) {
     const uint64_t v = load8(&numbers[i]);
     page.plane[kBlue][at] = gatherLowBits(v);
     page.plane[kRed][at] = gatherLowBits(v >> 1);

@@ -15,8 +15,8 @@ namespace {
 
 constexpr uint8_t kBlank = 0x20;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
-// A whole picture (1000 records) is then read in a few system calls instead of one per record.
-constexpr size_t kReadAheadBytes = 128 * kRecordBytes;
+// A whole picture (1000 records) is then read in one system call instead of one per record.
+constexpr size_t kReadAheadBytes = 1024 * kRecordBytes;
 
 bool cannotWrite(int e) { return doshost::errorFromErrno(e) == err::kWriteProtected; }
 
