@@ -13,10 +13,7 @@ namespace vd::test {
 
 // A machine with the routine image loaded into its work segment, as start-up leaves it (the tile
 // table is the test's business).
-struct EngineRig {
-  PacedMachine paced;
-  PacedHost& host = paced.host;
-  Machine& m = paced.m;
+struct EngineRig : PacedMachine {
   WorkSegment seg;
   Engine e{m, seg};
 

@@ -21,7 +21,7 @@ struct Pacing {
   // An answer is typed at the emptyQueries-th input query in a row that finds the typed-key
   // queue empty, so that a prompt that discards typed-ahead keys still sees it.
   int emptyQueries = 1;
-  // With no answer left, that many empty queries in a row end the run with InputRanOut.
+  // With no answer left, the empty query after giveUpAfter of them in a row throws InputRanOut.
   long giveUpAfter = kNever;
 };
 

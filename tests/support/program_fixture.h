@@ -8,11 +8,8 @@
 namespace vd::test {
 
 // A program state on a paced machine, with helpers to read the text layer.
-struct ProgramFixture {
-  PacedMachine fm;
-  Machine& m = fm.m;
-  PacedHost& host = fm.host;
-  ProgramState p{fm.m};
+struct ProgramFixture : PacedMachine {
+  ProgramState p{m};
 
   // Start-up, with a key typed so that the title ends at once.
   void start() {
