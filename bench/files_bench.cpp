@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "logic/jumps.h"
 #include "logic/program_state.h"
 
 namespace vd {
@@ -66,13 +65,10 @@ struct Painter {
     p.menu.S = static_cast<float>(choice);
     m.keys.discardTyped();
     host.feed(std::move(answers));
-    try {
-      if (choice == FileMenu::kScreenSave)
-        p.screen.save();
-      else
-        p.screen.load();
-    } catch (const BackToEditLoop&) {
-    }
+    if (choice == FileMenu::kScreenSave)
+      p.screen.save();
+    else
+      p.screen.load();
   }
 
   ScriptHost host;

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "logic/jumps.h"
 #include "logic/program_state.h"
 #include "platform/dos/memory_image.h"
 #include "platform/error.h"
@@ -136,7 +135,6 @@ class Painter {
     host.answer("\r");  // for the file-error handler, should one come
     try {
       (this->*reader)();
-    } catch (const BackToEditLoop&) {
     } catch (const InputRanOut&) {
     }
     host.forgetAnswers();

@@ -3,6 +3,7 @@
 #include "engine/work_segment.h"
 #include "logic/edit/pattern_edit.h"
 #include "logic/files/file_menu.h"
+#include "logic/files/file_operation.h"
 #include "logic/files/palette_file.h"
 #include "logic/files/pattern_file.h"
 #include "logic/files/screen_file.h"
@@ -33,6 +34,7 @@ struct ProgramState {
   Panel panel{*this};
   PaintSize paint{*this};
   PatternEdit edit{*this};
+  FileOperation fileOperation{m, edit};
   FileMenu menu{*this};
   PatternFile pattern{*this};
   ScreenFile screen{*this};

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/sjis.h"
@@ -67,13 +68,16 @@ class FilesFixture : public ProgramFixture, public ::testing::Test {
   void answerBytes(std::string bytes) { steps_.push_back({std::move(bytes), {}}); }
   bool answeredAll() const { return steps_.empty(); }
 
-  // Runs `body` until it returns, jumps back to the pattern-edit key loop or waits for input
-  // that no step gives.
-  Ended run(const std::function<void()>& body) {
+  // Runs `body` until it returns (a body that tells the key loop to start its next pass ends
+  // back in the pattern-edit key loop) or waits for input that no step gives.
+  template <typename Body>
+  Ended run(Body body) {
     try {
-      body();
-    } catch (const BackToEditLoop&) {
-      return Ended::kEditLoop;
+      if constexpr (std::is_same_v<decltype(body()), AfterOperation>) {
+        if (body() == AfterOperation::kNextPass) return Ended::kEditLoop;
+      } else {
+        body();
+      }
     } catch (const InputRanOut&) {
       return Ended::kWaiting;
     }
@@ -82,7 +86,7 @@ class FilesFixture : public ProgramFixture, public ::testing::Test {
   // The file menu with a choice and the answers that follow it.
   Ended menu(std::initializer_list<const char*> typed) {
     answer(typed);
-    return run([this] { p.menu.open(); });
+    return run([this] { return p.menu.open(); });
   }
 
   // Files of a drive.

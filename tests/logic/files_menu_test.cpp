@@ -24,10 +24,10 @@ TEST_F(FileMenuTest, ShowsTheSevenItemsAtTheirPlaces) {
 TEST_F(FileMenuTest, LettersSignsAndZeroCancel) {
   for (const char* key : {"x", "~", "0", " ", "ｱ"}) {
     answer({key, "5"});  // the 5 is never read
-    EXPECT_EQ(run([this] { p.menu.open(); }), Ended::kReturned) << key;
+    EXPECT_EQ(run([this] { return p.menu.open(); }), Ended::kReturned) << key;
     EXPECT_FALSE(answeredAll()) << key;
     EXPECT_EQ(p.menu.S, FileMenu::kCancel);
-    run([this] { p.menu.open(); });  // takes the 5 and waits for the speed
+    run([this] { return p.menu.open(); });  // takes the 5 and waits for the speed
   }
 }
 
@@ -43,7 +43,7 @@ TEST_F(FileMenuTest, MouseSpeedFrom0To3000) {
   EXPECT_TRUE(m.text.cursorVisible());
   EXPECT_EQ(menu({"5", "\r"}), Ended::kReturned);
   EXPECT_EQ(p.shell.SP, 0);
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
 }
 
 TEST_F(FileMenuTest, MouseSpeedPromptHasNoQuestionMark) {
@@ -77,11 +77,11 @@ TEST_F(FileMenuTest, EveryDriveLetterIsTaken) {
 TEST_F(FileMenuTest, TildeAndBackslashLeaveTheOperation) {
   for (const char* directory : {"\\\r", "~\r"}) {
     EXPECT_EQ(menu({"2", "A\r", directory}), Ended::kEditLoop);
-    EXPECT_FALSE(p.shell.fileHandlerArmed());
+    EXPECT_FALSE(p.fileOperation.armed());
   }
   EXPECT_EQ(menu({"2", "~\r", "x"}), Ended::kEditLoop);
   EXPECT_FALSE(answeredAll());  // the x was never asked for
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
 }
 
 TEST_F(FileMenuTest, PathsFromDriveDirectoryAndName) {

@@ -213,7 +213,7 @@ TEST_F(PatternEditTest, AnEmptyFilesAnswerLeavesTheScreenAlone) {
   EXPECT_EQ(m.gfx.page(1).plane, before.plane);
   EXPECT_EQ(textAt(0, 0, kTextColumns), header);
   EXPECT_EQ(m.text.windowTop(), 19);
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
 }
 
 TEST_F(PatternEditTest, TheListingStaysUntilAKeyAndTheScreenIsDrawnAgain) {
@@ -235,7 +235,7 @@ TEST_F(PatternEditTest, TheListingStaysUntilAKeyAndTheScreenIsDrawnAgain) {
   EXPECT_EQ(m.text.windowTop(), 19);
   EXPECT_EQ(m.text.windowRows(), 5);
   EXPECT_TRUE(m.text.functionKeyRow());
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
 }
 
 TEST_F(PatternEditTest, AListingThatFindsNothingGoesToTheFileErrorHandler) {
@@ -245,7 +245,7 @@ TEST_F(PatternEditTest, AListingThatFindsNothingGoesToTheFileErrorHandler) {
   EXPECT_TRUE(rowStartsWith(20, 0, "FILE ------- & ------- PATTERN EDIT "));
   EXPECT_EQ(pixel(1, 320, 200), kBackground);
   EXPECT_EQ(m.text.windowTop(), 19);
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
 }
 
 // Drive B is not mapped: every way onto it finds the drive not ready.

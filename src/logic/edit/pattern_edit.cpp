@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "logic/held_keys.h"
-#include "logic/jumps.h"
 #include "logic/program_state.h"
 #include "platform/sjis.h"
 
@@ -34,13 +33,13 @@ const Texts& texts() {
 }  // namespace
 
 void PatternEdit::open() {
-  showScreen();
+  redraw();
   p_.menu.S = 0;
   p_.shell.SW = 1;
   keyLoop();
 }
 
-void PatternEdit::showScreen() {
+void PatternEdit::redraw() {
   p_.m.gfx.selectPages(1, 1);
   draw();
   p_.m.text.setWindow(kConsoleTop, kConsoleRows, true);
@@ -97,18 +96,12 @@ void PatternEdit::showNames() {
 void PatternEdit::keyLoop() {
   Machine& m = p_.m;
   for (;;) {
-    try {
-      for (;;) {
-        p_.shell.KY = m.inkey();
-        const std::string& ky = p_.shell.KY;
-        if (ky == kEscText) tileEditor();
-        if (ky == kSpaceText) p_.menu.open();
-        if (ky == kListingText) directoryListing();
-        if (ky == kLeaveText) leave();
-        if (isHeld(m, held::kF7)) p_.paletteEditor.open();
-      }
-    } catch (const BackToEditLoop&) {
-    }
+    const std::string typed = m.inkey();  // KY
+    if (typed == kEscText) tileEditor();
+    if (typed == kSpaceText && p_.menu.open() == AfterOperation::kNextPass) continue;
+    if (typed == kListingText && directoryListing() == AfterOperation::kNextPass) continue;
+    if (typed == kLeaveText) leave();
+    if (isHeld(m, held::kF7)) p_.paletteEditor.open();
   }
 }
 
@@ -154,18 +147,18 @@ void PatternEdit::redrawSwatches() {
   }
 }
 
-void PatternEdit::directoryListing() {
+AfterOperation PatternEdit::directoryListing() {
   Machine& m = p_.m;
   p_.ops.resetMapping();
   DDF.clear();
   m.text.clearWindow();
   m.text.locate(6, 21);
   m.fieldInput(texts().files, false, {&DDF});
-  if (DDF.empty()) return;
+  if (DDF.empty()) return AfterOperation::kRestOfPass;
   m.gfx.filledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 1, 13);
   m.text.setWindow(0, 24, true);
   m.text.clearWindow();
-  p_.shell.fileOperation([&] {
+  return p_.fileOperation.run([&] {
     // The listing makes no input query, so the host gets its turn after each entry: a STOP
     // pressed meanwhile ends the listing, and its handler runs at the next input query.
     m.dos.listDirectory(DDF, m.text, [&m] {

@@ -1,12 +1,15 @@
 #pragma once
 #include <string>
 
+#include "logic/files/file_operation.h"
+#include "logic/files/menu_screen.h"
+
 namespace vd {
 
 struct ProgramState;
 
 // The pattern-edit screen on graphics page 1 and its key loop.
-class PatternEdit {
+class PatternEdit : public MenuScreen {
  public:
   explicit PatternEdit(ProgramState& p) : p_(p) {}
 
@@ -21,16 +24,17 @@ class PatternEdit {
   // Draws the layout on the drawing page.
   void draw();
   // Page 1 drawn and shown with the layout drawn anew, and the screen's console window.
-  void showScreen();
+  void redraw() override;
   // SIMNAME at (70, 3), STNAME at (70, 5), each padded to 8 cells.
-  void showNames();
-  // The key loop; BackToEditLoop thrown anywhere below comes back here.
+  void showNames() override;
+  // The key loop: a branch that ends the pass starts the next one, the others fall through to
+  // the rest of the keys.
   [[noreturn]] void keyLoop();
 
  private:
   void tileEditor();
   void redrawSwatches();
-  void directoryListing();
+  AfterOperation directoryListing();
   [[noreturn]] void leave();
 
   ProgramState& p_;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "logic/jumps.h"
 #include "logic/program_state.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
@@ -52,11 +53,12 @@ const std::string& mouseSpeedPrompt() {
 
 }  // namespace
 
-void FileMenu::open() {
-  do {
+AfterOperation FileMenu::open() {
+  for (;;) {
     showItems();
     S = readChoice();
-  } while (dispatch());
+    if (const std::optional<AfterOperation> after = dispatch()) return *after;
+  }
 }
 
 void FileMenu::showItems() {
@@ -87,19 +89,20 @@ float FileMenu::readChoice() {
   }
 }
 
-bool FileMenu::dispatch() {
+std::optional<AfterOperation> FileMenu::dispatch() {
   switch (static_cast<int>(S)) {
     case kPatternSave:
-      return p_.pattern.save();
+      if (p_.pattern.save() == PatternFile::SaveEnd::kMenuAgain) return std::nullopt;
+      return AfterOperation::kNextPass;
     case kPatternLoad:
       p_.pattern.load();
-      break;
+      return AfterOperation::kNextPass;
     case kScreenSave:
       p_.screen.save();
-      break;
+      return AfterOperation::kNextPass;
     case kScreenLoad:
       p_.screen.load();
-      break;
+      return AfterOperation::kNextPass;
     case kMouseSpeed:
       setMouseSpeed();
       break;
@@ -109,7 +112,7 @@ bool FileMenu::dispatch() {
     default:
       break;
   }
-  return false;
+  return AfterOperation::kRestOfPass;
 }
 
 void FileMenu::askDriveAndDirectory() {
@@ -117,11 +120,11 @@ void FileMenu::askDriveAndDirectory() {
   for (;;) {
     m.text.clearWindow();
     m.fieldInput(drivePrompt(), true, {&DR});
-    if (DR == kCancelText) p_.shell.leaveFileOperation();
+    if (DR == kCancelText) throw AbandonFileOperation{};
     if (isDrive(DR)) break;
   }
   m.fieldInput(directoryPrompt(), true, {&RD});
-  if (RD == kCancelText || RD == kRootText) p_.shell.leaveFileOperation();
+  if (RD == kCancelText || RD == kRootText) throw AbandonFileOperation{};
   SC = RD.empty() ? std::string() : std::string(kSeparator);
 }
 
@@ -139,7 +142,7 @@ void FileMenu::freeSpaceCheck() {
   }
   if (p_.m.dos.freeSpace(DR + kDriveColon) <= limit) {
     p_.m.dos.close(ScreenFile::kFile);
-    p_.shell.raise(err::kDiskFull);
+    throw MachineError(err::kDiskFull);
   }
 }
 

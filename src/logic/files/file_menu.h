@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
+
+#include "logic/files/file_operation.h"
 
 namespace vd {
 
@@ -21,9 +24,10 @@ class FileMenu {
   std::string RD;  // directory as typed
   std::string SC;  // "" or "\"
 
-  // Shows the menu, runs the choice, returns to the pattern-edit key loop.
-  void open();
-  // Asks for drive and directory (leaves the file operation on "~").
+  // Shows the menu and runs the choice: kNextPass after a file operation, kRestOfPass after the
+  // others.
+  AfterOperation open();
+  // Asks for drive and directory (abandons the file operation on "~").
   void askDriveAndDirectory();
   // Before a save: 68 when the drive's free space is too small for choice S.
   void freeSpaceCheck();
@@ -35,8 +39,8 @@ class FileMenu {
  private:
   void showItems();
   float readChoice();
-  // Runs choice S; true when the menu is to be shown again.
-  bool dispatch();
+  // Runs choice S; nothing when the menu is to be shown again.
+  std::optional<AfterOperation> dispatch();
   void setMouseSpeed();
 
   ProgramState& p_;

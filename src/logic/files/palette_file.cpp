@@ -4,6 +4,7 @@
 
 #include "logic/files/palette_colours.h"
 #include "logic/program_state.h"
+#include "platform/error.h"
 
 namespace vd {
 namespace {
@@ -22,10 +23,20 @@ void PaletteFile::open() {
 }
 
 void PaletteFile::save() {
+  openForSave();
+  writeLevels();
+}
+
+void PaletteFile::openForSave() {
   Dos& dos = p_.m.dos;
   open();
+  if (!dos.isWritable(kFile)) throw MachineError(err::kWriteProtected);
   // Reading the old record first keeps its bytes after the two fields.
   if (MAX != 0) dos.recordRead(kFile, kFirstRecord);
+}
+
+void PaletteFile::writeLevels() {
+  Dos& dos = p_.m.dos;
   const std::string colours = paletteColours(p_.palette.PAL);
   const char dv[DA] = {static_cast<char>(RT & 0xFF), static_cast<char>(RT >> 8)};
   dos.leftFill(kFile, kColourField, colours);

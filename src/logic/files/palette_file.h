@@ -17,8 +17,11 @@ class PaletteFile {
 
   float MAX = 0;  // records in the file
 
-  void save();  // SF = 0
-  void read();  // SF = 1
+  void save();  // openForSave() then writeLevels()
+  // Opens the file for a save and reads its old record; 61 when the file cannot be written.
+  void openForSave();
+  void writeLevels();  // the levels and 0Dh 0Ah into record 1; closes the file
+  void read();
 
  private:
   void open();  // file 2 at the image's path with ".C16", fields SPAN1 and DA; MAX

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "logic/jumps.h"
 #include "logic/program_state.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
@@ -28,9 +29,9 @@ const std::string& doneText() {
 
 }  // namespace
 
-bool PatternFile::save() {
+PatternFile::SaveEnd PatternFile::save() {
   bool menuAgain = false;
-  p_.shell.fileOperation([&] {
+  p_.fileOperation.run([&] {
     Machine& m = p_.m;
     FileMenu& menu = p_.menu;
     AT = kExtension;
@@ -51,7 +52,7 @@ bool PatternFile::save() {
       }
       if (TNAME == kCancelText) {
         m.text.clearWindow();
-        p_.shell.leaveFileOperation();
+        throw AbandonFileOperation{};
       }
       if (TNAME.size() <= FileMenu::kNameMax) break;
     }
@@ -59,13 +60,12 @@ bool PatternFile::save() {
     TNAME += AT;
     m.dos.memorySave(menu.path(TNAME), p_.seg.bytes(), seg::kTileTable, seg::kTileTableBytes);
     completed();
-    p_.shell.leaveFileOperation();
   });
-  return menuAgain;
+  return menuAgain ? SaveEnd::kMenuAgain : SaveEnd::kNextPass;
 }
 
 void PatternFile::load() {
-  p_.shell.fileOperation([&] {
+  p_.fileOperation.run([&] {
     Machine& m = p_.m;
     AT = kExtension;
     p_.menu.askDriveAndDirectory();
@@ -73,7 +73,7 @@ void PatternFile::load() {
       m.fieldInput(loadPrompt(), true, {&TNAME});
       if (TNAME.empty() || TNAME == kCancelText) {
         m.text.clearWindow();
-        p_.shell.leaveFileOperation();
+        throw AbandonFileOperation{};
       }
       if (TNAME.size() <= FileMenu::kNameMax) break;
     }
@@ -82,7 +82,6 @@ void PatternFile::load() {
     loadTileTable(p_.menu.path(TNAME));
     rebuildTileStrings(p_.seg, p_.TILE2);
     completed();
-    p_.shell.leaveFileOperation();
   });
 }
 

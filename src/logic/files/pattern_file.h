@@ -15,8 +15,9 @@ class PatternFile {
   std::string STNAME = "new";
   std::string STNAME2;
 
-  // File-menu choice 1; true when an empty name asks for the file menu again.
-  bool save();
+  enum class SaveEnd { kMenuAgain, kNextPass };
+  // File-menu choice 1; an empty name asks for the file menu again.
+  SaveEnd save();
   void load();  // file-menu choice 2
 
  private:

@@ -8,6 +8,7 @@
 #include "logic/files/pixel_runs.h"
 #include "logic/files/screen_format.h"
 #include "logic/held_keys.h"
+#include "logic/jumps.h"
 #include "logic/program_state.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
@@ -119,7 +120,7 @@ void ScreenFile::askNameAndRegion(std::string_view shortPrompt, std::string_view
     }
     if (IMNAME.empty() || IMNAME == kCancelText) {
       m.text.clearWindow();
-      p_.shell.leaveFileOperation();
+      throw AbandonFileOperation{};
     }
     if (IMNAME.size() <= FileMenu::kNameMax) break;
   }
@@ -139,7 +140,7 @@ void ScreenFile::toPicture() {
 }
 
 void ScreenFile::toEditScreen() {
-  p_.edit.showScreen();
+  p_.edit.redraw();
   resetRegion();
 }
 
@@ -153,7 +154,7 @@ void ScreenFile::completed() {
 }
 
 void ScreenFile::save() {
-  p_.shell.fileOperation([&] {
+  p_.fileOperation.run([&] {
     p_.menu.askDriveAndDirectory();
     askNameAndRegion(texts().savePrompt, texts().saveRegionPrompt);
     const DriveHold sameFolder(p_.m.dos);  // the picture and its palette side by side
@@ -163,14 +164,28 @@ void ScreenFile::save() {
       overwriteQuestion();
     else
       p_.menu.freeSpaceCheck();
-    toPicture();
-    writePixels();
-    p_.m.dos.close(kFile);
-    toEditScreen();
-    p_.paletteFile.save();
-    completed();
-    p_.shell.leaveFileOperation();
+    // A palette file that cannot be written stops the save before the picture is rewritten. An
+    // image file that cannot be written stops it at its first record (a region has one at least),
+    // with the image file left open, before the palette is reached.
+    if (p_.m.dos.isWritable(kFile)) {
+      try {
+        p_.paletteFile.openForSave();
+      } catch (const MachineError&) {
+        p_.m.dos.close(kFile);
+        throw;
+      }
+    }
+    transfer(&ScreenFile::writePixels, &PaletteFile::writeLevels);
   });
+}
+
+void ScreenFile::transfer(void (ScreenFile::*pixels)(), void (PaletteFile::*palette)()) {
+  toPicture();
+  (this->*pixels)();
+  p_.m.dos.close(kFile);
+  toEditScreen();
+  (p_.paletteFile.*palette)();
+  completed();
 }
 
 void ScreenFile::overwriteQuestion() {
@@ -179,7 +194,7 @@ void ScreenFile::overwriteQuestion() {
   m.text.newline();
   if (isYes(m.keyWait(1))) return;
   m.dos.close(kFile);
-  p_.shell.leaveFileOperation();
+  throw AbandonFileOperation{};
 }
 
 // The stream is gathered a record at a time; full records are written together, before anything
@@ -248,7 +263,7 @@ void ScreenFile::writeRecord(std::span<const uint8_t> stream) {
 }
 
 void ScreenFile::load() {
-  p_.shell.fileOperation([&] {
+  p_.fileOperation.run([&] {
     loadQuestion();
     p_.menu.askDriveAndDirectory();
     askNameAndRegion(texts().loadPrompt, texts().loadRegionPrompt);
@@ -258,15 +273,9 @@ void ScreenFile::load() {
     MAX = static_cast<float>(p_.m.dos.recordCount(kFile));
     if (MAX == 0) {
       p_.m.dos.close(kFile);
-      p_.shell.raise(err::kNoData);
+      throw MachineError(err::kNoData);
     }
-    toPicture();
-    drawPixels();
-    p_.m.dos.close(kFile);
-    toEditScreen();
-    p_.paletteFile.read();
-    completed();
-    p_.shell.leaveFileOperation();
+    transfer(&ScreenFile::drawPixels, &PaletteFile::read);
   });
 }
 
@@ -281,7 +290,7 @@ void ScreenFile::loadQuestion() {
     if (isYes(k)) {
       m.text.locate(kLoadCancelColumn, kLoadCancelRow);
       m.text.print(texts().loadCancelled);
-      p_.shell.leaveFileOperation();
+      throw AbandonFileOperation{};
     }
   }
 }

@@ -9,6 +9,7 @@
 namespace vd {
 
 struct ProgramState;
+class PaletteFile;
 
 // A region of the picture as a ".p16" record file of pixel palette numbers.
 class ScreenFile {
@@ -44,6 +45,10 @@ class ScreenFile {
   // Back on the pattern-edit screen, region reset.
   void toEditScreen();
   void completed();  // "完了", SIMNAME, names on the screen
+  // The tail of a save and a load: the pixels go between the picture and the image file, then
+  // the pattern-edit screen is back, the palette file beside the image follows, and the names
+  // show the new picture.
+  void transfer(void (ScreenFile::*pixels)(), void (PaletteFile::*palette)());
 
   void writePixels();
   void writeRecords(std::span<const uint8_t> records);  // whole records after REC

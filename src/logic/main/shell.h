@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -10,7 +9,7 @@ namespace vd {
 
 struct ProgramState;
 
-// Start-up, the main loop with its input dispatch, the quit prompt and the file-error handler.
+// Start-up, the main loop with its input dispatch and the quit prompt.
 class Shell {
  public:
   explicit Shell(ProgramState& p) : p_(p) {}
@@ -36,19 +35,7 @@ class Shell {
   void quitQuestion();
   [[noreturn]] void quitSequence();
 
-  // File-error handler: runs `body` with the handler armed; a failing service (MachineError)
-  // shows its message, waits for RETURN, redraws the pattern-edit screen and goes back to its key
-  // loop. The handler is switched off however the body ends.
-  void fileOperation(const std::function<void()>& body);
-  // Leave the file operation: handler off, back to the pattern-edit key loop.
-  [[noreturn]] void leaveFileOperation();
-  bool fileHandlerArmed() const { return armed_; }
-  void switchFileHandlerOff() { armed_ = false; }
-  // Raises an error number from the program itself (68 free space, 100 no data).
-  [[noreturn]] void raise(int number);
-
  private:
-  [[noreturn]] void handleFileError(int number);
   static std::string pointerPattern();
   void keepOrClearPrompt();
   void paintSizePrompt();
@@ -69,7 +56,6 @@ class Shell {
   bool actOnce(OncePerPress& once, HeldKey keys, std::initializer_list<int> keyCodes);
 
   ProgramState& p_;
-  bool armed_ = false;
   OncePerPress f3Once_, atAndDOnce_;
 };
 
