@@ -25,10 +25,6 @@ struct Texts {
   std::string files = sj(" FILES ");
   std::string paletteLabels[4] = {sj("ﾊﾟﾚｯﾄ:"), sj("ﾌﾞﾙｰ :"), sj("ﾚｯﾄﾞ :"), sj("ｸﾞﾘｰﾝ:")};
 };
-const Texts& texts() {
-  static const Texts t;
-  return t;
-}
 
 }  // namespace
 
@@ -49,7 +45,7 @@ void PatternEdit::draw() {
   Machine& m = p_.m;
   Graphics& g = m.gfx;
   TextLayer& t = m.text;
-  const Texts& tx = texts();
+  const Texts& tx = shiftJisTexts<Texts>();
   g.clear();
   p_.engine.run(Routine::kUsr6, 0);
   g.filledBox(0, 0, kScreenWidth - 1, 15, 1, std::monostate{});
@@ -153,7 +149,7 @@ AfterOperation PatternEdit::directoryListing() {
   DDF.clear();
   m.text.clearWindow();
   m.text.locate(6, 21);
-  m.fieldInput(texts().files, false, {&DDF});
+  m.fieldInput(shiftJisTexts<Texts>().files, false, {&DDF});
   if (DDF.empty()) return AfterOperation::kRestOfPass;
   m.gfx.filledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 1, 13);
   m.text.setWindow(0, 24, true);

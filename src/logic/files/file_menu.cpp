@@ -38,18 +38,16 @@ const char* const kDriveColon = ":";
 
 bool isDrive(const std::string& dr) { return dr == "A" || dr == "B" || dr == "C"; }
 
-const std::string& drivePrompt() {
-  static const std::string t = sj("ﾄﾞﾗｲﾌﾞ A ｵｱ B ");
-  return t;
-}
-const std::string& directoryPrompt() {
-  static const std::string t = sj("ﾃﾞｨﾚｸﾄﾘ ");
-  return t;
-}
-const std::string& mouseSpeedPrompt() {
-  static const std::string t = sj("ﾏｳｽｶｰｿﾙ速度");
-  return t;
-}
+struct Texts {
+  std::string drivePrompt = sj("ﾄﾞﾗｲﾌﾞ A ｵｱ B ");
+  std::string directoryPrompt = sj("ﾃﾞｨﾚｸﾄﾘ ");
+  std::string mouseSpeedPrompt = sj("ﾏｳｽｶｰｿﾙ速度");
+  std::array<std::string, kItems.size()> items = [] {
+    std::array<std::string, kItems.size()> t;
+    for (size_t i = 0; i < kItems.size(); ++i) t[i] = sj(kItems[i].utf8);
+    return t;
+  }();
+};
 
 }  // namespace
 
@@ -62,16 +60,12 @@ AfterOperation FileMenu::open() {
 }
 
 void FileMenu::showItems() {
-  static const std::array<std::string, kItems.size()> texts = [] {
-    std::array<std::string, kItems.size()> t;
-    for (size_t i = 0; i < kItems.size(); ++i) t[i] = sj(kItems[i].utf8);
-    return t;
-  }();
+  const auto& items = shiftJisTexts<Texts>().items;
   TextLayer& text = p_.m.text;
   text.clearWindow();
   for (size_t i = 0; i < kItems.size(); ++i) {
     text.locate(kItems[i].column, kItems[i].row);
-    text.print(texts[i]);
+    text.print(items[i]);
     text.newline();
   }
 }
@@ -119,11 +113,11 @@ void FileMenu::askDriveAndDirectory() {
   Machine& m = p_.m;
   for (;;) {
     m.text.clearWindow();
-    m.fieldInput(drivePrompt(), true, {&DR});
+    m.fieldInput(shiftJisTexts<Texts>().drivePrompt, true, {&DR});
     if (DR == kCancelText) throw AbandonFileOperation{};
     if (isDrive(DR)) break;
   }
-  m.fieldInput(directoryPrompt(), true, {&RD});
+  m.fieldInput(shiftJisTexts<Texts>().directoryPrompt, true, {&RD});
   if (RD == kCancelText || RD == kRootText) throw AbandonFileOperation{};
   SC = RD.empty() ? std::string() : std::string(kSeparator);
 }
@@ -157,7 +151,7 @@ void FileMenu::setMouseSpeed() {
   float& sp = p_.shell.SP;
   m.text.setCursorVisible(true);
   do {
-    m.fieldInput(mouseSpeedPrompt(), false, {&sp});
+    m.fieldInput(shiftJisTexts<Texts>().mouseSpeedPrompt, false, {&sp});
   } while (sp < kSpeedMin || sp > kSpeedMax);
 }
 

@@ -14,18 +14,11 @@ namespace {
 const char* const kExtension = ".PTN";
 const char* const kCancelText = "~";
 
-const std::string& savePromptLine() {
-  static const std::string t = sj("ﾊﾟﾀｰﾝﾃﾞｰﾀｦ ") + sj("保存") + sj("ｼﾏｽ｡ﾌｧｲﾙ名");
-  return t;
-}
-const std::string& loadPrompt() {
-  static const std::string t = sj("ﾊﾟﾀｰﾝﾃﾞｰﾀｦﾛｰﾄﾞｼﾏｽ｡ﾌｧｲﾙ名");
-  return t;
-}
-const std::string& doneText() {
-  static const std::string t = sj("完了");
-  return t;
-}
+struct Texts {
+  std::string savePromptLine = sj("ﾊﾟﾀｰﾝﾃﾞｰﾀｦ 保存ｼﾏｽ｡ﾌｧｲﾙ名");
+  std::string loadPrompt = sj("ﾊﾟﾀｰﾝﾃﾞｰﾀｦﾛｰﾄﾞｼﾏｽ｡ﾌｧｲﾙ名");
+  std::string done = sj("完了");
+};
 
 }  // namespace
 
@@ -43,7 +36,7 @@ PatternFile::SaveEnd PatternFile::save() {
     }
     for (;;) {
       menu.freeSpaceCheck();
-      m.text.print(savePromptLine());
+      m.text.print(shiftJisTexts<Texts>().savePromptLine);
       m.text.newline();
       m.fieldInput(" ", false, {&TNAME});
       if (TNAME.empty()) {
@@ -70,7 +63,7 @@ void PatternFile::load() {
     AT = kExtension;
     p_.menu.askDriveAndDirectory();
     for (;;) {
-      m.fieldInput(loadPrompt(), true, {&TNAME});
+      m.fieldInput(shiftJisTexts<Texts>().loadPrompt, true, {&TNAME});
       if (TNAME.empty() || TNAME == kCancelText) {
         m.text.clearWindow();
         throw AbandonFileOperation{};
@@ -99,7 +92,7 @@ void PatternFile::loadTileTable(const std::string& path) {
 }
 
 void PatternFile::completed() {
-  p_.m.text.print(doneText());
+  p_.m.text.print(shiftJisTexts<Texts>().done);
   p_.m.text.newline();
   STNAME = STNAME2;
   p_.edit.showNames();

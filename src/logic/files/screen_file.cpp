@@ -39,10 +39,6 @@ struct Texts {
   std::string loadCancelled = sj("ﾛｰﾄﾞ中止");
   std::string done = sj("完了");
 };
-const Texts& texts() {
-  static const Texts t;
-  return t;
-}
 
 bool isYes(const std::string& k) { return k == "Y" || k == "y"; }
 bool isNo(const std::string& k) { return k == "N" || k == "n"; }
@@ -113,7 +109,7 @@ void ScreenFile::askNameAndRegion(std::string_view shortPrompt, std::string_view
     else
       m.fieldInput(shortPrompt, true, {&IMNAME});
     if (!regionValid()) {
-      m.text.print(texts().regionError);
+      m.text.print(shiftJisTexts<Texts>().regionError);
       m.text.newline();
       resetRegion();
       continue;
@@ -148,7 +144,7 @@ void ScreenFile::completed() {
   TextLayer& t = p_.m.text;
   t.setCursorVisible(false);
   t.locate(kDoneColumn, kDoneRow);
-  t.print(texts().done);
+  t.print(shiftJisTexts<Texts>().done);
   SIMNAME = SIMNAME2;
   p_.edit.showNames();
 }
@@ -156,7 +152,7 @@ void ScreenFile::completed() {
 void ScreenFile::save() {
   p_.fileOperation.run([&] {
     p_.menu.askDriveAndDirectory();
-    askNameAndRegion(texts().savePrompt, texts().saveRegionPrompt);
+    askNameAndRegion(shiftJisTexts<Texts>().savePrompt, shiftJisTexts<Texts>().saveRegionPrompt);
     const DriveHold sameFolder(p_.m.dos);  // the picture and its palette side by side
     SF = 0;
     openImage();
@@ -190,7 +186,7 @@ void ScreenFile::transfer(void (ScreenFile::*pixels)(), void (PaletteFile::*pale
 
 void ScreenFile::overwriteQuestion() {
   Machine& m = p_.m;
-  m.text.print(texts().overwrite);
+  m.text.print(shiftJisTexts<Texts>().overwrite);
   m.text.newline();
   if (isYes(m.keyWait(1))) return;
   m.dos.close(kFile);
@@ -266,7 +262,7 @@ void ScreenFile::load() {
   p_.fileOperation.run([&] {
     loadQuestion();
     p_.menu.askDriveAndDirectory();
-    askNameAndRegion(texts().loadPrompt, texts().loadRegionPrompt);
+    askNameAndRegion(shiftJisTexts<Texts>().loadPrompt, shiftJisTexts<Texts>().loadRegionPrompt);
     const DriveHold sameFolder(p_.m.dos);
     SF = 1;
     openImage();
@@ -282,14 +278,14 @@ void ScreenFile::load() {
 void ScreenFile::loadQuestion() {
   Machine& m = p_.m;
   m.text.clearWindow();
-  m.text.print(texts().saveFirst);
+  m.text.print(shiftJisTexts<Texts>().saveFirst);
   m.text.newline();
   for (;;) {
     const std::string k = m.keyWait(1);
     if (isNo(k)) return;
     if (isYes(k)) {
       m.text.locate(kLoadCancelColumn, kLoadCancelRow);
-      m.text.print(texts().loadCancelled);
+      m.text.print(shiftJisTexts<Texts>().loadCancelled);
       throw AbandonFileOperation{};
     }
   }

@@ -62,10 +62,9 @@ float previousEntry(float entry) {
                             PaletteModel::kEntries);
 }
 
-const std::string& systemValuePromptText() {
-  static const std::string t = sj("ｶﾗｰｺｰﾄﾞｼｽﾃﾑ値->0");
-  return t;
-}
+struct Texts {
+  std::string systemValuePrompt = sj("ｶﾗｰｺｰﾄﾞｼｽﾃﾑ値->0");
+};
 
 }  // namespace
 
@@ -197,7 +196,7 @@ void PaletteEditor::systemValuePrompt() {
   for (;;) {
     p_.m.text.clearWindow();
     p_.m.text.locate(kPromptColumn, kPromptRow);
-    p_.m.fieldInput(systemValuePromptText(), true, {&pal.PN});
+    p_.m.fieldInput(shiftJisTexts<Texts>().systemValuePrompt, true, {&pal.PN});
     if (pal.PN == PaletteModel::kReloadPending || pal.PN == PaletteModel::kNoReload) {
       pal.LC = 1;
       return;
