@@ -122,9 +122,9 @@ class Painter {
     ScreenFile& screen = p.screen;
     screen.XF = 0, screen.XE = kScreenWidth - 1, screen.YF = 0, screen.YE = kScreenHeight - 1;
     screen.IMNAME.clear();
-    screen.SIMNAME = kNewName;
+    p.session.setPictureName(kNewName);
     p.pattern.TNAME.clear();
-    p.pattern.STNAME = kNewName;
+    p.session.setPatternName(kNewName);
     m.gfx.selectPages(1, 1);
     m.text.setWindow(kEditWindowTop, kEditWindowRows, true);
     m.text.clearWindow();
@@ -205,7 +205,7 @@ void fuzzPattern(Painter& painter, const fs::path& drive, std::span<const uint8_
 
   // A load that got to its end shows the name; one that failed left the table as it was.
   std::vector<uint8_t> expected = before;
-  if (p.pattern.STNAME == kName) {
+  if (p.session.patternName() == kName) {
     const std::span<const uint8_t> image = imageBytes(file, seg::kTileTableBytes);
     std::copy(image.begin(), image.end(), expected.begin() + seg::kTileTable);
   }
@@ -287,7 +287,7 @@ void fuzzScreen(Painter& painter, const fs::path& drive, std::span<const uint8_t
   // The palette comes from the palette file's first record, when the load got to its end and
   // that file has one.
   PaletteModel::Table paletteExpected = paletteBefore;
-  const bool completed = p.screen.SIMNAME == kName;
+  const bool completed = p.session.pictureName() == kName;
   FUZZ_CHECK(completed == !image.empty());
   if (completed && (flags & kWritePalette) && !palette.empty()) {
     const std::vector<uint8_t> levels = asRecords(palette);

@@ -12,7 +12,9 @@
 #include "logic/palette/palette_model.h"
 #include "logic/panel/paint_size.h"
 #include "logic/panel/panel.h"
+#include "logic/quit.h"
 #include "logic/screen_ops.h"
+#include "logic/session.h"
 #include "logic/tile_table.h"
 #include "platform/machine.h"
 
@@ -29,7 +31,9 @@ struct ProgramState {
   Engine engine;
   TileStrings TILE2;
 
-  ScreenOps ops{*this};
+  Session session;
+  ScreenOps ops{m, engine, session};
+  Quit quit{m};
   Shell shell{*this};
   Panel panel{*this};
   PaintSize paint{*this};

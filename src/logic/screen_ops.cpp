@@ -1,7 +1,8 @@
 #include "logic/screen_ops.h"
 
+#include <utility>
+
 #include "logic/jumps.h"
-#include "logic/program_state.h"
 
 namespace vd {
 namespace {
@@ -10,62 +11,80 @@ constexpr int64_t kDelayStepMicros = 100;
 // One pass of the short beep's empty loop; 101 passes make a beep of about 50 ms.
 constexpr int64_t kBeepPassMicros = 500;
 constexpr int kBeepPasses = 101;
+// The pointer's hot spot row; only its column changes (with the paint size).
+constexpr int16_t kPointerHotY = 15;  // CLY
 }  // namespace
 
-void ScreenOps::pollMouse() {
-  Machine& m = p_.m;
-  rec.ax = static_cast<int16_t>(m.button(Mouse::kLeft));
-  rec.bx = static_cast<int16_t>(m.button(Mouse::kRight));
-  rec.cx = static_cast<int16_t>(m.pointerX());
-  rec.dx = static_cast<int16_t>(m.pointerY());
+MouseState ScreenOps::pollMouse() {
+  const MouseState mouse{m_.button(Mouse::kLeft) != 0, m_.button(Mouse::kRight) != 0,
+                         static_cast<int16_t>(m_.pointerX()), static_cast<int16_t>(m_.pointerY())};
+  pointerX_ = mouse.x;
+  pointerY_ = mouse.y;
+  return mouse;
 }
 
-void ScreenOps::showPointer() { p_.m.mouse.place(rec.cx, rec.dx, true); }
+void ScreenOps::showPointer() { m_.mouse.place(pointerX_, pointerY_, true); }
 
-void ScreenOps::hidePointer() { p_.m.mouse.place(rec.cx, rec.dx, false); }
+void ScreenOps::hidePointer() { m_.mouse.place(pointerX_, pointerY_, false); }
 
-void ScreenOps::countLeftReleases() {
-  rec.bx = static_cast<int16_t>(p_.m.releaseCount(Mouse::kLeft));
+void ScreenOps::showPointerAt(int16_t x, int16_t y) {
+  pointerX_ = x;
+  pointerY_ = y;
+  showPointer();
 }
 
-void ScreenOps::setPointerPattern() { p_.m.mouse.setShape(CLX, CLY, MFM); }
+int ScreenOps::countLeftReleases() { return m_.releaseCount(Mouse::kLeft); }
 
-void ScreenOps::setMouseRange() { p_.m.mouse.setRange(rec.ax, rec.bx, rec.cx, rec.dx); }
+void ScreenOps::setPointerShape(int16_t hotX, std::string pattern) {
+  pointerPattern_ = std::move(pattern);
+  setPointerHotX(hotX);
+}
 
-void ScreenOps::setMouseMode() { p_.m.mouse.setMode(rec.bx); }
+void ScreenOps::setPointerHotX(int16_t hotX) {
+  pointerHotX_ = hotX;
+  m_.mouse.setShape(pointerHotX_, kPointerHotY, pointerPattern_);
+}
 
-void ScreenOps::runRoutine(Routine r) { p_.engine.run(r, rec); }
+void ScreenOps::setMouseRange(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  m_.mouse.setRange(left, top, right, bottom);
+}
+
+void ScreenOps::setMouseMode(int16_t mode) { m_.mouse.setMode(mode); }
+
+void ScreenOps::runRoutine(Routine r) {
+  MouseRecord record;
+  record.cx = pointerX_;
+  record.dx = pointerY_;
+  engine_.run(r, record);
+}
 
 void ScreenOps::resetMapping() {
-  p_.m.gfx.viewport(0, 0, kScreenWidth - 1, kScreenHeight - 1);
-  p_.m.gfx.window(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  m_.gfx.viewport(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  m_.gfx.window(0, 0, kScreenWidth - 1, kScreenHeight - 1);
 }
 
 void ScreenOps::backToMain() {
   resetMapping();
-  p_.m.text.clearWindow();
-  p_.shell.SW = 0;
+  m_.text.clearWindow();
+  session_.enter(Screen::kMain);
   showPointer();
   throw BackToMain{};
 }
 
-int ScreenOps::pcc(int x, int y) { return p_.m.gfx.point(x + 1, y + 1); }
+int ScreenOps::pcc(int x, int y) { return m_.gfx.point(x + 1, y + 1); }
 
-void ScreenOps::modeByColourUnderPointer() {
-  rec.bx = pcc(rec.cx, rec.dx) < 8 ? 2 : 0;
-  setMouseMode();
-}
+void ScreenOps::modeByColourUnderPointer() { setMouseMode(pcc(pointerX_, pointerY_) < 8 ? 2 : 0); }
 
 void ScreenOps::delaySteps(float n) {
   const int64_t steps = n < 0 ? 1 : static_cast<int64_t>(n) + 1;
-  p_.m.host.pause(steps * kDelayStepMicros);
-  p_.m.breathe();
+  m_.host.pause(steps * kDelayStepMicros);
+  m_.breathe();
 }
 
 void ScreenOps::shortBeep() {
-  p_.m.setBuzzer(true);
-  p_.m.host.pause(kBeepPasses * kBeepPassMicros);
-  p_.m.setBuzzer(false);
+  m_.setBuzzer(true);
+  m_.host.pause(kBeepPasses * kBeepPassMicros);
+  m_.setBuzzer(false);
 }
 
 }  // namespace vd

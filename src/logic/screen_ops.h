@@ -3,28 +3,41 @@
 #include <string>
 
 #include "engine/routines.h"
+#include "logic/session.h"
+#include "platform/machine.h"
 
 namespace vd {
 
-struct ProgramState;
+// The buttons and position of one mouse poll.
+struct MouseState {
+  bool left;   // AX
+  bool right;  // BX
+  int16_t x;   // CX
+  int16_t y;   // DX
+};
 
-// The shell operations on mouse and screen that every screen uses. They work on the mouse state
-// record AX, BX, CX, DX, ES.
+// The operations on mouse and screen that every screen uses. The pointer stays where the last
+// poll (or start-up) put it; the routines that take a position are given that one.
 class ScreenOps {
  public:
-  explicit ScreenOps(ProgramState& p) : p_(p) {}
+  ScreenOps(Machine& machine, Engine& engine, Session& session)
+      : m_(machine), engine_(engine), session_(session) {}
 
-  MouseRecord rec;  // AX, BX, CX, DX, ES
-  int16_t CLX = 3, CLY = 15;
-  std::string MFM;  // pointer pattern
-
-  void pollMouse();
+  // Also remembers x, y for the pointer and the routines.
+  MouseState pollMouse();
+  int16_t pointerX() const { return pointerX_; }  // CX of the last poll
+  int16_t pointerY() const { return pointerY_; }  // DX of the last poll
   void showPointer();
   void hidePointer();
-  void countLeftReleases();  // BX = releases of the left button since the last count
-  void setPointerPattern();
-  void setMouseRange();  // x AX..CX, y BX..DX
-  void setMouseMode();   // mode BX
+  void showPointerAt(int16_t x, int16_t y);
+  // Releases of the left button since the last count.
+  int countLeftReleases();
+  void setPointerShape(int16_t hotX, std::string pattern);
+  // The same pattern with another hot spot column.
+  void setPointerHotX(int16_t hotX);
+  int16_t pointerHotX() const { return pointerHotX_; }
+  void setMouseRange(int16_t left, int16_t top, int16_t right, int16_t bottom);
+  void setMouseMode(int16_t mode);
   void runRoutine(Routine r);
   void resetMapping();
   [[noreturn]] void backToMain();
@@ -38,7 +51,13 @@ class ScreenOps {
   void shortBeep();
 
  private:
-  ProgramState& p_;
+  Machine& m_;
+  Engine& engine_;
+  Session& session_;
+  int16_t pointerX_ = 0;        // CX
+  int16_t pointerY_ = 0;        // DX
+  int16_t pointerHotX_ = 3;     // CLX
+  std::string pointerPattern_;  // MFM
 };
 
 }  // namespace vd

@@ -56,7 +56,7 @@ int stamps(float sp) {
                              p.shell.startup();
                              p.paint.R = 1;
                              p.paint.apply();
-                             p.shell.SP = sp;
+                             p.session.setBrushDelay(sp);
                              for (;;) p.shell.mainPass();
                            },
                            [&] { return p.seg.bytes(); },
@@ -74,7 +74,7 @@ int paletteSteps(float sp) {
   Machine m(runner);
   ProgramState p(m);
   const ProgramHooks hooks{[&] {
-                             p.shell.SP = sp;
+                             p.session.setBrushDelay(sp);
                              p.paletteEditor.open();
                            },
                            [&] { return p.seg.bytes(); },

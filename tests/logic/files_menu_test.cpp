@@ -33,16 +33,16 @@ TEST_F(FileMenuTest, LettersSignsAndZeroCancel) {
 
 TEST_F(FileMenuTest, SevenEightAndNineAreIgnored) {
   EXPECT_EQ(menu({"8", "9", "7", "5", "250\r"}), Ended::kReturned);
-  EXPECT_EQ(p.shell.SP, 250);
+  EXPECT_EQ(p.session.brushDelay(), 250);
 }
 
 TEST_F(FileMenuTest, MouseSpeedFrom0To3000) {
   EXPECT_EQ(menu({"5", "3001\r", "-1\r", "3000\r"}), Ended::kReturned);
-  EXPECT_EQ(p.shell.SP, 3000);
+  EXPECT_EQ(p.session.brushDelay(), 3000);
   EXPECT_TRUE(answeredAll());
   EXPECT_TRUE(m.text.cursorVisible());
   EXPECT_EQ(menu({"5", "\r"}), Ended::kReturned);
-  EXPECT_EQ(p.shell.SP, 0);
+  EXPECT_EQ(p.session.brushDelay(), 0);
   EXPECT_FALSE(p.fileOperation.armed());
 }
 

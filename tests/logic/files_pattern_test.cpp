@@ -32,7 +32,7 @@ TEST_F(PatternFileTest, SavedFileIs1025BytesAndLoadsBackExactly) {
   ASSERT_EQ(file.size(), 1025u);
   EXPECT_EQ(file.back(), 0x1A);
   EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.end() - 1), tiles);
-  EXPECT_EQ(p.pattern.STNAME, "TILES");
+  EXPECT_EQ(p.session.patternName(), "TILES");
 
   setTable(counting(1024, 100));
   EXPECT_EQ(load("TILES\r"), Ended::kEditLoop);
@@ -45,7 +45,7 @@ TEST_F(PatternFileTest, SavedFileIs1025BytesAndLoadsBackExactly) {
 
 TEST_F(PatternFileTest, DoneAndTheNewNameAppearOnlyWhenTheSaveCompletes) {
   EXPECT_EQ(menu({"1", "A\r", "\r", "~\r"}), Ended::kEditLoop);
-  EXPECT_EQ(p.pattern.STNAME, "new");
+  EXPECT_EQ(p.session.patternName(), "new");
   EXPECT_TRUE(windowEmpty());
   EXPECT_EQ(menu({"1", "A\r", "\r", "ONE\r"}), Ended::kEditLoop);
   EXPECT_TRUE(windowHas("完了"));
@@ -79,7 +79,7 @@ TEST_F(PatternFileTest, HandWrittenFilesOfEverySize) {
     EXPECT_TRUE(
         std::equal(after.begin(), after.end(), p.seg.bytes().begin() + seg::kTileTable + 1024))
         << "written past the tile table, size " << c.size;
-    EXPECT_EQ(p.pattern.STNAME, "HAND");
+    EXPECT_EQ(p.session.patternName(), "HAND");
   }
 }
 
@@ -90,7 +90,7 @@ TEST_F(PatternFileTest, A64KiBFileIsRefusedWithoutAMessage) {
   EXPECT_TRUE(rowStartsWith(0, 21, "ﾊﾟﾀｰﾝﾃﾞｰﾀｦﾛｰﾄﾞｼﾏｽ｡ﾌｧｲﾙ名? BIG"));  // not cleared
   EXPECT_FALSE(windowHas("完了"));
   EXPECT_EQ(table(), before);
-  EXPECT_EQ(p.pattern.STNAME, "new");
+  EXPECT_EQ(p.session.patternName(), "new");
   EXPECT_EQ(load("BIG\r\r"), Ended::kEditLoop);
 }
 
@@ -99,7 +99,7 @@ TEST_F(PatternFileTest, AMissingFileIsNotFound) {
   EXPECT_TRUE(rowStartsWith(0, 20, "FILE NOT FOUND [RETURN]ｷｰ"));
   EXPECT_EQ(menu({"2", "A\r", "\r", "NONE\r", "x", " ", "\r"}), Ended::kEditLoop);
   EXPECT_TRUE(answeredAll());
-  EXPECT_EQ(p.pattern.STNAME, "new");
+  EXPECT_EQ(p.session.patternName(), "new");
   EXPECT_TRUE(windowEmpty());
 }
 
@@ -131,7 +131,7 @@ TEST_F(PatternFileTest, SavingCreatesTheDirectoryAndUsesAnExistingOne) {
   EXPECT_EQ(menu({"1", "A\r", "WORK\r", "TWO\r"}), Ended::kEditLoop);
   EXPECT_TRUE(exists('A', "WORK/TWO.PTN"));
   EXPECT_EQ(menu({"2", "A\r", "WORK\r", "ONE\r"}), Ended::kEditLoop);
-  EXPECT_EQ(p.pattern.STNAME, "ONE");
+  EXPECT_EQ(p.session.patternName(), "ONE");
   // Cancelling at the name keeps the new directory.
   EXPECT_EQ(menu({"1", "A\r", "NEW\r", "~\r"}), Ended::kEditLoop);
   EXPECT_TRUE(fs::is_directory(drive('A') / "NEW"));

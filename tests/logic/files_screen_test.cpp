@@ -56,7 +56,7 @@ TEST_F(ScreenFileTest, AThreeByThreeRegionIsOneRecordWithZerosAfterIt) {
   EXPECT_TRUE(std::equal(region.begin(), region.end(), file.begin()));
   EXPECT_TRUE(std::all_of(file.begin() + 9, file.end(), [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(readFile('A', "R3.C16").size(), 256u);
-  EXPECT_EQ(p.screen.SIMNAME, "R3");
+  EXPECT_EQ(p.session.pictureName(), "R3");
   EXPECT_TRUE(rowStartsWith(6, 23, "完了"));
   EXPECT_TRUE(rowStartsWith(70, 3, "R3      "));
   EXPECT_EQ(m.gfx.shownPage(), 1);
@@ -95,7 +95,7 @@ TEST_F(ScreenFileTest, TheWholePictureIs1000RecordsAndLoadsBackWithItsPalette) {
   EXPECT_EQ(picture().pixel(639, 399), 13);
   EXPECT_EQ(p.palette.PAL, palette);
   EXPECT_EQ(m.gfx.paletteEntry(13), 0x0F8);
-  EXPECT_EQ(p.screen.SIMNAME, "WHOLE");
+  EXPECT_EQ(p.session.pictureName(), "WHOLE");
   EXPECT_TRUE(rowStartsWith(6, 23, "完了"));
   EXPECT_EQ(m.gfx.shownPage(), 1);
   EXPECT_FALSE(m.dos.isOpen(1));
@@ -124,7 +124,7 @@ TEST_F(ScreenFileTest, DecliningTheOverwriteLeavesTheFile) {
   EXPECT_EQ(saveRegion("OLD,0,2,0,2\r", {"x"}), Ended::kEditLoop);
   EXPECT_EQ(readFile('A', "OLD.P16"), old);
   EXPECT_FALSE(m.dos.isOpen(1));
-  EXPECT_EQ(p.screen.SIMNAME, "new");
+  EXPECT_EQ(p.session.pictureName(), "new");
 }
 
 TEST_F(ScreenFileTest, ScreenSaveNeedsMoreThan261000BytesFreeForANewFile) {
@@ -231,7 +231,7 @@ TEST_F(ScreenFileTest, AMissingImageIsNoDataAndLeavesAnEmptyFile) {
   EXPECT_TRUE(exists('A', "NONE.P16"));
   EXPECT_EQ(readFile('A', "NONE.P16").size(), 0u);
   EXPECT_FALSE(m.dos.isOpen(1));
-  EXPECT_EQ(p.screen.SIMNAME, "new");
+  EXPECT_EQ(p.session.pictureName(), "new");
 }
 
 TEST_F(ScreenFileTest, TheLoadFirstAsksWhetherToSave) {
@@ -283,7 +283,7 @@ TEST_F(ScreenFileTest, AWriteFailureLeavesFileOneOpenUntilTheNextOpenFailsWith54
   // And the one after that works.
   EXPECT_EQ(loadRegion("OLD,0,2,0,2\r"), Ended::kEditLoop);
   EXPECT_EQ(pixels(0, 2, 0, 2), std::vector<uint8_t>(old.begin(), old.begin() + 9));
-  EXPECT_EQ(p.screen.SIMNAME, "OLD");
+  EXPECT_EQ(p.session.pictureName(), "OLD");
   EXPECT_EQ(m.gfx.paletteEntry(7), 0x000);  // the palette file beside it was read
 }
 

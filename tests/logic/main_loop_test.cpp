@@ -28,13 +28,13 @@ TEST_F(MainLoop, HeldAtAndDFlipTheSwatchShapeOncePerPress) {
   m.keys.setKey(key::kAt, true);
   m.keys.setKey(key::kD, true);
   for (int pass = 0; pass < 200; ++pass) p.shell.mainPass();
-  EXPECT_EQ(p.shell.RAD, 1);
+  EXPECT_EQ(p.session.swatchShape(), SwatchShape::kCircular);
   m.keys.setKey(key::kAt, false);  // D alone does nothing
   p.shell.mainPass();
-  EXPECT_EQ(p.shell.RAD, 1);
+  EXPECT_EQ(p.session.swatchShape(), SwatchShape::kCircular);
   m.keys.setKey(key::kAt, true);  // @ pressed again with D still held: a new press
   for (int pass = 0; pass < 200; ++pass) p.shell.mainPass();
-  EXPECT_EQ(p.shell.RAD, 2);
+  EXPECT_EQ(p.session.swatchShape(), SwatchShape::kSquare);
 }
 
 TEST_F(MainLoop, XAndZSetTheMouseModeButNotTogether) {
@@ -78,7 +78,7 @@ TEST_F(MainLoop, F1AndF10TogetherOpenNothing) {
   m.keys.setKey(key::kF10, true);
   p.shell.mainPass();
   EXPECT_EQ(m.gfx.shownPage(), 0);
-  EXPECT_EQ(p.shell.SW, 0);
+  EXPECT_EQ(p.session.screen(), Screen::kMain);
 }
 
 TEST_F(MainLoop, BothButtonsRunNeitherBrushNorPanelButTheKeysStillAct) {
@@ -135,8 +135,8 @@ TEST_F(MainLoop, KeepOrClearSoundsTheBuzzerUntilAnsweredAndNClearsOnlyThePicture
   p.seg.setByte(seg::kTileTable + 3, 0x5A);
   p.palette.PAL[3] = {16, 32, 48};
   m.gfx.setPaletteEntry(3, 0x123);
-  p.pattern.STNAME = "TILES";
-  p.screen.SIMNAME = "PIC";
+  p.session.setPatternName("TILES");
+  p.session.setPictureName("PIC");
   m.keys.setKey(key::kF1, true);
   m.keys.type("REPOSE");  // what f1 types; the prompt drops it
   int step = 0;
@@ -158,8 +158,8 @@ TEST_F(MainLoop, KeepOrClearSoundsTheBuzzerUntilAnsweredAndNClearsOnlyThePicture
   EXPECT_TRUE(m.mouse.visible());
   EXPECT_EQ(m.gfx.page(0).pixel(320, 200), 7);
   EXPECT_FALSE(textStartsWith(1, 1, sj("保存")));
-  EXPECT_EQ(p.screen.SIMNAME, "new");
-  EXPECT_EQ(p.pattern.STNAME, "TILES");
+  EXPECT_EQ(p.session.pictureName(), "new");
+  EXPECT_EQ(p.session.patternName(), "TILES");
   EXPECT_EQ(p.seg.byte(seg::kTileTable + 3), 0x5A);
   EXPECT_EQ(p.palette.PAL[3][1], 32);
   EXPECT_EQ(m.gfx.paletteEntry(3), 0x123);
@@ -169,9 +169,8 @@ TEST_F(MainLoop, F9OpensThePatternEditScreenFromThePicture) {
   m.keys.setKey(key::kF9, true);
   bool up = false;
   host.onQuery = [&] {
-    if (up || p.shell.SW != 1) return;
+    if (up || p.session.screen() != Screen::kPatternEdit) return;
     up = true;
-    EXPECT_EQ(p.shell.P1, 1);
     EXPECT_EQ(m.gfx.shownPage(), 1);
     EXPECT_FALSE(m.mouse.visible());
     m.keys.setKey(key::kF9, false);
@@ -179,7 +178,7 @@ TEST_F(MainLoop, F9OpensThePatternEditScreenFromThePicture) {
   };
   EXPECT_THROW(p.shell.mainPass(), BackToMain);
   EXPECT_TRUE(up);
-  EXPECT_EQ(p.shell.SW, 0);
+  EXPECT_EQ(p.session.screen(), Screen::kMain);
   EXPECT_EQ(m.gfx.shownPage(), 0);
 }
 

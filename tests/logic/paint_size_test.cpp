@@ -54,7 +54,7 @@ TEST(PaintSize, CellsAfterEachChoiceAndSequence) {
     } else {
       EXPECT_EQ(wordList(seg), c.list);
     }
-    EXPECT_EQ(f.p.ops.CLX, c.clx);
+    EXPECT_EQ(f.p.ops.pointerHotX(), c.clx);
     EXPECT_EQ(f.m.mouse.hotX(), c.clx);
     EXPECT_EQ(f.m.mouse.hotY(), 15);
   }
@@ -152,7 +152,7 @@ TEST(PaintSize, PreviewInBothShapesForEverySize) {
     f.m.gfx.page(0).fill(15);
     f.p.panel.GX = 512;
     f.p.panel.LX = 271;
-    f.p.shell.RAD = c.rad;
+    if (c.rad == 1) f.p.session.toggleSwatchShape();  // the session starts square
     f.p.paint.R = static_cast<float>(c.size);
     f.p.paint.drawPreview();
     std::vector<PreviewPixel> pixels = c.rad == 2 ? square : circular;

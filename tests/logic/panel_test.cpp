@@ -234,7 +234,7 @@ TEST_F(PanelTest, EscThreeTimesEndsInBankOneKeepingTheSwatch) {
 }
 
 TEST_F(PanelTest, CircularSwatchesAreDrawnOffTheCentresTheHitTestUses) {
-  p.shell.RAD = 1;
+  p.session.toggleSwatchShape();  // to circular
   const int gx = 200, lx = 100;
   session(gx, lx, [&] {
     after([&] {
@@ -368,7 +368,8 @@ TEST_F(PanelTest, XAsksForTheColourThroughTheWindowLastSet) {
   const int gx = 96, lx = 100;
   for (float rad : {2.0f, 1.0f}) {
     SCOPED_TRACE(testing::Message() << "RAD " << rad);
-    p.shell.RAD = rad;
+    if ((p.session.swatchShape() == SwatchShape::kCircular) != (rad == 1))
+      p.session.toggleSwatchShape();
     m.mouse.setMode(1);
     session(100, lx, [&] {
       after([&] {
@@ -391,8 +392,7 @@ TEST_F(PanelTest, F9HeldOpensThePatternEditScreenOverTheRestoredPicture) {
   after([this] { m.mouse.setButton(Mouse::kLeft, false); });
   after([this] { m.keys.setKey(key::kF9, true); });
   after([this] {
-    EXPECT_EQ(p.shell.SW, 1);
-    EXPECT_EQ(p.shell.P1, 0);
+    EXPECT_EQ(p.session.screen(), Screen::kPatternEdit);
     EXPECT_EQ(m.gfx.shownPage(), 1);
     EXPECT_EQ(m.gfx.drawingPage(), 1);
     EXPECT_TRUE(pictureRestored());
@@ -400,7 +400,7 @@ TEST_F(PanelTest, F9HeldOpensThePatternEditScreenOverTheRestoredPicture) {
     m.keys.type("\x0C");  // back to painting
   });
   EXPECT_THROW(p.shell.mainPass(), BackToMain);
-  EXPECT_EQ(p.shell.SW, 0);
+  EXPECT_EQ(p.session.screen(), Screen::kMain);
   EXPECT_EQ(m.gfx.shownPage(), 0);
   EXPECT_TRUE(pictureRestored());
 }
@@ -429,7 +429,8 @@ TEST_F(PanelTest, CornersSizesAndHeldKeysStayInsideThePanel) {
   for (float rad : {2.0f, 1.0f}) {
     for (const auto& corner : corners) {
       SCOPED_TRACE(testing::Message() << "RAD " << rad << " at " << corner[0] << ", " << corner[1]);
-      p.shell.RAD = rad;
+      if ((p.session.swatchShape() == SwatchShape::kCircular) != (rad == 1))
+        p.session.toggleSwatchShape();
       const int mode = m.mouse.mode();
       for (int k : heldKeys) m.keys.setKey(k, true);
       session(corner[0], corner[1], [&] {

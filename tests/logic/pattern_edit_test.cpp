@@ -68,7 +68,7 @@ TEST_F(PatternEditTest, OpeningShowsPageOneWithTheConsoleBelowIt) {
   EXPECT_EQ(m.text.windowTop(), 19);
   EXPECT_EQ(m.text.windowRows(), 5);
   EXPECT_TRUE(m.text.functionKeyRow());
-  EXPECT_EQ(p.shell.SW, 1);
+  EXPECT_EQ(p.session.screen(), Screen::kPatternEdit);
   EXPECT_EQ(p.menu.S, 0);
 
   struct Label {
@@ -103,7 +103,7 @@ TEST_F(PatternEditTest, OpeningShowsPageOneWithTheConsoleBelowIt) {
 }
 
 TEST_F(PatternEditTest, CircularSwatchesHaveRoundFrames) {
-  p.shell.RAD = 1;
+  p.session.toggleSwatchShape();  // to circular
   p.edit.draw();
   for (int y : kDiscY) {
     EXPECT_EQ(pixel(1, 187, y), 0);
@@ -114,10 +114,10 @@ TEST_F(PatternEditTest, CircularSwatchesHaveRoundFrames) {
 }
 
 TEST_F(PatternEditTest, NamesArePaddedToEightCells) {
-  p.pattern.STNAME = "LONGNAME";
-  p.screen.SIMNAME = sj("ｶﾞｿﾞｳ");
+  p.session.setPatternName("LONGNAME");
+  p.session.setPictureName(sj("ｶﾞｿﾞｳ"));
   p.edit.showNames();
-  p.pattern.STNAME = "AB";
+  p.session.setPatternName("AB");
   p.edit.showNames();
   EXPECT_EQ(textAt(70, 5, 8), "AB      ");
   EXPECT_EQ(textAt(70, 3, 8), sj("ｶﾞｿﾞｳ") + "   ");
@@ -128,7 +128,6 @@ TEST_F(PatternEditTest, LeavingWithCode12ShowsThePictureAsItWas) {
   for (int i = 0; i < 400; ++i) m.gfx.pset((i * 37) % 640, i, i % 16);
   const Page before = m.gfx.page(0);
   m.text.setWindow(0, 25, false);
-  p.shell.P1 = 1;
   // Edit a tile, leave the editor and the screen.
   EXPECT_TRUE(open({"\x1B", "7", "\x1B", "\x0C"}));
   EXPECT_EQ(m.gfx.page(0).plane, before.plane);
@@ -138,8 +137,7 @@ TEST_F(PatternEditTest, LeavingWithCode12ShowsThePictureAsItWas) {
   EXPECT_EQ(m.text.windowTop(), 0);
   EXPECT_EQ(m.text.windowRows(), 25);
   EXPECT_FALSE(m.text.functionKeyRow());
-  EXPECT_EQ(p.shell.P1, 0);
-  EXPECT_EQ(p.shell.SW, 0);
+  EXPECT_EQ(p.session.screen(), Screen::kMain);
   EXPECT_EQ(p.seg.byte(seg::kTileTable), 0x70);
 }
 
@@ -181,7 +179,7 @@ TEST_F(PatternEditTest, CircularSwatchOutlinesCountUpAndWrap) {
       {4 * 16, 16, {0, 1, 2, 3}},
       {4 * 20, 20, {4, 5, 6, 7}},
   };
-  p.shell.RAD = 1;
+  p.session.toggleSwatchShape();  // to circular
   for (int b = 0; b < seg::kTileTableBytes; ++b)
     p.seg.setByte(static_cast<uint16_t>(seg::kTileTable + b), b % 4 == kIntensity ? 0xFF : 0);
   const std::string rollUp(1, static_cast<char>(code::kRollUp));

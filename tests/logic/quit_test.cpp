@@ -24,7 +24,7 @@ TEST(QuitQuestion, AnswersThatEndAndThatGoOn) {
     f.host.feed(sj(a.utf8) + (a.noReturn ? "" : "\r"));
     bool ended = false;
     try {
-      f.p.shell.quitQuestion();
+      f.p.quit.question();
     } catch (const ProgramEnd&) {
       ended = true;
     }
@@ -43,16 +43,18 @@ TEST(QuitQuestion, CharactersTypedBeforeStopAreNoPartOfTheAnswer) {
     f.m.keys.setKey(k, false);
   }
   f.host.feed("Y\r");
+  std::string asked;  // the question's line as it last stood
+  f.host.onQuery = [&] { asked = f.textAt(0, f.m.text.cursorRow(), 20); };
   f.m.raiseStop();
   EXPECT_THROW(f.m.serviceStop(), ProgramEnd);
-  EXPECT_EQ(f.p.shell.A, "Y");
+  EXPECT_EQ(asked, sj(" 終了 :Y =Y") + std::string(9, ' '));
 }
 
 TEST(QuitQuestion, TimeOutAfterFifteenSeconds) {
   test::ProgramFixture f;
   f.start();
   const int64_t start = f.host.nowMicros();
-  f.p.shell.quitQuestion();
+  f.p.quit.question();
   EXPECT_GE(f.host.nowMicros() - start, 15000000);
 }
 
@@ -61,7 +63,7 @@ TEST(QuitSequence, RestoresTheScreenAndTheFunctionKeys) {
   f.start();
   f.m.gfx.page(0).setPixel(5, 5, 3);
   f.host.feed("y\r");
-  EXPECT_THROW(f.p.shell.quitQuestion(), ProgramEnd);
+  EXPECT_THROW(f.p.quit.question(), ProgramEnd);
   EXPECT_EQ(f.m.gfx.shownPage(), 0);
   EXPECT_EQ(f.m.gfx.page(0).pixel(5, 5), 7);
   EXPECT_EQ(f.m.text.functionKeyText(1), "load ");
@@ -77,9 +79,11 @@ TEST(StopHandler, AsksAtThePanelCellOnTheMainScreen) {
   f.p.panel.AXX = 13;
   f.p.panel.BYY = 4;
   f.host.feed("n\r");
+  std::string asked;  // the question's line as it last stood
+  f.host.onQuery = [&] { asked = f.textAt(13, 4, 11); };
   f.m.raiseStop();
   EXPECT_TRUE(f.m.serviceStop());
-  EXPECT_EQ(f.p.shell.A, "n");
+  EXPECT_EQ(asked, sj(" 終了 :Y =n"));
   // The question was asked at (13, 4) and the text cleared afterwards.
   EXPECT_EQ(f.m.text.cursorRow(), 0);
 }

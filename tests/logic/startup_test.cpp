@@ -78,7 +78,7 @@ TEST_F(Startup, PointerShownAt30x30WithItsShape) {
   EXPECT_FALSE(m.mouse.patternBit(3, 15));
   EXPECT_FALSE(m.mouse.patternBit(1, 15));
   EXPECT_EQ(p.shell.CRONOF, "ON");
-  EXPECT_EQ(p.shell.RAD, 2);
+  EXPECT_EQ(p.session.swatchShape(), SwatchShape::kSquare);
   EXPECT_TRUE(m.stopArmed());
 }
 

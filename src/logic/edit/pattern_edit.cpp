@@ -31,7 +31,7 @@ struct Texts {
 void PatternEdit::open() {
   redraw();
   p_.menu.S = 0;
-  p_.shell.SW = 1;
+  p_.session.enter(Screen::kPatternEdit);
   keyLoop();
 }
 
@@ -65,7 +65,7 @@ void PatternEdit::draw() {
   t.locate(32, 1);
   t.print(tx.planes);
   for (int i = 0; i < 4; ++i) {
-    if (p_.shell.RAD == Shell::kSquare)
+    if (p_.session.swatchShape() == SwatchShape::kSquare)
       g.box(207, 37 + kSwatchPitch * i, 233, 63 + kSwatchPitch * i, 0);
     else
       g.circle(200, 44 + kSwatchPitch * i, 13, 0, std::monostate{});
@@ -85,8 +85,8 @@ void PatternEdit::showNames() {
     t.printSpaces(kNameWidth - static_cast<int>(name.size()));
     t.newline();
   };
-  show(5, p_.pattern.STNAME);
-  show(3, p_.screen.SIMNAME);
+  show(5, p_.session.patternName());
+  show(3, p_.session.pictureName());
 }
 
 void PatternEdit::keyLoop() {
@@ -107,7 +107,6 @@ void PatternEdit::leave() {
   m.text.setWindow(0, kTextRows, false);
   m.text.clearWindow();
   p_.palette.reapply();
-  p_.shell.P1 = 0;
   p_.ops.backToMain();
 }
 
@@ -127,7 +126,7 @@ void PatternEdit::tileEditor() {
 }
 
 void PatternEdit::redrawSwatches() {
-  if (p_.shell.RAD == Shell::kSquare) {
+  if (p_.session.swatchShape() == SwatchShape::kSquare) {
     p_.engine.run(Routine::kUsr3, 0);
     return;
   }

@@ -101,7 +101,7 @@ std::optional<AfterOperation> FileMenu::dispatch() {
       setMouseSpeed();
       break;
     case kQuit:
-      p_.shell.quitQuestion();
+      p_.quit.question();
       break;
     default:
       break;
@@ -148,11 +148,12 @@ std::string FileMenu::path(const std::string& nameWithExtension) const {
 
 void FileMenu::setMouseSpeed() {
   Machine& m = p_.m;
-  float& sp = p_.shell.SP;
+  float delay = p_.session.brushDelay();  // SP
   m.text.setCursorVisible(true);
   do {
-    m.fieldInput(shiftJisTexts<Texts>().mouseSpeedPrompt, false, {&sp});
-  } while (sp < kSpeedMin || sp > kSpeedMax);
+    m.fieldInput(shiftJisTexts<Texts>().mouseSpeedPrompt, false, {&delay});
+  } while (delay < kSpeedMin || delay > kSpeedMax);
+  p_.session.setBrushDelay(delay);
 }
 
 }  // namespace vd

@@ -94,7 +94,7 @@ void PatternFile::loadTileTable(const std::string& path) {
 void PatternFile::completed() {
   p_.m.text.print(shiftJisTexts<Texts>().done);
   p_.m.text.newline();
-  STNAME = STNAME2;
+  p_.session.setPatternName(STNAME2);
   p_.edit.showNames();
 }
 

@@ -12,7 +12,6 @@ class PatternFile {
 
   std::string AT;     // extension
   std::string TNAME;  // name typed
-  std::string STNAME = "new";
   std::string STNAME2;
 
   enum class SaveEnd { kMenuAgain, kNextPass };
@@ -24,7 +23,7 @@ class PatternFile {
   // Copies the file's bytes (without a final 1Ah) over the tile table; bytes past the table's
   // 1024 are not taken.
   void loadTileTable(const std::string& path);
-  void completed();  // "完了", STNAME, names on the screen
+  void completed();  // "完了", the pattern name, names on the screen
 
   ProgramState& p_;
 };

@@ -145,7 +145,7 @@ void ScreenFile::completed() {
   t.setCursorVisible(false);
   t.locate(kDoneColumn, kDoneRow);
   t.print(shiftJisTexts<Texts>().done);
-  SIMNAME = SIMNAME2;
+  p_.session.setPictureName(SIMNAME2);
   p_.edit.showNames();
 }
 

@@ -21,7 +21,6 @@ class ScreenFile {
 
   float XF = 0, XE = 639, YF = 0, YE = 399;  // region
   std::string IMNAME, SRENGE1;
-  std::string SIMNAME = "new";
   std::string SIMNAME2;
   float SF = 0;  // 0 saving, 1 loading
   // A loaded byte from CP up is drawn as its CP-th part.
@@ -44,7 +43,7 @@ class ScreenFile {
   void toPicture();
   // Back on the pattern-edit screen, region reset.
   void toEditScreen();
-  void completed();  // "完了", SIMNAME, names on the screen
+  void completed();  // "完了", the picture name, names on the screen
   // The tail of a save and a load: the pixels go between the picture and the image file, then
   // the pattern-edit screen is back, the palette file beside the image follows, and the names
   // show the new picture.

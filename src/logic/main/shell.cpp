@@ -10,8 +10,6 @@
 namespace vd {
 namespace {
 
-constexpr int kQuitTimeLimit = 150;  // tenths of a second
-
 struct Texts {
   std::string loading = sj("処理中");
   std::string title = sj("ＧＲＡＰＨＩＣ ＶＥＬＤＲＡＮ");
@@ -20,18 +18,15 @@ struct Texts {
   std::string author = sj(" 著作者 ");
   std::string keepOrClear = sj("保存ｼﾏｽｶ? Yes <- Y or No <- N ");
   std::string sizePrompt = sj("1 ｶﾗ 5ｦﾆｭｳﾘｮｸ");
-  std::string quitPrompt = sj(" 終了 :Y =");
 };
 const Texts& texts() {
   static const Texts t;
   return t;
 }
 
-// Function-key texts while the painter runs, and those it leaves behind.
+// Function-key texts while the painter runs.
 constexpr std::string_view kPainterKeys[] = {"REPOSE", "",       "ONOFF", "",     "xxxxx",
                                              "",       "SCOLOR", "",      "EDIT", ""};
-constexpr std::string_view kEndKeys[] = {"load ", "",    "go to", "",         "RUN",
-                                         "",      "key", "",      "edit .\r", ""};
 
 constexpr std::string_view kBackdrop =
     "4444111144441111444411114444111122226666222266662222666622226666";
@@ -47,12 +42,13 @@ constexpr TextPlace kMainPromptAt{1, 1}, kEditQuitAt{2, 22};
 constexpr int kStartWindowRows = kFunctionKeyRow;  // the rows above the function-key row
 constexpr int kPointerStart = 30;                  // the pointer starts at (30, 30)
 constexpr int kStartMouseMode = 2;
+constexpr int kZMouseMode = 1;  // the Z key
 
 // The pointer pattern: 32 rows of two bytes, a bar with a round opening in rows 11 to 19.
 constexpr int kBarRowsAbove = 11, kBarRowsBelow = 12;
 constexpr uint8_t kOpening[] = {0x81, 0x00, 0x3C, 0x00, 0x42, 0x00, 0x91, 0x00, 0xA9,
                                 0x00, 0x91, 0x00, 0x42, 0x00, 0x3C, 0x00, 0x81, 0x00};
-constexpr int kHotX = 3, kHotY = 15;  // the centre of the diamond in the opening
+constexpr int kHotX = 3;  // the centre of the diamond in the opening (its row is always 15)
 
 constexpr std::string_view kCredit = "veldran team";  // 13 cells at most fit the title line
 constexpr int64_t kTitleWaitMicros = 1500000;  // the title stays up 1.5 s unless a key ends it
@@ -91,21 +87,13 @@ void Shell::startup() {
   loadRoutineImage(p_.seg);
   fillDefaultTiles(p_.seg);
   rebuildTileStrings(p_.seg, p_.TILE2);
-  ops.MFM = pointerPattern();
   // The whole screen at scale 1, and the mouse over all of it.
   m.gfx.selectPages(0, 0);
   ops.resetMapping();
   m.mouse.start();
-  ops.CLX = kHotX;
-  ops.CLY = kHotY;
-  ops.setPointerPattern();
-  ops.rec.bx = kStartMouseMode;
-  ops.setMouseMode();
-  ops.rec.ax = 0;
-  ops.rec.bx = 0;
-  ops.rec.cx = kScreenWidth - 1;
-  ops.rec.dx = kScreenHeight - 1;
-  ops.setMouseRange();
+  ops.setPointerShape(kHotX, pointerPattern());
+  ops.setMouseMode(kStartMouseMode);
+  ops.setMouseRange(0, 0, kScreenWidth - 1, kScreenHeight - 1);
   // The title; it stays on the text layer until something clears the text.
   m.text.locate(kTitleAt.column, kTitleAt.row);
   m.text.print(tx.title);
@@ -122,9 +110,7 @@ void Shell::startup() {
     m.host.wakeBy(start + kTitleWaitMicros);
   } while (m.inkey().empty() && m.host.nowMicros() - start < kTitleWaitMicros);
   m.gfx.clear();
-  ops.rec.cx = kPointerStart;
-  ops.rec.dx = kPointerStart;
-  ops.showPointer();
+  ops.showPointerAt(kPointerStart, kPointerStart);
   p_.palette.loadDefault();
 }
 
@@ -140,20 +126,17 @@ std::string Shell::pointerPattern() {
 void Shell::mainPass() {
   Machine& m = p_.m;
   ScreenOps& ops = p_.ops;
-  ops.pollMouse();
-  if (ops.rec.ax == 0 && ops.rec.bx == 1) {
+  const MouseState mouse = ops.pollMouse();
+  if (!mouse.left && mouse.right) {
     ops.hidePointer();
     ops.runRoutine(Routine::kPscre);
     ops.showPointer();
-    ops.delaySteps(SP);
+    ops.delaySteps(p_.session.brushDelay());
     return;
   }
-  if (ops.rec.ax == 1 && ops.rec.bx == 0) p_.panel.open();
+  if (mouse.left && !mouse.right) p_.panel.open();
   if (isHeld(m, held::kX)) ops.modeByColourUnderPointer();
-  if (isHeld(m, held::kZ)) {
-    ops.rec.bx = 1;
-    ops.setMouseMode();
-  }
+  if (isHeld(m, held::kZ)) ops.setMouseMode(kZMouseMode);
   // The two toggles act once per press: a pass takes microseconds, so acting on every pass
   // would leave the result of a tap to chance.
   if (actOnce(f3Once_, held::kF3, {key::kF3})) {
@@ -167,12 +150,10 @@ void Shell::mainPass() {
   }
   if (isHeld(m, held::kF1)) keepOrClearPrompt();
   if (isHeld(m, held::kShift)) paintSizePrompt();
-  if (actOnce(atAndDOnce_, held::kAtAndD, {key::kAt, key::kD}))
-    RAD = RAD == kCircular ? kSquare : kCircular;
+  if (actOnce(atAndDOnce_, held::kAtAndD, {key::kAt, key::kD})) p_.session.toggleSwatchShape();
   if (isHeld(m, held::kF9)) {
     m.text.clearWindow();
     ops.hidePointer();
-    P1 = 1;
     p_.edit.open();
   }
 }
@@ -198,7 +179,7 @@ void Shell::keepOrClearPrompt() {
       m.gfx.selectPages(0, 0);
       m.text.clearWindow();
       m.gfx.clear();
-      p_.screen.SIMNAME = "new";
+      p_.session.startNewPicture();
       break;
     }
     if (k == "Y" || k == "y") {
@@ -229,38 +210,11 @@ void Shell::paintSizePrompt() {
 void Shell::stopHandler() {
   Machine& m = p_.m;
   m.text.clearWindow();
-  if (SW == 0)
+  if (p_.session.screen() == Screen::kMain)
     m.text.locate(static_cast<int>(p_.panel.AXX), static_cast<int>(p_.panel.BYY));
   else
     m.text.locate(kEditQuitAt.column, kEditQuitAt.row);
-  quitQuestion();
-}
-
-void Shell::quitQuestion() {
-  Machine& m = p_.m;
-  // Characters typed before the question was asked (a function key's text) are no answer.
-  m.keys.discardTyped();
-  m.setTimeLimit(kQuitTimeLimit);
-  if (m.lineInput(texts().quitPrompt, A)) {
-    const std::string half = sjis::toHalfWidth(A);
-    if (half == "Y" || half == "y") quitSequence();
-  }
-  m.text.clearWindow();
-}
-
-void Shell::quitSequence() {
-  Machine& m = p_.m;
-  m.gfx.selectPages(0, 0);
-  m.text.clearWindow();
-  m.gfx.clear();
-  for (int k = 0; k < kFunctionKeys; ++k)
-    if (!kEndKeys[k].empty()) m.text.setFunctionKeyText(k + 1, kEndKeys[k]);
-  m.text.setFunctionKeyRow(true);
-  m.text.setCursorVisible(true);
-  m.armStop(false);
-  m.dos.close(1);
-  m.dos.close(2);
-  throw ProgramEnd{};
+  p_.quit.question();
 }
 
 }  // namespace vd

@@ -9,20 +9,13 @@ namespace vd {
 
 struct ProgramState;
 
-// Start-up, the main loop with its input dispatch and the quit prompt.
+// Start-up, the main loop with its input dispatch and the STOP handler.
 class Shell {
  public:
   explicit Shell(ProgramState& p) : p_(p) {}
 
   // Shared state of the main screen.
   std::string CRONOF = "ON";
-  int16_t SW = 0;  // 0 main screen, 1 pattern-edit screen
-  int16_t P1 = 0;  // 1 when the pattern-edit screen was entered from the main loop
-  float SP = 100;  // brush delay / mouse speed
-  static constexpr float kSquare = 2, kCircular = 1;  // swatch shapes
-  float RAD = kSquare;
-  std::string KY;  // last typed character
-  std::string A;   // answer to the quit question
   std::string VERN = "2.3";
   std::string TILE1;  // the credit text at start-up; the panel reuses it as a tile buffer
 
@@ -30,10 +23,8 @@ class Shell {
   // One pass of the main loop; returns after the pass (the caller loops).
   void mainPass();
 
-  // STOP handler, quit question (also file-menu choice 6) and the quit sequence.
+  // STOP handler: the quit question, asked where the screen on show has room for it.
   void stopHandler();
-  void quitQuestion();
-  [[noreturn]] void quitSequence();
 
  private:
   static std::string pointerPattern();

@@ -121,7 +121,7 @@ void PaletteEditor::open() {
 void PaletteEditor::testLevelKeys() {
   for (const LevelKey& k : kLevelKeys) {
     if (!isHeld(p_.m, k.keys)) continue;
-    p_.ops.delaySteps(p_.shell.SP);
+    p_.ops.delaySteps(p_.session.brushDelay());
     p_.palette.SW3B = 1;
     if (k.up)
       stepUp(k.gun);

@@ -51,8 +51,7 @@ void PaintSize::apply() {
   m.text.print(notice);
   m.text.printNumber(R);
   m.text.newline();
-  ops.CLX = cells.hotX;
-  ops.setPointerPattern();
+  ops.setPointerHotX(cells.hotX);
   if (size >= 2) {
     seg.setByte(seg::kMaskSpan, static_cast<uint8_t>(cells.span));
     if (cells.doubling >= 0) {
@@ -76,7 +75,7 @@ void PaintSize::apply() {
 void PaintSize::drawPreview() {
   Graphics& g = p_.m.gfx;
   const int cx = p_.panel.GX + kPreviewX, cy = p_.panel.LX + kPreviewY;
-  const bool circular = p_.shell.RAD == Shell::kCircular;
+  const bool circular = p_.session.swatchShape() == SwatchShape::kCircular;
   const int size = static_cast<int>(R);
   const int b = kBackgroundHalf, q = kSquareHalf;
   if (circular) {

@@ -44,13 +44,13 @@ void Panel::open() {
   Machine& m = p_.m;
   ScreenOps& ops = p_.ops;
   // The origin is on a whole text column.
-  GX = ops.rec.cx > kMaxOriginX ? kMaxOriginX
-                                : static_cast<int16_t>(ops.rec.cx - ops.rec.cx % kCellWidth);
-  LX = ops.rec.dx > kMaxOriginY ? kMaxOriginY : ops.rec.dx;
+  const int16_t x = ops.pointerX(), y = ops.pointerY();
+  GX = x > kMaxOriginX ? kMaxOriginX : static_cast<int16_t>(x - x % kCellWidth);
+  LX = y > kMaxOriginY ? kMaxOriginY : y;
   ops.hidePointer();
   ops.runRoutine(Routine::kAcm);
   p_.paint.drawPreview();
-  if (p_.shell.RAD == Shell::kSquare) {
+  if (p_.session.swatchShape() == SwatchShape::kSquare) {
     m.gfx.box(GX + 15, LX + 7, GX + 112, LX + 88, 0);
     m.gfx.box(GX + 71, LX + 88, GX + 97, LX + 114, 0);
   } else {
@@ -72,16 +72,15 @@ void Panel::open() {
   waitLeftRelease();
   // The panel loop: every way out but f9 returns to the main loop.
   for (;;) {
-    ops.pollMouse();
-    if (ops.rec.ax == 0 && ops.rec.bx == 1) pick();
-    if (ops.rec.ax == 1 && ops.rec.bx == 0) {
+    const MouseState mouse = ops.pollMouse();
+    if (!mouse.left && mouse.right) pick();
+    if (mouse.left && !mouse.right) {
       waitLeftRelease();
       close();
       ops.showPointer();
       return;
     }
-    p_.shell.KY = m.inkey();
-    const std::string& ky = p_.shell.KY;
+    const std::string ky = m.inkey();  // KY
     if (ky == kEscText) {
       C = C + 1;
       ops.hidePointer();
@@ -109,8 +108,8 @@ void Panel::open() {
 }
 
 void Panel::waitLeftRelease() {
-  do p_.ops.countLeftReleases();
-  while (p_.ops.rec.bx == 0);
+  while (p_.ops.countLeftReleases() == 0) {
+  }
 }
 
 void Panel::redrawSwatches() {
@@ -119,7 +118,7 @@ void Panel::redrawSwatches() {
   BLOCK = static_cast<int16_t>(seg::kTileTable + kBankBytes * static_cast<int>(C));
   seg.setByte(seg::kBankCell, static_cast<uint8_t>(kBankCellStep * static_cast<int>(C)));
   p_.engine.run(Routine::kUsr1, 0);
-  if (p_.shell.RAD == Shell::kSquare) {
+  if (p_.session.swatchShape() == SwatchShape::kSquare) {
     p_.engine.run(Routine::kUsr4, 0);
   } else {
     int t = kTilesPerBank * static_cast<int>(C), n = 0;
@@ -143,7 +142,7 @@ void Panel::tilePreview() {
   Machine& m = p_.m;
   WorkSegment& seg = p_.seg;
   const uint16_t tile = static_cast<uint16_t>(BLOCK + seg::kTileBytes * static_cast<int>(B));
-  if (p_.shell.RAD == Shell::kSquare) {
+  if (p_.session.swatchShape() == SwatchShape::kSquare) {
     seg.setWord(seg::kTileAddress, tile);
     p_.engine.run(Routine::kUsr5, 0);
     seg.setByte(seg::kBlockOriginSelector, kBlockSelectorNormal);
@@ -161,7 +160,7 @@ void Panel::pick() {
   ScreenOps& ops = p_.ops;
   const WorkSegment& seg = p_.seg;
   ops.hidePointer();
-  const int x = ops.rec.cx, y = ops.rec.dx;
+  const int x = ops.pointerX(), y = ops.pointerY();
   if (x < GX + kHitLeft || x > GX + kHitRight || y < LX + kHitTop || y > LX + kHitBottom) {
     ops.showPointer();
     return;

@@ -1,0 +1,51 @@
+#include "logic/quit.h"
+
+#include <string>
+#include <string_view>
+
+#include "logic/jumps.h"
+#include "platform/sjis.h"
+
+namespace vd {
+namespace {
+
+constexpr int kQuitTimeLimit = 150;  // tenths of a second
+
+const std::string& quitPrompt() {
+  static const std::string text = sj(" 終了 :Y =");
+  return text;
+}
+
+// The function-key texts the painter leaves behind.
+constexpr std::string_view kEndKeys[] = {"load ", "",    "go to", "",         "RUN",
+                                         "",      "key", "",      "edit .\r", ""};
+
+}  // namespace
+
+void Quit::question() {
+  // Characters typed before the question was asked (a function key's text) are no answer.
+  m_.keys.discardTyped();
+  m_.setTimeLimit(kQuitTimeLimit);
+  std::string answer;  // A
+  if (m_.lineInput(quitPrompt(), answer)) {
+    const std::string half = sjis::toHalfWidth(answer);
+    if (half == "Y" || half == "y") sequence();
+  }
+  m_.text.clearWindow();
+}
+
+void Quit::sequence() {
+  m_.gfx.selectPages(0, 0);
+  m_.text.clearWindow();
+  m_.gfx.clear();
+  for (int k = 0; k < kFunctionKeys; ++k)
+    if (!kEndKeys[k].empty()) m_.text.setFunctionKeyText(k + 1, kEndKeys[k]);
+  m_.text.setFunctionKeyRow(true);
+  m_.text.setCursorVisible(true);
+  m_.armStop(false);
+  m_.dos.close(1);
+  m_.dos.close(2);
+  throw ProgramEnd{};
+}
+
+}  // namespace vd
