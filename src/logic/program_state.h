@@ -42,7 +42,7 @@ struct ProgramState {
   FileMenu menu{*this};
   PatternFile pattern{*this};
   ScreenFile screen{*this};
-  PaletteModel palette{*this};
+  PaletteModel palette{m};
   PaletteEditor paletteEditor{*this};
   PaletteFile paletteFile{*this};
 };

@@ -111,7 +111,7 @@ TEST_F(PaletteEditorTest, RollKeysMoveTheGroupAndBeepAtTheEnds) {
   answer({"\x1B"});
   const int64_t before = host.nowMicros();
   EXPECT_EQ(openEditor(), Ended::kReturned);
-  EXPECT_EQ(editor.LY, 3);
+  EXPECT_EQ(editor.group(), 3);
   EXPECT_EQ(pal.PP, 3);
   // Entry 3 (255, 0, 255): blue and red wrap to 16, green takes the carry.
   EXPECT_EQ(pal.PAL[3], (std::array<uint8_t, 3>{16, 16, 16}));

@@ -70,8 +70,7 @@ TEST_F(PaletteModelTest, ReapplyWritesAllEntriesOnlyAfterAStep) {
 TEST_F(PaletteModelTest, StoreLevelKeepsTheLowBitsInTheTable) {
   pal.PP = 4;
   pal.fetch();
-  pal.RE = 175;
-  pal.storeLevel(PaletteModel::kRed);
+  pal.storeLevel(PaletteModel::kRed, 175);
   EXPECT_EQ(pal.PAL[4][0], 175);
   EXPECT_EQ(pal.GRB, 0xFA0);
   EXPECT_EQ(m.gfx.paletteEntry(4), 0xFA0);

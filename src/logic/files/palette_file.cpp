@@ -54,14 +54,7 @@ void PaletteFile::read() {
     return;
   }
   dos.recordRead(kFile, kFirstRecord);
-  pal.PAL = tableOfColours(dos.fieldText(kFile, kColourField));
-  for (int e = 0; e < PaletteModel::kEntries; ++e) {
-    pal.PP = static_cast<float>(e);
-    pal.fetch();
-    pal.writeCurrent();
-  }
-  pal.PP = pal.PZ;
-  if (pal.PN == PaletteModel::kReloadPending) pal.PN = PaletteModel::kLoaded;
+  pal.loadTable(tableOfColours(dos.fieldText(kFile, kColourField)));
   dos.close(kFile);
 }
 

@@ -14,6 +14,7 @@ constexpr int kGroups = 4;
 constexpr int kRowsPerGroup = 4;
 constexpr int kFirstGroupRow = 2;
 constexpr int kNumberLine = 0, kBlueLine = 1, kRedLine = 2, kGreenLine = 3;
+constexpr int kNumberColumn = 8;  // LX: the text column of the numbers
 constexpr int kNumberWidth = 2, kLevelWidth = 3;
 constexpr int kMarkCells = 3;  // the entry-number field
 constexpr int kMarkColours = 7;
@@ -54,12 +55,9 @@ int nextGun(int gun) {
   }
 }
 
-float nextEntry(float entry) {
-  return static_cast<float>((static_cast<int>(entry) + 1) % PaletteModel::kEntries);
-}
-float previousEntry(float entry) {
-  return static_cast<float>((static_cast<int>(entry) + PaletteModel::kEntries - 1) %
-                            PaletteModel::kEntries);
+int nextEntry(float entry) { return (static_cast<int>(entry) + 1) % PaletteModel::kEntries; }
+int previousEntry(float entry) {
+  return (static_cast<int>(entry) + PaletteModel::kEntries - 1) % PaletteModel::kEntries;
 }
 
 struct Texts {
@@ -69,46 +67,45 @@ struct Texts {
 }  // namespace
 
 int PaletteEditor::groupRow(int line) const {
-  return kFirstGroupRow + kRowsPerGroup * static_cast<int>(LY) + line;
+  return kFirstGroupRow + kRowsPerGroup * group_ + line;
 }
 
 void PaletteEditor::showGroup() {
   TextLayer& t = p_.m.text;
   const PaletteModel& pal = p_.palette;
-  const int column = static_cast<int>(LX);
-  t.locate(column, groupRow(kNumberLine));
+  t.locate(kNumberColumn, groupRow(kNumberLine));
   t.printFormatted(kNumberWidth, pal.PP);
-  t.locate(column, groupRow(kBlueLine));
+  t.locate(kNumberColumn, groupRow(kBlueLine));
   t.printFormatted(kLevelWidth, pal.BU);
-  t.locate(column, groupRow(kRedLine));
+  t.locate(kNumberColumn, groupRow(kRedLine));
   t.printFormatted(kLevelWidth, pal.RE);
-  t.locate(column, groupRow(kGreenLine));
+  t.locate(kNumberColumn, groupRow(kGreenLine));
   t.printFormatted(kLevelWidth, pal.GR);
 }
 
 void PaletteEditor::open() {
   PaletteModel& pal = p_.palette;
   // The tile editor leaves 0..15 here; the mask keeps any other byte a valid entry.
-  pal.PP = static_cast<float>(p_.seg.byte(seg::kFirstTileIndex) & (PaletteModel::kEntries - 1));
-  pal.PZ = pal.PP;
+  pal.openAt(p_.seg.byte(seg::kFirstTileIndex) & (PaletteModel::kEntries - 1));
   if (pal.PN == PaletteModel::kReloadPending) pal.loadDefault();
-  for (LY = 0; LY < kGroups; ++LY) {
+  for (group_ = 0; group_ < kGroups; ++group_) {
     pal.fetch();
     showGroup();
-    pal.PP = nextEntry(pal.PP);
+    pal.select(nextEntry(pal.PP));
   }
-  pal.PP = pal.PZ;
-  LY = 0;
+  pal.backToOpenedEntry();
+  group_ = 0;
   // The working levels must be those of the entry the steps act on (group 0), not of the last
   // entry shown; otherwise the first step would copy that entry's levels into this one.
   pal.fetch();
 
   for (;;) {
+    std::string typed;  // KY
     do {
-      KY = p_.m.inkey();
-    } while (KY.empty());
-    const uint8_t c = static_cast<uint8_t>(KY[0]);
-    if (KY[0] == kSystemValueKey) systemValuePrompt();
+      typed = p_.m.inkey();
+    } while (typed.empty());
+    const uint8_t c = static_cast<uint8_t>(typed[0]);
+    if (typed[0] == kSystemValueKey) systemValuePrompt();
     if (c == code::kRollUp) nextGroup();
     if (c == code::kRollDown) previousGroup();
     testLevelKeys();
@@ -122,7 +119,6 @@ void PaletteEditor::testLevelKeys() {
   for (const LevelKey& k : kLevelKeys) {
     if (!isHeld(p_.m, k.keys)) continue;
     p_.ops.delaySteps(p_.session.brushDelay());
-    p_.palette.SW3B = 1;
     if (k.up)
       stepUp(k.gun);
     else
@@ -133,14 +129,14 @@ void PaletteEditor::testLevelKeys() {
 void PaletteEditor::stepUp(int gun) {
   PaletteModel& pal = p_.palette;
   for (;;) {
-    float& level = pal.level(gun);
+    const float level = pal.level(gun);
     if (level < kTopLevel) {
-      level += kLevelStep;
-      pal.storeLevel(gun);
+      pal.storeLevel(gun, level + kLevelStep);
+      showGroup();
       return;
     }
-    level = kUpWrap;
-    pal.storeLevel(gun);
+    pal.storeLevel(gun, kUpWrap);
+    showGroup();
     gun = nextGun(gun);
   }
 }
@@ -148,57 +144,56 @@ void PaletteEditor::stepUp(int gun) {
 void PaletteEditor::stepDown(int gun) {
   PaletteModel& pal = p_.palette;
   for (;;) {
-    float& level = pal.level(gun);
+    const float level = pal.level(gun);
     if (level >= kLevelStep) {
-      level -= kLevelStep;
-      pal.storeLevel(gun);
+      pal.storeLevel(gun, level - kLevelStep);
+      showGroup();
       return;
     }
-    level = kDownWrap;
-    pal.storeLevel(gun);
+    pal.storeLevel(gun, kDownWrap);
+    showGroup();
     gun = nextGun(gun);
   }
 }
 
 void PaletteEditor::nextGroup() {
-  if (LY >= kGroups - 1) {
+  if (group_ >= kGroups - 1) {
     p_.ops.shortBeep();
     return;
   }
   PaletteModel& pal = p_.palette;
-  pal.PP = nextEntry(pal.PP);
+  pal.select(nextEntry(pal.PP));
   pal.fetch();
-  LY += 1;
+  group_ += 1;
   markGroup();
 }
 
 void PaletteEditor::previousGroup() {
-  if (LY <= 0) {
+  if (group_ <= 0) {
     p_.ops.shortBeep();
     return;
   }
   PaletteModel& pal = p_.palette;
-  pal.PP = previousEntry(pal.PP);
+  pal.select(previousEntry(pal.PP));
   pal.fetch();
-  LY -= 1;
+  group_ -= 1;
   markGroup();
 }
 
 void PaletteEditor::markGroup() {
   std::uniform_int_distribution<int> colour(0, kMarkColours - 1);
   const int row = groupRow(kNumberLine);
-  const int column = static_cast<int>(LX);
-  p_.m.text.colorCells(column, row, column + kMarkCells - 1, row, colour(random_));
+  p_.m.text.colorCells(kNumberColumn, row, kNumberColumn + kMarkCells - 1, row, colour(random_));
 }
 
 void PaletteEditor::systemValuePrompt() {
-  PaletteModel& pal = p_.palette;
+  int16_t answer = p_.palette.PN;  // PN: the field keeps what it was given last
   for (;;) {
     p_.m.text.clearWindow();
     p_.m.text.locate(kPromptColumn, kPromptRow);
-    p_.m.fieldInput(shiftJisTexts<Texts>().systemValuePrompt, true, {&pal.PN});
-    if (pal.PN == PaletteModel::kReloadPending || pal.PN == PaletteModel::kNoReload) {
-      pal.LC = 1;
+    p_.m.fieldInput(shiftJisTexts<Texts>().systemValuePrompt, true, {&answer});
+    if (answer == PaletteModel::kReloadPending || answer == PaletteModel::kNoReload) {
+      p_.palette.chooseReload(answer);
       return;
     }
   }

@@ -11,12 +11,9 @@ class PaletteEditor {
  public:
   explicit PaletteEditor(ProgramState& p) : p_(p) {}
 
-  float LY = 0;
-  float LX = 8;  // text column of the numbers
-  std::string KY;
-
   void open();       // returns on ESC
-  void showGroup();  // the four numbers of group LY
+  void showGroup();  // the four numbers of the group on show
+  int group() const { return group_; }
 
   // Level steps on the current entry, carrying along the chain blue -> red -> green -> blue.
   void stepUp(int gun);
@@ -28,9 +25,10 @@ class PaletteEditor {
   void previousGroup();
   void markGroup();
   void systemValuePrompt();
-  int groupRow(int line) const;  // text row of line 0..3 of group LY
+  int groupRow(int line) const;  // text row of line 0..3 of the group on show
 
   ProgramState& p_;
+  int group_ = 0;  // LY: the group of four entries the steps act on, 0..3
   std::mt19937 random_{std::random_device{}()};
 };
 

@@ -1,6 +1,6 @@
 #include "logic/palette/palette_model.h"
 
-#include "logic/program_state.h"
+#include "platform/machine.h"
 
 namespace vd {
 namespace {
@@ -61,9 +61,9 @@ void PaletteModel::recompute() {
   GRB = static_cast<float>(code(static_cast<int>(RE), static_cast<int>(GR), static_cast<int>(BU)));
 }
 
-void PaletteModel::writeCurrent() { p_.m.gfx.setPaletteEntry(current(), static_cast<int>(GRB)); }
+void PaletteModel::writeCurrent() { m_.gfx.setPaletteEntry(current(), static_cast<int>(GRB)); }
 
-float& PaletteModel::level(int gun) {
+float PaletteModel::level(int gun) const {
   switch (gun) {
     case kRed:
       return RE;
@@ -74,11 +74,47 @@ float& PaletteModel::level(int gun) {
   }
 }
 
-void PaletteModel::storeLevel(int gun) {
-  PAL[current()][gun] = static_cast<uint8_t>(level(gun));
+void PaletteModel::storeLevel(int gun, float value) {
+  switch (gun) {
+    case kRed:
+      RE = value;
+      break;
+    case kGreen:
+      GR = value;
+      break;
+    default:
+      BU = value;
+      break;
+  }
+  PAL[current()][gun] = static_cast<uint8_t>(value);
   recompute();
   writeCurrent();
-  p_.paletteEditor.showGroup();
+  SW3B = 1;
+}
+
+void PaletteModel::openAt(int entry) {
+  PP = static_cast<float>(entry);
+  PZ = PP;
+}
+
+void PaletteModel::select(int entry) { PP = static_cast<float>(entry); }
+
+void PaletteModel::backToOpenedEntry() { PP = PZ; }
+
+void PaletteModel::chooseReload(int16_t answer) {
+  PN = answer;
+  LC = 1;
+}
+
+void PaletteModel::loadTable(const Table& table) {
+  PAL = table;
+  for (int e = 0; e < kEntries; ++e) {
+    PP = static_cast<float>(e);
+    fetch();
+    writeCurrent();
+  }
+  PP = PZ;
+  if (PN == kReloadPending) PN = kLoaded;
 }
 
 void PaletteModel::reapply() {

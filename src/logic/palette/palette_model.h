@@ -4,12 +4,12 @@
 
 namespace vd {
 
-struct ProgramState;
+class Machine;
 
 // The program's palette table (8-bit levels) and the operations on its current entry.
 class PaletteModel {
  public:
-  explicit PaletteModel(ProgramState& p) : p_(p) {}
+  explicit PaletteModel(Machine& machine) : m_(machine) {}
 
   static constexpr int kEntries = 16;
   // Guns: cell index of an entry.
@@ -27,20 +27,33 @@ class PaletteModel {
   int16_t PN = 0, LC = 0, SW3B = 0;
 
   void loadDefault();
-  void fetch();              // RE, GR, BU from PAL(PP); GRB
-  void recompute();          // GRB from RE, GR, BU
-  void writeCurrent();       // display entry PP = GRB
-  void storeLevel(int gun);  // 0 red, 1 green, 2 blue
+  void fetch();         // RE, GR, BU from PAL(PP); GRB
+  void recompute();     // GRB from RE, GR, BU
+  void writeCurrent();  // display entry PP = GRB
   void reapply();
   // The 12-bit display code 0xGRB of 8-bit levels.
   static int code(int red, int green, int blue);
-  // The working level RE, GR or BU of a gun.
-  float& level(int gun);
+
+  // The palette editor opens on `entry`: it is the current entry and the one to come back to.
+  void openAt(int entry);
+  void select(int entry);  // the current entry
+  void backToOpenedEntry();
+  // The answer at the system-value prompt: 0 reloads the defaults at the next opening, 255 not.
+  void chooseReload(int16_t answer);
+  // A loaded table: every entry taken and shown, back on the opened entry; a pending reload is
+  // done with.
+  void loadTable(const Table& table);
+
+  // The working level RE, GR or BU of a gun (0 red, 1 green, 2 blue).
+  float level(int gun) const;
+  // A new working level of a gun into the current entry, its code and the display; the levels
+  // have now been changed.
+  void storeLevel(int gun, float value);
 
  private:
   int current() const;  // PP as an entry index
 
-  ProgramState& p_;
+  Machine& m_;
 };
 
 }  // namespace vd
