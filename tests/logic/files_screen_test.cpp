@@ -82,9 +82,10 @@ TEST_F(ScreenFileTest, TheWholePictureIs1000RecordsAndLoadsBackWithItsPalette) {
   paint();
   picture().setPixel(639, 399, 13);
   const Page saved = picture();
-  p.palette.PAL[5] = {0x13, 0x57, 0x9B};
-  p.palette.PAL[13] = {0xF1, 0x0E, 0x81};
-  const PaletteModel::Table palette = p.palette.PAL;
+  PaletteModel::Table palette = p.palette.table();
+  palette[5] = {0x13, 0x57, 0x9B};
+  palette[13] = {0xF1, 0x0E, 0x81};
+  p.palette.loadTable(palette);
   EXPECT_EQ(menu({"3", "A\r", "\r", "WHOLE\r"}), Ended::kEditLoop);
   EXPECT_EQ(readFile('A', "WHOLE.P16").size(), 256000u);
 
@@ -93,7 +94,7 @@ TEST_F(ScreenFileTest, TheWholePictureIs1000RecordsAndLoadsBackWithItsPalette) {
   EXPECT_EQ(menu({"4", "n", "A\r", "\r", "WHOLE\r"}), Ended::kEditLoop);
   EXPECT_EQ(picture().plane, saved.plane);
   EXPECT_EQ(picture().pixel(639, 399), 13);
-  EXPECT_EQ(p.palette.PAL, palette);
+  EXPECT_EQ(p.palette.table(), palette);
   EXPECT_EQ(m.gfx.paletteEntry(13), 0x0F8);
   EXPECT_EQ(p.session.pictureName(), "WHOLE");
   EXPECT_TRUE(rowStartsWith(6, 23, "完了"));

@@ -37,7 +37,7 @@ void PaletteFile::openForSave() {
 
 void PaletteFile::writeLevels() {
   Dos& dos = p_.m.dos;
-  const std::string colours = paletteColours(p_.palette.PAL);
+  const std::string colours = paletteColours(p_.palette.table());
   const char dv[DA] = {static_cast<char>(RT & 0xFF), static_cast<char>(RT >> 8)};
   dos.leftFill(kFile, kColourField, colours);
   dos.leftFill(kFile, kDvField, std::string_view(dv, DA));

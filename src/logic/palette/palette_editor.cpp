@@ -55,9 +55,9 @@ int nextGun(int gun) {
   }
 }
 
-int nextEntry(float entry) { return (static_cast<int>(entry) + 1) % PaletteModel::kEntries; }
-int previousEntry(float entry) {
-  return (static_cast<int>(entry) + PaletteModel::kEntries - 1) % PaletteModel::kEntries;
+int nextEntry(int entry) { return (entry + 1) % PaletteModel::kEntries; }
+int previousEntry(int entry) {
+  return (entry + PaletteModel::kEntries - 1) % PaletteModel::kEntries;
 }
 
 struct Texts {
@@ -74,24 +74,24 @@ void PaletteEditor::showGroup() {
   TextLayer& t = p_.m.text;
   const PaletteModel& pal = p_.palette;
   t.locate(kNumberColumn, groupRow(kNumberLine));
-  t.printFormatted(kNumberWidth, pal.PP);
+  t.printFormatted(kNumberWidth, pal.entry());
   t.locate(kNumberColumn, groupRow(kBlueLine));
-  t.printFormatted(kLevelWidth, pal.BU);
+  t.printFormatted(kLevelWidth, pal.level(PaletteModel::kBlue));
   t.locate(kNumberColumn, groupRow(kRedLine));
-  t.printFormatted(kLevelWidth, pal.RE);
+  t.printFormatted(kLevelWidth, pal.level(PaletteModel::kRed));
   t.locate(kNumberColumn, groupRow(kGreenLine));
-  t.printFormatted(kLevelWidth, pal.GR);
+  t.printFormatted(kLevelWidth, pal.level(PaletteModel::kGreen));
 }
 
 void PaletteEditor::open() {
   PaletteModel& pal = p_.palette;
   // The tile editor leaves 0..15 here; the mask keeps any other byte a valid entry.
   pal.openAt(p_.seg.byte(seg::kFirstTileIndex) & (PaletteModel::kEntries - 1));
-  if (pal.PN == PaletteModel::kReloadPending) pal.loadDefault();
+  if (pal.reload() == PaletteModel::kReloadPending) pal.loadDefault();
   for (group_ = 0; group_ < kGroups; ++group_) {
     pal.fetch();
     showGroup();
-    pal.select(nextEntry(pal.PP));
+    pal.select(nextEntry(pal.entry()));
   }
   pal.backToOpenedEntry();
   group_ = 0;
@@ -129,7 +129,7 @@ void PaletteEditor::testLevelKeys() {
 void PaletteEditor::stepUp(int gun) {
   PaletteModel& pal = p_.palette;
   for (;;) {
-    const float level = pal.level(gun);
+    const int level = pal.level(gun);
     if (level < kTopLevel) {
       pal.storeLevel(gun, level + kLevelStep);
       showGroup();
@@ -144,7 +144,7 @@ void PaletteEditor::stepUp(int gun) {
 void PaletteEditor::stepDown(int gun) {
   PaletteModel& pal = p_.palette;
   for (;;) {
-    const float level = pal.level(gun);
+    const int level = pal.level(gun);
     if (level >= kLevelStep) {
       pal.storeLevel(gun, level - kLevelStep);
       showGroup();
@@ -162,7 +162,7 @@ void PaletteEditor::nextGroup() {
     return;
   }
   PaletteModel& pal = p_.palette;
-  pal.select(nextEntry(pal.PP));
+  pal.select(nextEntry(pal.entry()));
   pal.fetch();
   group_ += 1;
   markGroup();
@@ -174,7 +174,7 @@ void PaletteEditor::previousGroup() {
     return;
   }
   PaletteModel& pal = p_.palette;
-  pal.select(previousEntry(pal.PP));
+  pal.select(previousEntry(pal.entry()));
   pal.fetch();
   group_ -= 1;
   markGroup();
@@ -187,7 +187,7 @@ void PaletteEditor::markGroup() {
 }
 
 void PaletteEditor::systemValuePrompt() {
-  int16_t answer = p_.palette.PN;  // PN: the field keeps what it was given last
+  int16_t answer = p_.palette.reload();  // PN: the field keeps what it was given last
   for (;;) {
     p_.m.text.clearWindow();
     p_.m.text.locate(kPromptColumn, kPromptRow);
