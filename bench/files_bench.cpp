@@ -62,7 +62,6 @@ struct Painter {
   }
   // Runs a file-menu choice with the typed answers; it ends in the pattern-edit key loop.
   void run(int choice, std::string answers) {
-    p.menu.S = static_cast<float>(choice);
     m.keys.discardTyped();
     host.feed(std::move(answers));
     if (choice == FileMenu::kScreenSave)

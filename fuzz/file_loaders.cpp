@@ -123,7 +123,6 @@ class Painter {
     screen.XF = 0, screen.XE = kScreenWidth - 1, screen.YF = 0, screen.YE = kScreenHeight - 1;
     screen.IMNAME.clear();
     p.session.setPictureName(kNewName);
-    p.pattern.TNAME.clear();
     p.session.setPatternName(kNewName);
     m.gfx.selectPages(1, 1);
     m.text.setWindow(kEditWindowTop, kEditWindowRows, true);

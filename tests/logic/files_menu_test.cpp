@@ -26,7 +26,6 @@ TEST_F(FileMenuTest, LettersSignsAndZeroCancel) {
     answer({key, "5"});  // the 5 is never read
     EXPECT_EQ(run([this] { return p.menu.open(); }), Ended::kReturned) << key;
     EXPECT_FALSE(answeredAll()) << key;
-    EXPECT_EQ(p.menu.S, FileMenu::kCancel);
     run([this] { return p.menu.open(); });  // takes the 5 and waits for the speed
   }
 }
@@ -70,7 +69,7 @@ TEST_F(FileMenuTest, EveryDriveLetterIsTaken) {
   for (const char* drive : {"A\r", "B\r", "C\r"}) {
     EXPECT_EQ(menu({"2", drive}), Ended::kWaiting) << drive;
     EXPECT_TRUE(rowStartsWith(0, 20, "ﾃﾞｨﾚｸﾄﾘ ? ")) << drive;
-    EXPECT_EQ(p.menu.DR, std::string(1, drive[0]));
+    EXPECT_EQ(p.menu.drive(), std::string(1, drive[0]));
   }
 }
 
@@ -85,13 +84,12 @@ TEST_F(FileMenuTest, TildeAndBackslashLeaveTheOperation) {
 }
 
 TEST_F(FileMenuTest, PathsFromDriveDirectoryAndName) {
-  p.menu.DR = "B";
-  p.menu.RD = "";
-  p.menu.SC = "";
+  answer({"B\r", "\r"});  // drive B:, its root
+  EXPECT_EQ(run([this] { p.menu.askDriveAndDirectory(); }), Ended::kReturned);
   EXPECT_EQ(p.menu.path("PIC.p16"), "B:\\PIC.p16");
   EXPECT_EQ(p.menu.directoryPath(), "B:");
   EXPECT_EQ(menu({"2", "C\r", "WORK\\SUB\r", "~\r"}), Ended::kEditLoop);
-  EXPECT_EQ(p.menu.SC, "\\");
+  EXPECT_EQ(p.menu.separator(), "\\");
   EXPECT_EQ(p.menu.path("X.PTN"), "C:\\WORK\\SUB\\X.PTN");
   EXPECT_EQ(p.menu.directoryPath(), "C:\\WORK\\SUB");
 }

@@ -9,9 +9,8 @@ class PaletteFileTest : public test::FilesFixture {
  protected:
   void SetUp() override {
     FilesFixture::SetUp();
-    p.menu.DR = "A";
-    p.menu.RD = "";
-    p.menu.SC = "";
+    answer({"A\r", "\r"});  // drive A:, its root
+    ASSERT_EQ(run([this] { p.menu.askDriveAndDirectory(); }), test::Ended::kReturned);
     p.screen.IMNAME = "PIC";
   }
   PaletteModel& pal = p.palette;

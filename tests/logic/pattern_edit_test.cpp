@@ -61,7 +61,6 @@ TEST_F(PatternEditTest, OpeningShowsPageOneWithTheConsoleBelowIt) {
   m.gfx.selectPages(0, 0);
   m.gfx.page(1).fill(3);
   m.text.setWindow(0, 25, false);
-  p.menu.S = 5;
   EXPECT_FALSE(open({}));
   EXPECT_EQ(m.gfx.drawingPage(), 1);
   EXPECT_EQ(m.gfx.shownPage(), 1);
@@ -69,7 +68,6 @@ TEST_F(PatternEditTest, OpeningShowsPageOneWithTheConsoleBelowIt) {
   EXPECT_EQ(m.text.windowRows(), 5);
   EXPECT_TRUE(m.text.functionKeyRow());
   EXPECT_EQ(p.session.screen(), Screen::kPatternEdit);
-  EXPECT_EQ(p.menu.S, 0);
 
   struct Label {
     int column, row;

@@ -30,7 +30,6 @@ struct Texts {
 
 void PatternEdit::open() {
   redraw();
-  p_.menu.S = 0;
   p_.session.enter(Screen::kPatternEdit);
   keyLoop();
 }

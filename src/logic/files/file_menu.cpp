@@ -25,10 +25,8 @@ constexpr std::array<MenuItem, 7> kItems = {{
 }};
 
 // Digits 7 to 9 choose nothing and the menu keeps waiting.
-constexpr float kFirstIgnored = 7, kLastIgnored = 9;
+constexpr int kFirstIgnored = 7, kLastIgnored = 9;
 
-constexpr float kPatternFreeMin = 6700;  // bytes; a save needs more than this
-constexpr float kScreenFreeMin = 261000;
 constexpr float kSpeedMin = 0, kSpeedMax = 3000;
 
 const char* const kCancelText = "~";
@@ -54,8 +52,8 @@ struct Texts {
 AfterOperation FileMenu::open() {
   for (;;) {
     showItems();
-    S = readChoice();
-    if (const std::optional<AfterOperation> after = dispatch()) return *after;
+    const int choice = readChoice();  // S
+    if (const std::optional<AfterOperation> after = dispatch(choice)) return *after;
   }
 }
 
@@ -70,21 +68,21 @@ void FileMenu::showItems() {
   }
 }
 
-float FileMenu::readChoice() {
+int FileMenu::readChoice() {
   for (;;) {
     std::string key;
     do {
       key = p_.m.inkey();
     } while (key.empty());
     const char c = key[0];
-    const float choice = (c >= '0' && c <= '9') ? static_cast<float>(c - '0') : 0;
+    const int choice = (c >= '0' && c <= '9') ? c - '0' : 0;
     if (choice >= kFirstIgnored && choice <= kLastIgnored) continue;
     return choice == 0 ? kCancel : choice;
   }
 }
 
-std::optional<AfterOperation> FileMenu::dispatch() {
-  switch (static_cast<int>(S)) {
+std::optional<AfterOperation> FileMenu::dispatch(int choice) {
+  switch (choice) {
     case kPatternSave:
       if (p_.pattern.save() == PatternFile::SaveEnd::kMenuAgain) return std::nullopt;
       return AfterOperation::kNextPass;
@@ -113,34 +111,28 @@ void FileMenu::askDriveAndDirectory() {
   Machine& m = p_.m;
   for (;;) {
     m.text.clearWindow();
-    m.fieldInput(shiftJisTexts<Texts>().drivePrompt, true, {&DR});
-    if (DR == kCancelText) throw AbandonFileOperation{};
-    if (isDrive(DR)) break;
+    m.fieldInput(shiftJisTexts<Texts>().drivePrompt, true, {&drive_});
+    if (drive_ == kCancelText) throw AbandonFileOperation{};
+    if (isDrive(drive_)) break;
   }
-  m.fieldInput(shiftJisTexts<Texts>().directoryPrompt, true, {&RD});
-  if (RD == kCancelText || RD == kRootText) throw AbandonFileOperation{};
-  SC = RD.empty() ? std::string() : std::string(kSeparator);
+  m.fieldInput(shiftJisTexts<Texts>().directoryPrompt, true, {&directory_});
+  if (directory_ == kCancelText || directory_ == kRootText) throw AbandonFileOperation{};
 }
 
-void FileMenu::freeSpaceCheck() {
-  float limit;
-  switch (static_cast<int>(S)) {
-    case kPatternSave:
-      limit = kPatternFreeMin;
-      break;
-    case kScreenSave:
-      limit = kScreenFreeMin;
-      break;
-    default:
-      return;
-  }
-  if (p_.m.dos.freeSpace(DR + kDriveColon) <= limit) {
+void FileMenu::freeSpaceCheck(float minimumBytes) {
+  if (p_.m.dos.freeSpace(drive_ + kDriveColon) <= minimumBytes) {
     p_.m.dos.close(ScreenFile::kFile);
     throw MachineError(err::kDiskFull);
   }
 }
 
-std::string FileMenu::directoryPath() const { return DR + kDriveColon + SC + RD; }
+std::string FileMenu::separator() const {
+  return directory_.empty() ? std::string() : std::string(kSeparator);
+}
+
+std::string FileMenu::directoryPath() const {
+  return drive_ + kDriveColon + separator() + directory_;
+}
 
 std::string FileMenu::path(const std::string& nameWithExtension) const {
   return directoryPath() + kSeparator + nameWithExtension;

@@ -19,31 +19,32 @@ class FileMenu {
   // Longest name a file operation accepts (bytes of the typed text, as DOS counts them).
   static constexpr size_t kNameMax = 8;
 
-  float S = 0;     // menu choice
-  std::string DR;  // drive letter
-  std::string RD;  // directory as typed
-  std::string SC;  // "" or "\"
-
   // Shows the menu and runs the choice: kNextPass after a file operation, kRestOfPass after the
   // others.
   AfterOperation open();
   // Asks for drive and directory (abandons the file operation on "~").
   void askDriveAndDirectory();
-  // Before a save: 68 when the drive's free space is too small for choice S.
-  void freeSpaceCheck();
-  // DR + ":" + SC + RD + "\" + name + extension.
+  // Before a save: 68 when the drive has no more than `minimumBytes` free.
+  void freeSpaceCheck(float minimumBytes);
+  // Drive + ":" + separator + directory + "\" + name + extension.
   std::string path(const std::string& nameWithExtension) const;
-  // DR + ":" + SC + RD.
+  // Drive + ":" + separator + directory.
   std::string directoryPath() const;
+  const std::string& drive() const { return drive_; }
+  const std::string& directory() const { return directory_; }
+  // SC: "\" before a directory that was typed, "" for none (the drive's root).
+  std::string separator() const;
 
  private:
   void showItems();
-  float readChoice();
-  // Runs choice S; nothing when the menu is to be shown again.
-  std::optional<AfterOperation> dispatch();
+  int readChoice();
+  // Runs the choice; nothing when the menu is to be shown again.
+  std::optional<AfterOperation> dispatch(int choice);
   void setMouseSpeed();
 
   ProgramState& p_;
+  std::string drive_;      // DR: the drive letter typed
+  std::string directory_;  // RD: the directory as typed
 };
 
 }  // namespace vd

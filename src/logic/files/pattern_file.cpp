@@ -11,7 +11,8 @@
 namespace vd {
 namespace {
 
-const char* const kExtension = ".PTN";
+const char* const kExtension = ".PTN";  // AT
+constexpr float kFreeMin = 6700;        // bytes; a save needs more than this
 const char* const kCancelText = "~";
 
 struct Texts {
@@ -27,32 +28,31 @@ PatternFile::SaveEnd PatternFile::save() {
   p_.fileOperation.run([&] {
     Machine& m = p_.m;
     FileMenu& menu = p_.menu;
-    AT = kExtension;
     menu.askDriveAndDirectory();
     try {
       m.dos.makeDirectory(menu.directoryPath());
     } catch (const MachineError& e) {
       if (e.number != err::kPathExists) throw;  // an existing directory is what we want
     }
+    std::string typed;  // TNAME
     for (;;) {
-      menu.freeSpaceCheck();
+      menu.freeSpaceCheck(kFreeMin);
       m.text.print(shiftJisTexts<Texts>().savePromptLine);
       m.text.newline();
-      m.fieldInput(" ", false, {&TNAME});
-      if (TNAME.empty()) {
+      m.fieldInput(" ", false, {&typed});
+      if (typed.empty()) {
         menuAgain = true;  // the handler goes off as the body returns
         return;
       }
-      if (TNAME == kCancelText) {
+      if (typed == kCancelText) {
         m.text.clearWindow();
         throw AbandonFileOperation{};
       }
-      if (TNAME.size() <= FileMenu::kNameMax) break;
+      if (typed.size() <= FileMenu::kNameMax) break;
     }
-    STNAME2 = TNAME;
-    TNAME += AT;
-    m.dos.memorySave(menu.path(TNAME), p_.seg.bytes(), seg::kTileTable, seg::kTileTableBytes);
-    completed();
+    m.dos.memorySave(menu.path(typed + kExtension), p_.seg.bytes(), seg::kTileTable,
+                     seg::kTileTableBytes);
+    completed(typed);
   });
   return menuAgain ? SaveEnd::kMenuAgain : SaveEnd::kNextPass;
 }
@@ -60,21 +60,19 @@ PatternFile::SaveEnd PatternFile::save() {
 void PatternFile::load() {
   p_.fileOperation.run([&] {
     Machine& m = p_.m;
-    AT = kExtension;
     p_.menu.askDriveAndDirectory();
+    std::string typed;  // TNAME
     for (;;) {
-      m.fieldInput(shiftJisTexts<Texts>().loadPrompt, true, {&TNAME});
-      if (TNAME.empty() || TNAME == kCancelText) {
+      m.fieldInput(shiftJisTexts<Texts>().loadPrompt, true, {&typed});
+      if (typed.empty() || typed == kCancelText) {
         m.text.clearWindow();
         throw AbandonFileOperation{};
       }
-      if (TNAME.size() <= FileMenu::kNameMax) break;
+      if (typed.size() <= FileMenu::kNameMax) break;
     }
-    STNAME2 = TNAME;
-    TNAME += AT;
-    loadTileTable(p_.menu.path(TNAME));
+    loadTileTable(p_.menu.path(typed + kExtension));
     rebuildTileStrings(p_.seg, p_.TILE2);
-    completed();
+    completed(typed);
   });
 }
 
@@ -91,10 +89,10 @@ void PatternFile::loadTileTable(const std::string& path) {
   std::copy_n(scratch.begin(), seg::kTileTableBytes, table.begin());
 }
 
-void PatternFile::completed() {
+void PatternFile::completed(const std::string& name) {
   p_.m.text.print(shiftJisTexts<Texts>().done);
   p_.m.text.newline();
-  p_.session.setPatternName(STNAME2);
+  p_.session.setPatternName(name);
   p_.edit.showNames();
 }
 

@@ -10,10 +10,6 @@ class PatternFile {
  public:
   explicit PatternFile(ProgramState& p) : p_(p) {}
 
-  std::string AT;     // extension
-  std::string TNAME;  // name typed
-  std::string STNAME2;
-
   enum class SaveEnd { kMenuAgain, kNextPass };
   // File-menu choice 1; an empty name asks for the file menu again.
   SaveEnd save();
@@ -23,7 +19,7 @@ class PatternFile {
   // Copies the file's bytes (without a final 1Ah) over the tile table; bytes past the table's
   // 1024 are not taken.
   void loadTileTable(const std::string& path);
-  void completed();  // "完了", the pattern name, names on the screen
+  void completed(const std::string& name);  // "完了", the pattern name, names on the screen
 
   ProgramState& p_;
 };

@@ -25,6 +25,7 @@ constexpr int kPictureWindowRows = 24;
 constexpr size_t kWholePictureBytes = size_t{kScreenWidth} * kScreenHeight;
 
 const char* const kCancelText = "~";
+constexpr float kFreeMin = 261000;  // bytes; a save of a new file needs more than this
 
 struct Texts {
   std::string savePrompt = sj("ｽｸﾘｰﾝﾃﾞｰﾀｦ保存ｼﾏｽ｡ﾌｧｲﾙ名");
@@ -159,7 +160,7 @@ void ScreenFile::save() {
     if (p_.m.dos.recordCount(kFile) > 0)
       overwriteQuestion();
     else
-      p_.menu.freeSpaceCheck();
+      p_.menu.freeSpaceCheck(kFreeMin);
     // A palette file that cannot be written stops the save before the picture is rewritten. An
     // image file that cannot be written stops it at its first record (a region has one at least),
     // with the image file left open, before the palette is reached.
