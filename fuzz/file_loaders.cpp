@@ -121,7 +121,6 @@ class Painter {
     p.TILE2 = start_->tiles;
     ScreenFile& screen = p.screen;
     screen.XF = 0, screen.XE = kScreenWidth - 1, screen.YF = 0, screen.YE = kScreenHeight - 1;
-    screen.IMNAME.clear();
     p.session.setPictureName(kNewName);
     p.session.setPatternName(kNewName);
     m.gfx.selectPages(1, 1);

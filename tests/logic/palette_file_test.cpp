@@ -11,7 +11,6 @@ class PaletteFileTest : public test::FilesFixture {
     FilesFixture::SetUp();
     answer({"A\r", "\r"});  // drive A:, its root
     ASSERT_EQ(run([this] { p.menu.askDriveAndDirectory(); }), test::Ended::kReturned);
-    p.screen.IMNAME = "PIC";
   }
   PaletteModel& pal = p.palette;
 
@@ -32,7 +31,7 @@ class PaletteFileTest : public test::FilesFixture {
 
 TEST_F(PaletteFileTest, ANewFileIsOneRecordOfLevelsAndCrLf) {
   oddLevels();
-  p.paletteFile.save();
+  p.paletteFile.save("PIC");
   const std::vector<uint8_t> file = readFile('A', "PIC.C16");
   ASSERT_EQ(file.size(), 256u);
   const std::vector<uint8_t> levels = levelsOf(pal.table());
@@ -47,7 +46,7 @@ TEST_F(PaletteFileTest, SavingOverAFileKeepsEverythingAfterTheFirst50Bytes) {
   for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<uint8_t>(i * 13 + 1);
   writeFile('A', "PIC.C16", old);
   oddLevels();
-  p.paletteFile.save();
+  p.paletteFile.save("PIC");
   const std::vector<uint8_t> file = readFile('A', "PIC.C16");
   ASSERT_EQ(file.size(), old.size());
   const std::vector<uint8_t> levels = levelsOf(pal.table());
@@ -62,7 +61,7 @@ TEST_F(PaletteFileTest, AHandWrittenFileSetsEveryEntryAndTheDisplay) {
   for (int i = 0; i < 48; ++i) file[i] = static_cast<uint8_t>(5 * i + 2);
   writeFile('A', "PIC.C16", file);
   pal.openAt(6);
-  p.paletteFile.read();
+  p.paletteFile.read("PIC");
   for (int e = 0; e < 16; ++e) {
     const std::array<uint8_t, 3> expect = {file[3 * e], file[3 * e + 1], file[3 * e + 2]};
     EXPECT_EQ(pal.table()[e], expect) << e;
@@ -74,25 +73,25 @@ TEST_F(PaletteFileTest, AHandWrittenFileSetsEveryEntryAndTheDisplay) {
 TEST_F(PaletteFileTest, ReadingCancelsAPendingDefaultReload) {
   writeFile('A', "PIC.C16", std::vector<uint8_t>(256, 0x40));
   pal.chooseReload(0);
-  p.paletteFile.read();
+  p.paletteFile.read("PIC");
   EXPECT_EQ(pal.reload(), -1);
   pal.chooseReload(255);
-  p.paletteFile.read();
+  p.paletteFile.read("PIC");
   EXPECT_EQ(pal.reload(), 255);
 }
 
 TEST_F(PaletteFileTest, SavedLevelsReadBackUnchanged) {
   oddLevels();
   const PaletteModel::Table saved = pal.table();
-  p.paletteFile.save();
+  p.paletteFile.save("PIC");
   pal.loadDefault();
-  p.paletteFile.read();
+  p.paletteFile.read("PIC");
   EXPECT_EQ(pal.table(), saved);
 }
 
 TEST_F(PaletteFileTest, AShortFileTurnsTheMissingEntriesBlack) {
   writeFile('A', "PIC.C16", std::vector<uint8_t>(10, 0xFF));  // entries 0-2 and red of 3
-  p.paletteFile.read();
+  p.paletteFile.read("PIC");
   EXPECT_EQ(pal.table()[2], (std::array<uint8_t, 3>{255, 255, 255}));
   EXPECT_EQ(pal.table()[3], (std::array<uint8_t, 3>{255, 0, 0}));
   for (int e = 4; e < 16; ++e) {
@@ -105,10 +104,10 @@ TEST_F(PaletteFileTest, AMissingOrEmptyFileLeavesThePalette) {
   oddLevels();
   const PaletteModel::Table before = pal.table();
   const auto shownBefore = m.gfx.palette();
-  p.paletteFile.read();  // missing: created empty
+  p.paletteFile.read("PIC");  // missing: created empty
   EXPECT_TRUE(exists('A', "PIC.C16"));
   EXPECT_EQ(readFile('A', "PIC.C16").size(), 0u);
-  p.paletteFile.read();  // now empty
+  p.paletteFile.read("PIC");  // now empty
   EXPECT_EQ(pal.table(), before);
   EXPECT_EQ(m.gfx.palette(), shownBefore);
 }
@@ -119,7 +118,7 @@ TEST_F(PaletteFileTest, LongAndRandomFilesUseOnlyTheirFirst48Bytes) {
     std::vector<uint8_t> file(size);
     for (uint8_t& b : file) b = static_cast<uint8_t>(random());
     writeFile('A', "PIC.C16", file);
-    p.paletteFile.read();
+    p.paletteFile.read("PIC");
     EXPECT_EQ(levelsOf(pal.table()), std::vector<uint8_t>(file.begin(), file.begin() + 48)) << size;
     EXPECT_FALSE(m.dos.isOpen(2));
   }

@@ -121,7 +121,7 @@ void FileMenu::askDriveAndDirectory() {
 
 void FileMenu::freeSpaceCheck(float minimumBytes) {
   if (p_.m.dos.freeSpace(drive_ + kDriveColon) <= minimumBytes) {
-    p_.m.dos.close(ScreenFile::kFile);
+    p_.m.dos.close(ScreenFile::kImageFile);
     throw MachineError(err::kDiskFull);
   }
 }

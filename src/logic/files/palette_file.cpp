@@ -15,41 +15,41 @@ constexpr int kFirstRecord = 1;
 
 }  // namespace
 
-void PaletteFile::open() {
+double PaletteFile::open(const std::string& imageName) {
   Dos& dos = p_.m.dos;
-  dos.openRecordFile(p_.menu.path(p_.screen.IMNAME + kExtension), kFile);
-  dos.bindFields(kFile, {SPAN1, DA});
-  MAX = static_cast<float>(dos.recordCount(kFile));
+  dos.openRecordFile(p_.menu.path(imageName + kExtension), kFile);
+  dos.bindFields(kFile, {kLevelBytes, kLineEndBytes});
+  return dos.recordCount(kFile);
 }
 
-void PaletteFile::save() {
-  openForSave();
+void PaletteFile::save(const std::string& imageName) {
+  openForSave(imageName);
   writeLevels();
 }
 
-void PaletteFile::openForSave() {
+void PaletteFile::openForSave(const std::string& imageName) {
   Dos& dos = p_.m.dos;
-  open();
+  const double records = open(imageName);
   if (!dos.isWritable(kFile)) throw MachineError(err::kWriteProtected);
   // Reading the old record first keeps its bytes after the two fields.
-  if (MAX != 0) dos.recordRead(kFile, kFirstRecord);
+  if (records != 0) dos.recordRead(kFile, kFirstRecord);
 }
 
 void PaletteFile::writeLevels() {
   Dos& dos = p_.m.dos;
   const std::string colours = paletteColours(p_.palette.table());
-  const char dv[DA] = {static_cast<char>(RT & 0xFF), static_cast<char>(RT >> 8)};
+  const char dv[kLineEndBytes] = {static_cast<char>(kLineEnd & 0xFF),
+                                  static_cast<char>(kLineEnd >> 8)};
   dos.leftFill(kFile, kColourField, colours);
-  dos.leftFill(kFile, kDvField, std::string_view(dv, DA));
+  dos.leftFill(kFile, kDvField, std::string_view(dv, kLineEndBytes));
   dos.recordWrite(kFile, kFirstRecord);
   dos.close(kFile);
 }
 
-void PaletteFile::read() {
+void PaletteFile::read(const std::string& imageName) {
   Dos& dos = p_.m.dos;
   PaletteModel& pal = p_.palette;
-  open();
-  if (MAX == 0) {
+  if (open(imageName) == 0) {
     dos.close(kFile);
     return;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <functional>
 #include <vector>
 
 #include "logic/files/pixel_runs.h"
@@ -46,14 +47,15 @@ bool isNo(const std::string& k) { return k == "N" || k == "n"; }
 
 using Record = std::array<uint8_t, kRecordBytes>;
 
-// The palette numbers that a record's bytes draw: a byte from CP up is drawn as its CP-th part.
+// The palette numbers that a record's bytes draw: a byte from 16 up is drawn as its 16th part.
 // Files the program writes hold no such byte, so a record without one is used as it is.
 const uint8_t* paletteNumbers(const Record& record, Record& divided) {
-  // CP being a power of 2, all bytes are below it exactly when all their bits together are.
-  static_assert(std::has_single_bit(unsigned{ScreenFile::CP}));
+  // The divisor being a power of 2, all bytes are below it exactly when all their bits together
+  // are.
+  static_assert(std::has_single_bit(unsigned{ScreenFile::kLevelDivisor}));
   uint8_t all = 0;
   for (uint8_t b : record) all |= b;
-  if (all < ScreenFile::CP) return record.data();
+  if (all < ScreenFile::kLevelDivisor) return record.data();
   std::transform(record.begin(), record.end(), divided.begin(), screen_format::paletteNumberOfByte);
   return divided.data();
 }
@@ -102,32 +104,33 @@ void ScreenFile::resetRegion() {
   YE = screen_format::kLastY;
 }
 
-void ScreenFile::askNameAndRegion(std::string_view shortPrompt, std::string_view longPrompt) {
+std::string ScreenFile::askNameAndRegion(std::string_view shortPrompt,
+                                         std::string_view longPrompt) {
   Machine& m = p_.m;
+  std::string name;  // IMNAME
   for (;;) {
     if (isHeld(m, held::kShift))
-      m.fieldInput(longPrompt, true, {&IMNAME, &XF, &XE, &YF, &YE});
+      m.fieldInput(longPrompt, true, {&name, &XF, &XE, &YF, &YE});
     else
-      m.fieldInput(shortPrompt, true, {&IMNAME});
+      m.fieldInput(shortPrompt, true, {&name});
     if (!regionValid()) {
       m.text.print(shiftJisTexts<Texts>().regionError);
       m.text.newline();
       resetRegion();
       continue;
     }
-    if (IMNAME.empty() || IMNAME == kCancelText) {
+    if (name.empty() || name == kCancelText) {
       m.text.clearWindow();
       throw AbandonFileOperation{};
     }
-    if (IMNAME.size() <= FileMenu::kNameMax) break;
+    if (name.size() <= FileMenu::kNameMax) return name;
   }
-  SIMNAME2 = IMNAME;
 }
 
-void ScreenFile::openImage() {
-  SRENGE1 = IMNAME + kExtension;
-  p_.m.dos.openRecordFile(p_.menu.path(SRENGE1), kFile);
-  p_.m.dos.bindFields(kFile, {kHalf, kHalf});
+void ScreenFile::openImage(const std::string& name) {
+  const std::string fileName = name + kExtension;  // SRENGE1
+  p_.m.dos.openRecordFile(p_.menu.path(fileName), kImageFile);
+  p_.m.dos.bindFields(kImageFile, {kHalf, kHalf});
 }
 
 void ScreenFile::toPicture() {
@@ -141,48 +144,50 @@ void ScreenFile::toEditScreen() {
   resetRegion();
 }
 
-void ScreenFile::completed() {
+void ScreenFile::completed(const std::string& name) {
   TextLayer& t = p_.m.text;
   t.setCursorVisible(false);
   t.locate(kDoneColumn, kDoneRow);
   t.print(shiftJisTexts<Texts>().done);
-  p_.session.setPictureName(SIMNAME2);
+  p_.session.setPictureName(name);
   p_.edit.showNames();
 }
 
 void ScreenFile::save() {
   p_.fileOperation.run([&] {
     p_.menu.askDriveAndDirectory();
-    askNameAndRegion(shiftJisTexts<Texts>().savePrompt, shiftJisTexts<Texts>().saveRegionPrompt);
+    const std::string name = askNameAndRegion(shiftJisTexts<Texts>().savePrompt,
+                                              shiftJisTexts<Texts>().saveRegionPrompt);
     const DriveHold sameFolder(p_.m.dos);  // the picture and its palette side by side
-    SF = 0;
-    openImage();
-    if (p_.m.dos.recordCount(kFile) > 0)
+    openImage(name);
+    if (p_.m.dos.recordCount(kImageFile) > 0)
       overwriteQuestion();
     else
       p_.menu.freeSpaceCheck(kFreeMin);
     // A palette file that cannot be written stops the save before the picture is rewritten. An
     // image file that cannot be written stops it at its first record (a region has one at least),
     // with the image file left open, before the palette is reached.
-    if (p_.m.dos.isWritable(kFile)) {
+    if (p_.m.dos.isWritable(kImageFile)) {
       try {
-        p_.paletteFile.openForSave();
+        p_.paletteFile.openForSave(name);
       } catch (const MachineError&) {
-        p_.m.dos.close(kFile);
+        p_.m.dos.close(kImageFile);
         throw;
       }
     }
-    transfer(&ScreenFile::writePixels, &PaletteFile::writeLevels);
+    transfer(
+        name, [this] { writePixels(); }, [this] { p_.paletteFile.writeLevels(); });
   });
 }
 
-void ScreenFile::transfer(void (ScreenFile::*pixels)(), void (PaletteFile::*palette)()) {
+void ScreenFile::transfer(const std::string& name, const std::function<void()>& pixels,
+                          const std::function<void()>& palette) {
   toPicture();
-  (this->*pixels)();
-  p_.m.dos.close(kFile);
+  pixels();
+  p_.m.dos.close(kImageFile);
   toEditScreen();
-  (p_.paletteFile.*palette)();
-  completed();
+  palette();
+  completed(name);
 }
 
 void ScreenFile::overwriteQuestion() {
@@ -190,7 +195,7 @@ void ScreenFile::overwriteQuestion() {
   m.text.print(shiftJisTexts<Texts>().overwrite);
   m.text.newline();
   if (isYes(m.keyWait(1))) return;
-  m.dos.close(kFile);
+  m.dos.close(kImageFile);
   throw AbandonFileOperation{};
 }
 
@@ -230,49 +235,51 @@ void ScreenFile::writePixels() {
   if (filled == 0) return;
   // The last record: fields as long as what is left; the buffer keeps the previous record's
   // bytes after them.
-  ST = static_cast<int16_t>(std::min(filled, kHalf));
-  ST1 = static_cast<int16_t>(filled - ST);
-  m.dos.bindFields(kFile, {ST, ST1});
+  const int firstField = static_cast<int>(std::min(filled, kHalf));  // ST
+  const int secondField = static_cast<int>(filled) - firstField;     // ST1
+  m.dos.bindFields(kImageFile, {firstField, secondField});
   writeRecord(std::span(record).first(filled));
 }
 
 void ScreenFile::writeRecords(std::span<const uint8_t> records) {
   Dos& dos = p_.m.dos;
   try {
-    dos.recordWriteRun(kFile, REC + 1, records);
+    dos.recordWriteRun(kImageFile, REC + 1, records);
   } catch (...) {
-    REC = static_cast<int16_t>(dos.lastRecord(kFile) + 1);  // the record that failed
+    REC = static_cast<int16_t>(dos.lastRecord(kImageFile) + 1);  // the record that failed
     throw;
   }
-  REC = static_cast<int16_t>(dos.lastRecord(kFile));
+  REC = static_cast<int16_t>(dos.lastRecord(kImageFile));
 }
 
 void ScreenFile::writeRecord(std::span<const uint8_t> stream) {
   const std::string_view bytes(reinterpret_cast<const char*>(stream.data()), stream.size());
-  const std::string_view GPH = bytes.substr(0, kHalf);
-  const std::string_view GPH1 = bytes.substr(GPH.size());
+  const std::string_view firstField = bytes.substr(0, kHalf);            // GPH
+  const std::string_view secondField = bytes.substr(firstField.size());  // GPH1
   Dos& dos = p_.m.dos;
   REC += 1;
-  dos.leftFill(kFile, kFirstField, GPH);
-  dos.rightFill(kFile, kSecondField, GPH1);
-  dos.recordWrite(kFile, REC);
-  REC = static_cast<int16_t>(dos.lastRecord(kFile));
+  dos.leftFill(kImageFile, kFirstField, firstField);
+  dos.rightFill(kImageFile, kSecondField, secondField);
+  dos.recordWrite(kImageFile, REC);
+  REC = static_cast<int16_t>(dos.lastRecord(kImageFile));
 }
 
 void ScreenFile::load() {
   p_.fileOperation.run([&] {
     loadQuestion();
     p_.menu.askDriveAndDirectory();
-    askNameAndRegion(shiftJisTexts<Texts>().loadPrompt, shiftJisTexts<Texts>().loadRegionPrompt);
+    const std::string name = askNameAndRegion(shiftJisTexts<Texts>().loadPrompt,
+                                              shiftJisTexts<Texts>().loadRegionPrompt);
     const DriveHold sameFolder(p_.m.dos);
-    SF = 1;
-    openImage();
-    MAX = static_cast<float>(p_.m.dos.recordCount(kFile));
-    if (MAX == 0) {
-      p_.m.dos.close(kFile);
+    openImage(name);
+    const double records = p_.m.dos.recordCount(kImageFile);  // MAX
+    if (records == 0) {
+      p_.m.dos.close(kImageFile);
       throw MachineError(err::kNoData);
     }
-    transfer(&ScreenFile::drawPixels, &PaletteFile::read);
+    transfer(
+        name, [this, records] { drawPixels(records); },
+        [this, &name] { p_.paletteFile.read(name); });
   });
 }
 
@@ -294,13 +301,13 @@ void ScreenFile::loadQuestion() {
 
 // The next record is read only when its first byte is needed, so the drawing stops at once where
 // the stream ends.
-void ScreenFile::drawPixels() {
+void ScreenFile::drawPixels(double records) {
   Machine& m = p_.m;
   REC = 0;
   Page& picture = m.gfx.drawing();
   const Columns columns = regionColumns(m.gfx, XF, XE);
   // Fields PLT and PLT1 lie one after the other over the whole record buffer.
-  const Record& record = m.dos.recordBuffer(kFile);
+  const Record& record = m.dos.recordBuffer(kImageFile);
   Record divided;
   const uint8_t* numbers = nullptr;  // the held record's palette numbers
   size_t used = record.size();       // bytes of the held record already drawn: none is held yet
@@ -308,7 +315,7 @@ void ScreenFile::drawPixels() {
     const int row = m.gfx.mapY(y);
     for (size_t done = 0; done < columns.x.size();) {
       if (used == record.size()) {
-        if (!nextRecord()) return;
+        if (!nextRecord(records)) return;
         numbers = paletteNumbers(record, divided);
         used = 0;
       }
@@ -321,12 +328,12 @@ void ScreenFile::drawPixels() {
   }
 }
 
-bool ScreenFile::nextRecord() {
+bool ScreenFile::nextRecord(double records) {
   REC += 1;
-  if (REC > MAX) return false;
+  if (REC > records) return false;
   Dos& dos = p_.m.dos;
-  dos.recordRead(kFile, REC);
-  REC = static_cast<int16_t>(dos.lastRecord(kFile));
+  dos.recordRead(kImageFile, REC);
+  REC = static_cast<int16_t>(dos.lastRecord(kImageFile));
   return true;
 }
 
