@@ -104,7 +104,7 @@ class Painter {
     p.shell.startup();
     m.dos.mapDrive('A', {driveA, false, std::nullopt});
     m.gfx.selectPages(1, 1);
-    p.edit.draw();
+    p.editScreen.draw();
     start_ = std::make_unique<Start>(
         Start{m.gfx.page(0), m.gfx.page(1), {}, p.palette.table(), p.TILE2});
     std::copy(p.seg.bytes().begin(), p.seg.bytes().end(), start_->segment.begin());

@@ -1,7 +1,10 @@
 #pragma once
 #include "engine/routines.h"
 #include "engine/work_segment.h"
+#include "logic/edit/directory_listing.h"
+#include "logic/edit/edit_screen.h"
 #include "logic/edit/pattern_edit.h"
+#include "logic/edit/tile_editing.h"
 #include "logic/files/file_menu.h"
 #include "logic/files/file_operation.h"
 #include "logic/files/palette_file.h"
@@ -37,14 +40,17 @@ struct ProgramState {
   Shell shell{*this};
   Panel panel{*this};
   PaintSize paint{*this};
-  PatternEdit edit{*this};
-  FileOperation fileOperation{m, edit};
-  FileMenu menu{*this};
-  PatternFile pattern{*this};
-  ScreenFile screen{*this};
   PaletteModel palette{m};
   PaletteEditor paletteEditor{*this};
+  EditScreen editScreen{m, engine, session};
+  FileOperation fileOperation{m, editScreen};
+  FileMenu menu{*this};
   PaletteFile paletteFile{*this};
+  PatternFile pattern{*this};
+  ScreenFile screen{*this};
+  TileEditing tileEditing{m, seg, engine, session, TILE2};
+  DirectoryListing listing{m, ops, fileOperation, editScreen};
+  PatternEdit edit{m, ops, session, editScreen, tileEditing, listing, menu, paletteEditor, palette};
 };
 
 }  // namespace vd

@@ -44,7 +44,7 @@ class FilesFixture : public ProgramFixture, public ::testing::Test {
     start();
     host.onQuery = [this] { pace(); };
     m.gfx.selectPages(1, 1);
-    p.edit.draw();
+    p.editScreen.draw();
     m.text.setWindow(19, 5, true);
     m.text.clearWindow();
   }

@@ -102,7 +102,7 @@ TEST_F(PatternEditTest, OpeningShowsPageOneWithTheConsoleBelowIt) {
 
 TEST_F(PatternEditTest, CircularSwatchesHaveRoundFrames) {
   p.session.toggleSwatchShape();  // to circular
-  p.edit.draw();
+  p.editScreen.draw();
   for (int y : kDiscY) {
     EXPECT_EQ(pixel(1, 187, y), 0);
     EXPECT_EQ(pixel(1, 200, y - 13), 0);
@@ -114,9 +114,9 @@ TEST_F(PatternEditTest, CircularSwatchesHaveRoundFrames) {
 TEST_F(PatternEditTest, NamesArePaddedToEightCells) {
   p.session.setPatternName("LONGNAME");
   p.session.setPictureName(sj("ｶﾞｿﾞｳ"));
-  p.edit.showNames();
+  p.editScreen.showNames();
   p.session.setPatternName("AB");
-  p.edit.showNames();
+  p.editScreen.showNames();
   EXPECT_EQ(textAt(70, 5, 8), "AB      ");
   EXPECT_EQ(textAt(70, 3, 8), sj("ｶﾞｿﾞｳ") + "   ");
 }
@@ -154,7 +154,7 @@ TEST_F(PatternEditTest, EscAtOnceOffATileBoundaryRebuildsWithoutSwatches) {
   answer({"\x1B"});
   answerBytes(std::string(1, static_cast<char>(code::kRollUp)));
   EXPECT_FALSE(keyLoop({"\x1B"}));
-  p.edit.draw();
+  p.editScreen.draw();
   p.seg.setByte(seg::kTileTable + seg::kTileBytes * 31,
                 0x5A);  // the table moves on, TILE2 does not
   EXPECT_FALSE(tileStringsMatchTable());
@@ -336,7 +336,7 @@ TEST(PatternEditListing, StopEndsTheListingEarlyAndAsksWhetherToQuit) {
   host.feed("\r");
   p.shell.startup();
   m.gfx.selectPages(1, 1);
-  p.edit.draw();
+  p.editScreen.draw();
   m.text.setWindow(19, 5, true);
   host.entriesBeforeStop = 3;
 

@@ -93,7 +93,7 @@ void PatternFile::completed(const std::string& name) {
   p_.m.text.print(shiftJisTexts<Texts>().done);
   p_.m.text.newline();
   p_.session.setPatternName(name);
-  p_.edit.showNames();
+  p_.editScreen.showNames();
 }
 
 }  // namespace vd

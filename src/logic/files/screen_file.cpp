@@ -140,7 +140,7 @@ void ScreenFile::toPicture() {
 }
 
 void ScreenFile::toEditScreen() {
-  p_.edit.redraw();
+  p_.editScreen.redraw();
   resetRegion();
 }
 
@@ -150,7 +150,7 @@ void ScreenFile::completed(const std::string& name) {
   t.locate(kDoneColumn, kDoneRow);
   t.print(shiftJisTexts<Texts>().done);
   p_.session.setPictureName(name);
-  p_.edit.showNames();
+  p_.editScreen.showNames();
 }
 
 void ScreenFile::save() {
