@@ -41,7 +41,7 @@ struct ProgramState {
   Panel panel{*this};
   PaintSize paint{*this};
   PaletteModel palette{m};
-  PaletteEditor paletteEditor{*this};
+  PaletteEditor paletteEditor{m, seg, ops, session, palette};
   EditScreen editScreen{m, engine, session};
   FileOperation fileOperation{m, editScreen};
   FileMenu menu{*this};

@@ -2,9 +2,13 @@
 
 #include <array>
 
+#include "engine/work_segment.h"
 #include "logic/held_keys.h"
-#include "logic/program_state.h"
+#include "logic/palette/palette_model.h"
+#include "logic/screen_ops.h"
+#include "logic/session.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {
@@ -71,8 +75,8 @@ int PaletteEditor::groupRow(int line) const {
 }
 
 void PaletteEditor::showGroup() {
-  TextLayer& t = p_.m.text;
-  const PaletteModel& pal = p_.palette;
+  TextLayer& t = m_.text;
+  const PaletteModel& pal = palette_;
   t.locate(kNumberColumn, groupRow(kNumberLine));
   t.printFormatted(kNumberWidth, pal.entry());
   t.locate(kNumberColumn, groupRow(kBlueLine));
@@ -84,9 +88,9 @@ void PaletteEditor::showGroup() {
 }
 
 void PaletteEditor::open() {
-  PaletteModel& pal = p_.palette;
+  PaletteModel& pal = palette_;
   // The tile editor leaves 0..15 here; the mask keeps any other byte a valid entry.
-  pal.openAt(p_.seg.byte(seg::kFirstTileIndex) & (PaletteModel::kEntries - 1));
+  pal.openAt(seg_.byte(seg::kFirstTileIndex) & (PaletteModel::kEntries - 1));
   if (pal.reload() == PaletteModel::kReloadPending) pal.loadDefault();
   for (group_ = 0; group_ < kGroups; ++group_) {
     pal.fetch();
@@ -102,7 +106,7 @@ void PaletteEditor::open() {
   for (;;) {
     std::string typed;  // KY
     do {
-      typed = p_.m.inkey();
+      typed = m_.inkey();
     } while (typed.empty());
     const uint8_t c = static_cast<uint8_t>(typed[0]);
     if (typed[0] == kSystemValueKey) systemValuePrompt();
@@ -110,15 +114,15 @@ void PaletteEditor::open() {
     if (c == code::kRollDown) previousGroup();
     testLevelKeys();
     if (c == code::kEsc) return;
-    while (!p_.m.inkey().empty()) {
+    while (!m_.inkey().empty()) {
     }
   }
 }
 
 void PaletteEditor::testLevelKeys() {
   for (const LevelKey& k : kLevelKeys) {
-    if (!isHeld(p_.m, k.keys)) continue;
-    p_.ops.delaySteps(p_.session.brushDelay());
+    if (!isHeld(m_, k.keys)) continue;
+    ops_.delaySteps(session_.brushDelay());
     if (k.up)
       stepUp(k.gun);
     else
@@ -127,7 +131,7 @@ void PaletteEditor::testLevelKeys() {
 }
 
 void PaletteEditor::stepUp(int gun) {
-  PaletteModel& pal = p_.palette;
+  PaletteModel& pal = palette_;
   for (;;) {
     const int level = pal.level(gun);
     if (level < kTopLevel) {
@@ -142,7 +146,7 @@ void PaletteEditor::stepUp(int gun) {
 }
 
 void PaletteEditor::stepDown(int gun) {
-  PaletteModel& pal = p_.palette;
+  PaletteModel& pal = palette_;
   for (;;) {
     const int level = pal.level(gun);
     if (level >= kLevelStep) {
@@ -158,10 +162,10 @@ void PaletteEditor::stepDown(int gun) {
 
 void PaletteEditor::nextGroup() {
   if (group_ >= kGroups - 1) {
-    p_.ops.shortBeep();
+    ops_.shortBeep();
     return;
   }
-  PaletteModel& pal = p_.palette;
+  PaletteModel& pal = palette_;
   pal.select(nextEntry(pal.entry()));
   pal.fetch();
   group_ += 1;
@@ -170,10 +174,10 @@ void PaletteEditor::nextGroup() {
 
 void PaletteEditor::previousGroup() {
   if (group_ <= 0) {
-    p_.ops.shortBeep();
+    ops_.shortBeep();
     return;
   }
-  PaletteModel& pal = p_.palette;
+  PaletteModel& pal = palette_;
   pal.select(previousEntry(pal.entry()));
   pal.fetch();
   group_ -= 1;
@@ -183,17 +187,17 @@ void PaletteEditor::previousGroup() {
 void PaletteEditor::markGroup() {
   std::uniform_int_distribution<int> colour(0, kMarkColours - 1);
   const int row = groupRow(kNumberLine);
-  p_.m.text.colorCells(kNumberColumn, row, kNumberColumn + kMarkCells - 1, row, colour(random_));
+  m_.text.colorCells(kNumberColumn, row, kNumberColumn + kMarkCells - 1, row, colour(random_));
 }
 
 void PaletteEditor::systemValuePrompt() {
-  int16_t answer = p_.palette.reload();  // PN: the field keeps what it was given last
+  int16_t answer = palette_.reload();  // PN: the field keeps what it was given last
   for (;;) {
-    p_.m.text.clearWindow();
-    p_.m.text.locate(kPromptColumn, kPromptRow);
-    p_.m.fieldInput(shiftJisTexts<Texts>().systemValuePrompt, true, {&answer});
+    m_.text.clearWindow();
+    m_.text.locate(kPromptColumn, kPromptRow);
+    m_.fieldInput(shiftJisTexts<Texts>().systemValuePrompt, true, {&answer});
     if (answer == PaletteModel::kReloadPending || answer == PaletteModel::kNoReload) {
-      p_.palette.chooseReload(answer);
+      palette_.chooseReload(answer);
       return;
     }
   }

@@ -4,12 +4,18 @@
 
 namespace vd {
 
-struct ProgramState;
+class Machine;
+class WorkSegment;
+class ScreenOps;
+class Session;
+class PaletteModel;
 
 // Steps the red, green and blue levels of four palette entries at a time.
 class PaletteEditor {
  public:
-  explicit PaletteEditor(ProgramState& p) : p_(p) {}
+  PaletteEditor(Machine& machine, WorkSegment& segment, ScreenOps& ops, const Session& session,
+                PaletteModel& palette)
+      : m_(machine), seg_(segment), ops_(ops), session_(session), palette_(palette) {}
 
   void open();       // returns on ESC
   void showGroup();  // the four numbers of the group on show
@@ -27,7 +33,11 @@ class PaletteEditor {
   void systemValuePrompt();
   int groupRow(int line) const;  // text row of line 0..3 of the group on show
 
-  ProgramState& p_;
+  Machine& m_;
+  WorkSegment& seg_;
+  ScreenOps& ops_;
+  const Session& session_;
+  PaletteModel& palette_;
   int group_ = 0;  // LY: the group of four entries the steps act on, 0..3
   std::mt19937 random_{std::random_device{}()};
 };
