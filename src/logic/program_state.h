@@ -44,10 +44,10 @@ struct ProgramState {
   PaletteEditor paletteEditor{m, seg, ops, session, palette};
   EditScreen editScreen{m, engine, session};
   FileOperation fileOperation{m, editScreen};
-  FileMenu menu{*this};
-  PaletteFile paletteFile{*this};
-  PatternFile pattern{*this};
-  ScreenFile screen{*this};
+  FileMenu menu{m, session, quit, pattern, screen};
+  PaletteFile paletteFile{m, menu, palette};
+  PatternFile pattern{m, seg, TILE2, session, menu, fileOperation, editScreen};
+  ScreenFile screen{m, session, menu, fileOperation, editScreen, paletteFile};
   TileEditing tileEditing{m, seg, engine, session, TILE2};
   DirectoryListing listing{m, ops, fileOperation, editScreen};
   PatternEdit edit{m, ops, session, editScreen, tileEditing, listing, menu, paletteEditor, palette};

@@ -2,9 +2,13 @@
 
 #include <array>
 
+#include "logic/files/pattern_file.h"
+#include "logic/files/screen_file.h"
 #include "logic/jumps.h"
-#include "logic/program_state.h"
+#include "logic/quit.h"
+#include "logic/session.h"
 #include "platform/error.h"
+#include "platform/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {
@@ -59,7 +63,7 @@ AfterOperation FileMenu::open() {
 
 void FileMenu::showItems() {
   const auto& items = shiftJisTexts<Texts>().items;
-  TextLayer& text = p_.m.text;
+  TextLayer& text = m_.text;
   text.clearWindow();
   for (size_t i = 0; i < kItems.size(); ++i) {
     text.locate(kItems[i].column, kItems[i].row);
@@ -72,7 +76,7 @@ int FileMenu::readChoice() {
   for (;;) {
     std::string key;
     do {
-      key = p_.m.inkey();
+      key = m_.inkey();
     } while (key.empty());
     const char c = key[0];
     const int choice = (c >= '0' && c <= '9') ? c - '0' : 0;
@@ -84,22 +88,22 @@ int FileMenu::readChoice() {
 std::optional<AfterOperation> FileMenu::dispatch(int choice) {
   switch (choice) {
     case kPatternSave:
-      if (p_.pattern.save() == PatternFile::SaveEnd::kMenuAgain) return std::nullopt;
+      if (pattern_.save() == PatternFile::SaveEnd::kMenuAgain) return std::nullopt;
       return AfterOperation::kNextPass;
     case kPatternLoad:
-      p_.pattern.load();
+      pattern_.load();
       return AfterOperation::kNextPass;
     case kScreenSave:
-      p_.screen.save();
+      screen_.save();
       return AfterOperation::kNextPass;
     case kScreenLoad:
-      p_.screen.load();
+      screen_.load();
       return AfterOperation::kNextPass;
     case kMouseSpeed:
       setMouseSpeed();
       break;
     case kQuit:
-      p_.quit.question();
+      quit_.question();
       break;
     default:
       break;
@@ -108,7 +112,7 @@ std::optional<AfterOperation> FileMenu::dispatch(int choice) {
 }
 
 void FileMenu::askDriveAndDirectory() {
-  Machine& m = p_.m;
+  Machine& m = m_;
   for (;;) {
     m.text.clearWindow();
     m.fieldInput(shiftJisTexts<Texts>().drivePrompt, true, {&drive_});
@@ -120,8 +124,8 @@ void FileMenu::askDriveAndDirectory() {
 }
 
 void FileMenu::freeSpaceCheck(float minimumBytes) {
-  if (p_.m.dos.freeSpace(drive_ + kDriveColon) <= minimumBytes) {
-    p_.m.dos.close(ScreenFile::kImageFile);
+  if (m_.dos.freeSpace(drive_ + kDriveColon) <= minimumBytes) {
+    m_.dos.close(ScreenFile::kImageFile);
     throw MachineError(err::kDiskFull);
   }
 }
@@ -139,13 +143,13 @@ std::string FileMenu::path(const std::string& nameWithExtension) const {
 }
 
 void FileMenu::setMouseSpeed() {
-  Machine& m = p_.m;
-  float delay = p_.session.brushDelay();  // SP
+  Machine& m = m_;
+  float delay = session_.brushDelay();  // SP
   m.text.setCursorVisible(true);
   do {
     m.fieldInput(shiftJisTexts<Texts>().mouseSpeedPrompt, false, {&delay});
   } while (delay < kSpeedMin || delay > kSpeedMax);
-  p_.session.setBrushDelay(delay);
+  session_.setBrushDelay(delay);
 }
 
 }  // namespace vd

@@ -6,12 +6,18 @@
 
 namespace vd {
 
-struct ProgramState;
+class Machine;
+class Session;
+class Quit;
+class PatternFile;
+class ScreenFile;
 
 // The file menu of the pattern-edit screen and the drive, directory and name prompts.
 class FileMenu {
  public:
-  explicit FileMenu(ProgramState& p) : p_(p) {}
+  FileMenu(Machine& machine, Session& session, Quit& quit, PatternFile& patternFile,
+           ScreenFile& screenFile)
+      : m_(machine), session_(session), quit_(quit), pattern_(patternFile), screen_(screenFile) {}
 
   // Menu choices.
   static constexpr int kPatternSave = 1, kPatternLoad = 2, kScreenSave = 3, kScreenLoad = 4,
@@ -42,7 +48,11 @@ class FileMenu {
   std::optional<AfterOperation> dispatch(int choice);
   void setMouseSpeed();
 
-  ProgramState& p_;
+  Machine& m_;
+  Session& session_;
+  Quit& quit_;
+  PatternFile& pattern_;
+  ScreenFile& screen_;
   std::string drive_;      // DR: the drive letter typed
   std::string directory_;  // RD: the directory as typed
 };

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "logic/files/file_menu.h"
 #include "logic/files/palette_colours.h"
-#include "logic/program_state.h"
+#include "logic/palette/palette_model.h"
 #include "platform/error.h"
+#include "platform/machine.h"
 
 namespace vd {
 namespace {
@@ -16,8 +18,8 @@ constexpr int kFirstRecord = 1;
 }  // namespace
 
 double PaletteFile::open(const std::string& imageName) {
-  Dos& dos = p_.m.dos;
-  dos.openRecordFile(p_.menu.path(imageName + kExtension), kFile);
+  Dos& dos = m_.dos;
+  dos.openRecordFile(menu_.path(imageName + kExtension), kFile);
   dos.bindFields(kFile, {kLevelBytes, kLineEndBytes});
   return dos.recordCount(kFile);
 }
@@ -28,7 +30,7 @@ void PaletteFile::save(const std::string& imageName) {
 }
 
 void PaletteFile::openForSave(const std::string& imageName) {
-  Dos& dos = p_.m.dos;
+  Dos& dos = m_.dos;
   const double records = open(imageName);
   if (!dos.isWritable(kFile)) throw MachineError(err::kWriteProtected);
   // Reading the old record first keeps its bytes after the two fields.
@@ -36,8 +38,8 @@ void PaletteFile::openForSave(const std::string& imageName) {
 }
 
 void PaletteFile::writeLevels() {
-  Dos& dos = p_.m.dos;
-  const std::string colours = paletteColours(p_.palette.table());
+  Dos& dos = m_.dos;
+  const std::string colours = paletteColours(palette_.table());
   const char dv[kLineEndBytes] = {static_cast<char>(kLineEnd & 0xFF),
                                   static_cast<char>(kLineEnd >> 8)};
   dos.leftFill(kFile, kColourField, colours);
@@ -47,8 +49,8 @@ void PaletteFile::writeLevels() {
 }
 
 void PaletteFile::read(const std::string& imageName) {
-  Dos& dos = p_.m.dos;
-  PaletteModel& pal = p_.palette;
+  Dos& dos = m_.dos;
+  PaletteModel& pal = palette_;
   if (open(imageName) == 0) {
     dos.close(kFile);
     return;

@@ -4,12 +4,15 @@
 
 namespace vd {
 
-struct ProgramState;
+class Machine;
+class FileMenu;
+class PaletteModel;
 
 // The ".C16" palette file beside a screen image: record 1 holds the 48 levels and 0Dh 0Ah.
 class PaletteFile {
  public:
-  explicit PaletteFile(ProgramState& p) : p_(p) {}
+  PaletteFile(Machine& machine, const FileMenu& menu, PaletteModel& palette)
+      : m_(machine), menu_(menu), palette_(palette) {}
 
   static constexpr int kLevelBytes = 48;       // SPAN1: 16 entries x red, green, blue
   static constexpr int kLineEndBytes = 2;      // DA: the DV field after the levels
@@ -27,7 +30,9 @@ class PaletteFile {
   // File 2 with the levels and DV fields; the number of records it holds (MAX).
   double open(const std::string& imageName);
 
-  ProgramState& p_;
+  Machine& m_;
+  const FileMenu& menu_;
+  PaletteModel& palette_;
 };
 
 }  // namespace vd

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/work_segment.h"
+#include "logic/files/file_menu.h"
+#include "logic/files/file_operation.h"
+#include "logic/files/menu_screen.h"
 #include "logic/jumps.h"
-#include "logic/program_state.h"
+#include "logic/session.h"
 #include "platform/error.h"
+#include "platform/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {
@@ -25,9 +30,9 @@ struct Texts {
 
 PatternFile::SaveEnd PatternFile::save() {
   bool menuAgain = false;
-  p_.fileOperation.run([&] {
-    Machine& m = p_.m;
-    FileMenu& menu = p_.menu;
+  operation_.run([&] {
+    Machine& m = m_;
+    FileMenu& menu = menu_;
     menu.askDriveAndDirectory();
     try {
       m.dos.makeDirectory(menu.directoryPath());
@@ -50,7 +55,7 @@ PatternFile::SaveEnd PatternFile::save() {
       }
       if (typed.size() <= FileMenu::kNameMax) break;
     }
-    m.dos.memorySave(menu.path(typed + kExtension), p_.seg.bytes(), seg::kTileTable,
+    m.dos.memorySave(menu.path(typed + kExtension), seg_.bytes(), seg::kTileTable,
                      seg::kTileTableBytes);
     completed(typed);
   });
@@ -58,9 +63,9 @@ PatternFile::SaveEnd PatternFile::save() {
 }
 
 void PatternFile::load() {
-  p_.fileOperation.run([&] {
-    Machine& m = p_.m;
-    p_.menu.askDriveAndDirectory();
+  operation_.run([&] {
+    Machine& m = m_;
+    menu_.askDriveAndDirectory();
     std::string typed;  // TNAME
     for (;;) {
       m.fieldInput(shiftJisTexts<Texts>().loadPrompt, true, {&typed});
@@ -70,8 +75,8 @@ void PatternFile::load() {
       }
       if (typed.size() <= FileMenu::kNameMax) break;
     }
-    loadTileTable(p_.menu.path(typed + kExtension));
-    rebuildTileStrings(p_.seg, p_.TILE2);
+    loadTileTable(menu_.path(typed + kExtension));
+    rebuildTileStrings(seg_, tiles_);
     completed(typed);
   });
 }
@@ -83,17 +88,17 @@ void PatternFile::loadTileTable(const std::string& path) {
   // bytes, and nothing beyond the table - the panel's save buffer and the rest of the segment -
   // is ever overwritten. A load that fails part-way leaves the tile table untouched.
   std::vector<uint8_t> scratch(kSegmentBytes);
-  const auto table = p_.seg.bytes().subspan(seg::kTileTable, seg::kTileTableBytes);
+  const auto table = seg_.bytes().subspan(seg::kTileTable, seg::kTileTableBytes);
   std::copy(table.begin(), table.end(), scratch.begin());
-  p_.m.dos.memoryLoad(path, scratch, 0);
+  m_.dos.memoryLoad(path, scratch, 0);
   std::copy_n(scratch.begin(), seg::kTileTableBytes, table.begin());
 }
 
 void PatternFile::completed(const std::string& name) {
-  p_.m.text.print(shiftJisTexts<Texts>().done);
-  p_.m.text.newline();
-  p_.session.setPatternName(name);
-  p_.editScreen.showNames();
+  m_.text.print(shiftJisTexts<Texts>().done);
+  m_.text.newline();
+  session_.setPatternName(name);
+  screen_.showNames();
 }
 
 }  // namespace vd

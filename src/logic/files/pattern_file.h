@@ -1,14 +1,29 @@
 #pragma once
 #include <string>
 
+#include "logic/tile_table.h"
+
 namespace vd {
 
-struct ProgramState;
+class Machine;
+class WorkSegment;
+class Session;
+class FileMenu;
+class FileOperation;
+class MenuScreen;
 
 // The tile set as a ".PTN" memory image: 1024 bytes of the tile table and the end byte 1Ah.
 class PatternFile {
  public:
-  explicit PatternFile(ProgramState& p) : p_(p) {}
+  PatternFile(Machine& machine, WorkSegment& segment, TileStrings& tileStrings, Session& session,
+              FileMenu& menu, FileOperation& operation, MenuScreen& screen)
+      : m_(machine),
+        seg_(segment),
+        tiles_(tileStrings),
+        session_(session),
+        menu_(menu),
+        operation_(operation),
+        screen_(screen) {}
 
   enum class SaveEnd { kMenuAgain, kNextPass };
   // File-menu choice 1; an empty name asks for the file menu again.
@@ -21,7 +36,13 @@ class PatternFile {
   void loadTileTable(const std::string& path);
   void completed(const std::string& name);  // "完了", the pattern name, names on the screen
 
-  ProgramState& p_;
+  Machine& m_;
+  WorkSegment& seg_;
+  TileStrings& tiles_;
+  Session& session_;
+  FileMenu& menu_;
+  FileOperation& operation_;
+  MenuScreen& screen_;
 };
 
 }  // namespace vd

@@ -6,12 +6,17 @@
 #include <functional>
 #include <vector>
 
+#include "logic/files/file_menu.h"
+#include "logic/files/file_operation.h"
+#include "logic/files/menu_screen.h"
+#include "logic/files/palette_file.h"
 #include "logic/files/pixel_runs.h"
 #include "logic/files/screen_format.h"
 #include "logic/held_keys.h"
 #include "logic/jumps.h"
-#include "logic/program_state.h"
+#include "logic/session.h"
 #include "platform/error.h"
+#include "platform/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {
@@ -106,7 +111,7 @@ void ScreenFile::resetRegion() {
 
 std::string ScreenFile::askNameAndRegion(std::string_view shortPrompt,
                                          std::string_view longPrompt) {
-  Machine& m = p_.m;
+  Machine& m = m_;
   std::string name;  // IMNAME
   for (;;) {
     if (isHeld(m, held::kShift))
@@ -129,54 +134,54 @@ std::string ScreenFile::askNameAndRegion(std::string_view shortPrompt,
 
 void ScreenFile::openImage(const std::string& name) {
   const std::string fileName = name + kExtension;  // SRENGE1
-  p_.m.dos.openRecordFile(p_.menu.path(fileName), kImageFile);
-  p_.m.dos.bindFields(kImageFile, {kHalf, kHalf});
+  m_.dos.openRecordFile(menu_.path(fileName), kImageFile);
+  m_.dos.bindFields(kImageFile, {kHalf, kHalf});
 }
 
 void ScreenFile::toPicture() {
-  p_.m.gfx.selectPages(0, 0);
-  p_.m.text.setWindow(0, kPictureWindowRows, false);
-  p_.m.text.clearWindow();
+  m_.gfx.selectPages(0, 0);
+  m_.text.setWindow(0, kPictureWindowRows, false);
+  m_.text.clearWindow();
 }
 
 void ScreenFile::toEditScreen() {
-  p_.editScreen.redraw();
+  screen_.redraw();
   resetRegion();
 }
 
 void ScreenFile::completed(const std::string& name) {
-  TextLayer& t = p_.m.text;
+  TextLayer& t = m_.text;
   t.setCursorVisible(false);
   t.locate(kDoneColumn, kDoneRow);
   t.print(shiftJisTexts<Texts>().done);
-  p_.session.setPictureName(name);
-  p_.editScreen.showNames();
+  session_.setPictureName(name);
+  screen_.showNames();
 }
 
 void ScreenFile::save() {
-  p_.fileOperation.run([&] {
-    p_.menu.askDriveAndDirectory();
+  operation_.run([&] {
+    menu_.askDriveAndDirectory();
     const std::string name = askNameAndRegion(shiftJisTexts<Texts>().savePrompt,
                                               shiftJisTexts<Texts>().saveRegionPrompt);
-    const DriveHold sameFolder(p_.m.dos);  // the picture and its palette side by side
+    const DriveHold sameFolder(m_.dos);  // the picture and its palette side by side
     openImage(name);
-    if (p_.m.dos.recordCount(kImageFile) > 0)
+    if (m_.dos.recordCount(kImageFile) > 0)
       overwriteQuestion();
     else
-      p_.menu.freeSpaceCheck(kFreeMin);
+      menu_.freeSpaceCheck(kFreeMin);
     // A palette file that cannot be written stops the save before the picture is rewritten. An
     // image file that cannot be written stops it at its first record (a region has one at least),
     // with the image file left open, before the palette is reached.
-    if (p_.m.dos.isWritable(kImageFile)) {
+    if (m_.dos.isWritable(kImageFile)) {
       try {
-        p_.paletteFile.openForSave(name);
+        paletteFile_.openForSave(name);
       } catch (const MachineError&) {
-        p_.m.dos.close(kImageFile);
+        m_.dos.close(kImageFile);
         throw;
       }
     }
     transfer(
-        name, [this] { writePixels(); }, [this] { p_.paletteFile.writeLevels(); });
+        name, [this] { writePixels(); }, [this] { paletteFile_.writeLevels(); });
   });
 }
 
@@ -184,14 +189,14 @@ void ScreenFile::transfer(const std::string& name, const std::function<void()>& 
                           const std::function<void()>& palette) {
   toPicture();
   pixels();
-  p_.m.dos.close(kImageFile);
+  m_.dos.close(kImageFile);
   toEditScreen();
   palette();
   completed(name);
 }
 
 void ScreenFile::overwriteQuestion() {
-  Machine& m = p_.m;
+  Machine& m = m_;
   m.text.print(shiftJisTexts<Texts>().overwrite);
   m.text.newline();
   if (isYes(m.keyWait(1))) return;
@@ -204,7 +209,7 @@ void ScreenFile::overwriteQuestion() {
 // point what writing each record as soon as it is full leaves, and a failing write stops the save
 // at the same record.
 void ScreenFile::writePixels() {
-  Machine& m = p_.m;
+  Machine& m = m_;
   REC = 0;
   const Page& picture = m.gfx.drawing();
   const Columns columns = regionColumns(m.gfx, XF, XE);
@@ -242,7 +247,7 @@ void ScreenFile::writePixels() {
 }
 
 void ScreenFile::writeRecords(std::span<const uint8_t> records) {
-  Dos& dos = p_.m.dos;
+  Dos& dos = m_.dos;
   try {
     dos.recordWriteRun(kImageFile, REC + 1, records);
   } catch (...) {
@@ -256,7 +261,7 @@ void ScreenFile::writeRecord(std::span<const uint8_t> stream) {
   const std::string_view bytes(reinterpret_cast<const char*>(stream.data()), stream.size());
   const std::string_view firstField = bytes.substr(0, kHalf);            // GPH
   const std::string_view secondField = bytes.substr(firstField.size());  // GPH1
-  Dos& dos = p_.m.dos;
+  Dos& dos = m_.dos;
   REC += 1;
   dos.leftFill(kImageFile, kFirstField, firstField);
   dos.rightFill(kImageFile, kSecondField, secondField);
@@ -265,26 +270,25 @@ void ScreenFile::writeRecord(std::span<const uint8_t> stream) {
 }
 
 void ScreenFile::load() {
-  p_.fileOperation.run([&] {
+  operation_.run([&] {
     loadQuestion();
-    p_.menu.askDriveAndDirectory();
+    menu_.askDriveAndDirectory();
     const std::string name = askNameAndRegion(shiftJisTexts<Texts>().loadPrompt,
                                               shiftJisTexts<Texts>().loadRegionPrompt);
-    const DriveHold sameFolder(p_.m.dos);
+    const DriveHold sameFolder(m_.dos);
     openImage(name);
-    const double records = p_.m.dos.recordCount(kImageFile);  // MAX
+    const double records = m_.dos.recordCount(kImageFile);  // MAX
     if (records == 0) {
-      p_.m.dos.close(kImageFile);
+      m_.dos.close(kImageFile);
       throw MachineError(err::kNoData);
     }
     transfer(
-        name, [this, records] { drawPixels(records); },
-        [this, &name] { p_.paletteFile.read(name); });
+        name, [this, records] { drawPixels(records); }, [this, &name] { paletteFile_.read(name); });
   });
 }
 
 void ScreenFile::loadQuestion() {
-  Machine& m = p_.m;
+  Machine& m = m_;
   m.text.clearWindow();
   m.text.print(shiftJisTexts<Texts>().saveFirst);
   m.text.newline();
@@ -302,7 +306,7 @@ void ScreenFile::loadQuestion() {
 // The next record is read only when its first byte is needed, so the drawing stops at once where
 // the stream ends.
 void ScreenFile::drawPixels(double records) {
-  Machine& m = p_.m;
+  Machine& m = m_;
   REC = 0;
   Page& picture = m.gfx.drawing();
   const Columns columns = regionColumns(m.gfx, XF, XE);
@@ -331,7 +335,7 @@ void ScreenFile::drawPixels(double records) {
 bool ScreenFile::nextRecord(double records) {
   REC += 1;
   if (REC > records) return false;
-  Dos& dos = p_.m.dos;
+  Dos& dos = m_.dos;
   dos.recordRead(kImageFile, REC);
   REC = static_cast<int16_t>(dos.lastRecord(kImageFile));
   return true;

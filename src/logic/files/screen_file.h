@@ -9,12 +9,24 @@
 
 namespace vd {
 
-struct ProgramState;
+class Machine;
+class Session;
+class FileMenu;
+class FileOperation;
+class MenuScreen;
+class PaletteFile;
 
 // A region of the picture as a ".p16" record file of pixel palette numbers.
 class ScreenFile {
  public:
-  explicit ScreenFile(ProgramState& p) : p_(p) {}
+  ScreenFile(Machine& machine, Session& session, FileMenu& menu, FileOperation& operation,
+             MenuScreen& screen, PaletteFile& paletteFile)
+      : m_(machine),
+        session_(session),
+        menu_(menu),
+        operation_(operation),
+        screen_(screen),
+        paletteFile_(paletteFile) {}
 
   static constexpr int kImageFile = 1;  // the record file number of the image
   static constexpr const char* kExtension = ".p16";
@@ -52,7 +64,12 @@ class ScreenFile {
   void drawPixels(double records);
   bool nextRecord(double records);  // false when the stream has ended
 
-  ProgramState& p_;
+  Machine& m_;
+  Session& session_;
+  FileMenu& menu_;
+  FileOperation& operation_;
+  MenuScreen& screen_;
+  PaletteFile& paletteFile_;
 };
 
 }  // namespace vd
