@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "logic/jumps.h"
 #include "logic/program_state.h"
 #include "support/paced_host.h"
 #include "support/temp_folder.h"
@@ -35,17 +34,13 @@ struct Painter {
   }
   // Runs a file-menu choice with the typed answers; it ends in the pattern-edit key loop.
   void run(int choice, std::string answers) {
-    p.menu.S = static_cast<float>(choice);
     m.keys.discardTyped();
     host.forgetAnswers();
     host.answer(std::move(answers));
-    try {
-      if (choice == FileMenu::kScreenSave)
-        p.screen.save();
-      else
-        p.screen.load();
-    } catch (const BackToEditLoop&) {
-    }
+    if (choice == FileMenu::kScreenSave)
+      p.screen.save();
+    else
+      p.screen.load();
   }
 
   // The answers go in at once; a run that asks on and on stops the benchmark.

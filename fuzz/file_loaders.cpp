@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "logic/jumps.h"
 #include "logic/program_state.h"
 #include "platform/dos/memory_image.h"
 #include "platform/error.h"
@@ -50,9 +49,9 @@ class Painter {
     p.startup.run();
     m.dos.mapDrive('A', {driveA, false, std::nullopt});
     m.gfx.selectPages(1, 1);
-    p.edit.draw();
-    start_ =
-        std::make_unique<Start>(Start{m.gfx.page(0), m.gfx.page(1), {}, p.palette.PAL, p.TILE2});
+    p.editScreen.draw();
+    start_ = std::make_unique<Start>(
+        Start{m.gfx.page(0), m.gfx.page(1), {}, p.palette.table(), p.TILE2});
     std::copy(p.seg.bytes().begin(), p.seg.bytes().end(), start_->segment.begin());
   }
 
@@ -63,13 +62,11 @@ class Painter {
     m.gfx.page(0) = start_->page0;
     m.gfx.page(1) = start_->page1;
     std::copy(start_->segment.begin(), start_->segment.end(), p.seg.bytes().begin());
-    p.palette.PAL = start_->palette;
+    p.palette.loadTable(start_->palette);
     p.TILE2 = start_->tiles;
     ScreenFile& screen = p.screen;
     screen.XF = 0, screen.XE = kScreenWidth - 1, screen.YF = 0, screen.YE = kScreenHeight - 1;
-    screen.IMNAME.clear();
     p.session.setPictureName(kNewName);
-    p.pattern.TNAME.clear();
     p.session.setPatternName(kNewName);
     m.gfx.selectPages(1, 1);
     m.text.setWindow(kEditWindowTop, kEditWindowRows, true);
@@ -81,7 +78,6 @@ class Painter {
     host.answer("\r");  // for the file-error handler, should one come
     try {
       (this->*reader)();
-    } catch (const BackToEditLoop&) {
     } catch (const test::InputRanOut&) {
     }
     host.forgetAnswers();
@@ -203,7 +199,7 @@ void fuzzScreen(Painter& painter, const fs::path& drive, std::span<const uint8_t
 
   ProgramState& p = painter.p;
   const Page before = painter.m.gfx.page(0);
-  const PaletteModel::Table paletteBefore = p.palette.PAL;
+  const PaletteModel::Table paletteBefore = p.palette.table();
   test::PacedHost& host = painter.host;
   host.answer("n");  // do not save the picture first
   host.answer("A\r");
@@ -241,7 +237,7 @@ void fuzzScreen(Painter& painter, const fs::path& drive, std::span<const uint8_t
     for (int e = 0; e < PaletteModel::kEntries; ++e)
       for (int g = 0; g < kGuns; ++g) paletteExpected[e][g] = levels[kGuns * e + g];
   }
-  FUZZ_CHECK(p.palette.PAL == paletteExpected);
+  FUZZ_CHECK(p.palette.table() == paletteExpected);
 }
 
 }  // namespace

@@ -27,15 +27,15 @@ PaletteModel::Table readPaletteFile(const std::filesystem::path& file) {
                      std::to_string(kRecordBytes));
   }
   return tableOfColours(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), PaletteFile::SPAN1));
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), PaletteFile::kLevelBytes));
 }
 
 std::vector<uint8_t> paletteFileBytes(const PaletteModel::Table& table) {
   std::vector<uint8_t> bytes(kRecordBytes);
   const std::string colours = paletteColours(table);
   std::copy(colours.begin(), colours.end(), bytes.begin());
-  bytes[PaletteFile::SPAN1] = static_cast<uint8_t>(PaletteFile::RT & 0xFF);
-  bytes[PaletteFile::SPAN1 + 1] = static_cast<uint8_t>(PaletteFile::RT >> 8);
+  bytes[PaletteFile::kLevelBytes] = static_cast<uint8_t>(PaletteFile::kLineEnd & 0xFF);
+  bytes[PaletteFile::kLevelBytes + 1] = static_cast<uint8_t>(PaletteFile::kLineEnd >> 8);
   return bytes;
 }
 

@@ -25,7 +25,7 @@ void Program::run() {
 std::span<const uint8_t> Program::segment() const { return state_->seg.bytes(); }
 
 void Program::paletteLevels(int entry, int& r, int& g, int& b) const {
-  const auto& e = state_->palette.PAL[entry];
+  const auto& e = state_->palette.table()[entry];
   r = e[0];
   g = e[1];
   b = e[2];

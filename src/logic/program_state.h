@@ -1,13 +1,16 @@
 #pragma once
 #include "engine/routines.h"
 #include "engine/work_segment.h"
+#include "logic/edit/directory_listing.h"
+#include "logic/edit/edit_screen.h"
 #include "logic/edit/pattern_edit.h"
+#include "logic/edit/tile_editing.h"
 #include "logic/files/file_menu.h"
+#include "logic/files/file_operation.h"
 #include "logic/files/palette_file.h"
 #include "logic/files/pattern_file.h"
 #include "logic/files/screen_file.h"
 #include "logic/main/main_screen.h"
-#include "logic/main/shell.h"
 #include "logic/main/startup.h"
 #include "logic/palette/palette_editor.h"
 #include "logic/palette/palette_model.h"
@@ -35,16 +38,19 @@ struct ProgramState {
   Session session;
   ScreenOps ops{m, engine, session};
   Quit quit{m};
-  Shell shell{*this};
   Panel panel{m, seg, engine, ops, session, TILE2, paint, edit};
   PaintSize paint{m, seg, engine, ops, session, panel};
-  PatternEdit edit{*this};
-  FileMenu menu{*this};
-  PatternFile pattern{*this};
-  ScreenFile screen{*this};
-  PaletteModel palette{*this};
-  PaletteEditor paletteEditor{*this};
-  PaletteFile paletteFile{*this};
+  PaletteModel palette{m};
+  PaletteEditor paletteEditor{m, seg, ops, session, palette};
+  EditScreen editScreen{m, engine, session};
+  FileOperation fileOperation{m, editScreen};
+  FileMenu menu{m, session, quit, pattern, screen};
+  PaletteFile paletteFile{m, menu, palette};
+  PatternFile pattern{m, seg, TILE2, session, menu, fileOperation, editScreen};
+  ScreenFile screen{m, session, menu, fileOperation, editScreen, paletteFile};
+  TileEditing tileEditing{m, seg, engine, session, TILE2};
+  DirectoryListing listing{m, ops, fileOperation, editScreen};
+  PatternEdit edit{m, ops, session, editScreen, tileEditing, listing, menu, paletteEditor, palette};
   MainScreen mainScreen{m, ops, session, quit, panel, paint, edit};
   Startup startup{m, seg, TILE2, ops, palette, mainScreen};
 };

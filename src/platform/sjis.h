@@ -25,4 +25,11 @@ int characterCount(std::string_view sjis);
 namespace vd {
 // A program text written in UTF-8 in the source, as Shift-JIS bytes.
 inline std::string sj(std::string_view utf8) { return sjis::fromUtf8(utf8); }
+
+// The program texts of a file, gathered in one struct of sj() members, converted once.
+template <typename T>
+const T& shiftJisTexts() {
+  static const T texts;
+  return texts;
+}
 }  // namespace vd

@@ -51,18 +51,18 @@ TEST(FileErrorHandler, EachNumberShowsItsMessageAndWaitsForReturn) {
     };
     f.host.answer("x");  // only RETURN ends the wait
     f.host.answer("\r");
-    EXPECT_THROW(f.p.shell.fileOperation([&] {
+    EXPECT_EQ(f.p.fileOperation.run([&] {
       f.m.dos.openRecordFile("A:\\OPEN.p16", 1);
       throw MachineError(c.number);
     }),
-                 BackToEditLoop)
+              AfterOperation::kNextPass)
         << c.number;
     ASSERT_TRUE(seen.has_value()) << c.number;
     const std::string expected = c.message ? sj(c.message) : std::string("KEEP");
     EXPECT_EQ(seen->row20.substr(0, expected.size()), expected) << c.number;
     EXPECT_EQ(seen->fileOpen, !c.closesFiles) << c.number;
     EXPECT_TRUE(f.host.answeredAll()) << c.number;
-    EXPECT_FALSE(f.p.shell.fileHandlerArmed()) << c.number;
+    EXPECT_FALSE(f.p.fileOperation.armed()) << c.number;
     // Back on the pattern-edit screen with its console window.
     EXPECT_EQ(f.m.gfx.shownPage(), 1) << c.number;
     EXPECT_TRUE(f.textStartsWith(62, 3, sj("ﾌｧｲﾙ名 :"))) << c.number;

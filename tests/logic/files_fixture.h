@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/sjis.h"
@@ -31,7 +32,7 @@ class FilesFixture : public ProgramFixture, public ::testing::Test {
     start();
     host.pace({.emptyQueries = kIdleQueries, .giveUpAfter = kStarvedQueries});
     m.gfx.selectPages(1, 1);
-    p.edit.draw();
+    p.editScreen.draw();
     m.text.setWindow(19, 5, true);
     m.text.clearWindow();
   }
@@ -54,13 +55,16 @@ class FilesFixture : public ProgramFixture, public ::testing::Test {
   void answerBytes(std::string bytes) { host.answer(std::move(bytes)); }
   bool answeredAll() const { return host.answeredAll(); }
 
-  // Runs `body` until it returns, jumps back to the pattern-edit key loop or waits for input
-  // that no step gives.
-  Ended run(const std::function<void()>& body) {
+  // Runs `body` until it returns (a body that tells the key loop to start its next pass ends
+  // back in the pattern-edit key loop) or waits for input that no step gives.
+  template <typename Body>
+  Ended run(Body body) {
     try {
-      body();
-    } catch (const BackToEditLoop&) {
-      return Ended::kEditLoop;
+      if constexpr (std::is_same_v<decltype(body()), AfterOperation>) {
+        if (body() == AfterOperation::kNextPass) return Ended::kEditLoop;
+      } else {
+        body();
+      }
     } catch (const InputRanOut&) {
       return Ended::kWaiting;
     }
@@ -69,7 +73,7 @@ class FilesFixture : public ProgramFixture, public ::testing::Test {
   // The file menu with a choice and the answers that follow it.
   Ended menu(std::initializer_list<const char*> typed) {
     answer(typed);
-    return run([this] { p.menu.open(); });
+    return run([this] { return p.menu.open(); });
   }
 
   // Files of a drive.

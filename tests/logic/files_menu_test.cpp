@@ -24,10 +24,9 @@ TEST_F(FileMenuTest, ShowsTheSevenItemsAtTheirPlaces) {
 TEST_F(FileMenuTest, LettersSignsAndZeroCancel) {
   for (const char* key : {"x", "~", "0", " ", "ｱ"}) {
     answer({key, "5"});  // the 5 is never read
-    EXPECT_EQ(run([this] { p.menu.open(); }), Ended::kReturned) << key;
+    EXPECT_EQ(run([this] { return p.menu.open(); }), Ended::kReturned) << key;
     EXPECT_FALSE(answeredAll()) << key;
-    EXPECT_EQ(p.menu.S, FileMenu::kCancel);
-    run([this] { p.menu.open(); });  // takes the 5 and waits for the speed
+    run([this] { return p.menu.open(); });  // takes the 5 and waits for the speed
   }
 }
 
@@ -43,7 +42,7 @@ TEST_F(FileMenuTest, MouseSpeedFrom0To3000) {
   EXPECT_TRUE(m.text.cursorVisible());
   EXPECT_EQ(menu({"5", "\r"}), Ended::kReturned);
   EXPECT_EQ(p.session.brushDelay(), 0);
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
 }
 
 TEST_F(FileMenuTest, MouseSpeedPromptHasNoQuestionMark) {
@@ -70,28 +69,27 @@ TEST_F(FileMenuTest, EveryDriveLetterIsTaken) {
   for (const char* drive : {"A\r", "B\r", "C\r"}) {
     EXPECT_EQ(menu({"2", drive}), Ended::kWaiting) << drive;
     EXPECT_TRUE(rowStartsWith(0, 20, "ﾃﾞｨﾚｸﾄﾘ ? ")) << drive;
-    EXPECT_EQ(p.menu.DR, std::string(1, drive[0]));
+    EXPECT_EQ(p.menu.drive(), std::string(1, drive[0]));
   }
 }
 
 TEST_F(FileMenuTest, TildeAndBackslashLeaveTheOperation) {
   for (const char* directory : {"\\\r", "~\r"}) {
     EXPECT_EQ(menu({"2", "A\r", directory}), Ended::kEditLoop);
-    EXPECT_FALSE(p.shell.fileHandlerArmed());
+    EXPECT_FALSE(p.fileOperation.armed());
   }
   EXPECT_EQ(menu({"2", "~\r", "x"}), Ended::kEditLoop);
   EXPECT_FALSE(answeredAll());  // the x was never asked for
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
 }
 
 TEST_F(FileMenuTest, PathsFromDriveDirectoryAndName) {
-  p.menu.DR = "B";
-  p.menu.RD = "";
-  p.menu.SC = "";
+  answer({"B\r", "\r"});  // drive B:, its root
+  EXPECT_EQ(run([this] { p.menu.askDriveAndDirectory(); }), Ended::kReturned);
   EXPECT_EQ(p.menu.path("PIC.p16"), "B:\\PIC.p16");
   EXPECT_EQ(p.menu.directoryPath(), "B:");
   EXPECT_EQ(menu({"2", "C\r", "WORK\\SUB\r", "~\r"}), Ended::kEditLoop);
-  EXPECT_EQ(p.menu.SC, "\\");
+  EXPECT_EQ(p.menu.separator(), "\\");
   EXPECT_EQ(p.menu.path("X.PTN"), "C:\\WORK\\SUB\\X.PTN");
   EXPECT_EQ(p.menu.directoryPath(), "C:\\WORK\\SUB");
 }

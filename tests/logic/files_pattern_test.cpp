@@ -40,7 +40,7 @@ TEST_F(PatternFileTest, SavedFileIs1025BytesAndLoadsBackExactly) {
   for (int k = 0; k < 32; ++k)
     EXPECT_EQ(p.TILE2[k], std::string(tiles.begin() + 32 * k, tiles.begin() + 32 * k + 32));
   EXPECT_TRUE(rowStartsWith(70, 5, "TILES   "));
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
 }
 
 TEST_F(PatternFileTest, DoneAndTheNewNameAppearOnlyWhenTheSaveCompletes) {
@@ -106,7 +106,7 @@ TEST_F(PatternFileTest, AMissingFileIsNotFound) {
 TEST_F(PatternFileTest, AnEmptySaveNameShowsTheMenuAgain) {
   EXPECT_EQ(menu({"1", "A\r", "\r", "\r"}), Ended::kWaiting);
   EXPECT_TRUE(rowStartsWith(1, 20, "ﾊﾟﾀｰﾝｾｰﾌﾞ--- 1"));
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
   // ... and from there any choice runs, here a second save.
   EXPECT_EQ(menu({"1", "A\r", "\r", "\r", "1", "B\r", "\r", "AGAIN\r"}), Ended::kEditLoop);
   EXPECT_EQ(readFile('B', "AGAIN.PTN").size(), 1025u);

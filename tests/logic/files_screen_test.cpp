@@ -1,3 +1,7 @@
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <random>
 
 #include "files_fixture.h"
@@ -6,6 +10,7 @@ namespace vd {
 namespace {
 
 using test::Ended;
+namespace fs = std::filesystem;
 
 class ScreenFileTest : public test::FilesFixture {
  protected:
@@ -20,13 +25,13 @@ class ScreenFileTest : public test::FilesFixture {
     answerHolding("\r", {key::kShift});
     answer({nameAndRegion});
     answer(more);
-    return run([this] { p.menu.open(); });
+    return run([this] { return p.menu.open(); });
   }
   Ended loadRegion(const char* nameAndRegion) {
     answer({"4", "n", "A\r"});
     answerHolding("\r", {key::kShift});
     answer({nameAndRegion});
-    return run([this] { p.menu.open(); });
+    return run([this] { return p.menu.open(); });
   }
   std::vector<uint8_t> pixels(int x1, int x2, int y1, int y2) {
     std::vector<uint8_t> v;
@@ -77,9 +82,10 @@ TEST_F(ScreenFileTest, TheWholePictureIs1000RecordsAndLoadsBackWithItsPalette) {
   paint();
   picture().setPixel(639, 399, 13);
   const Page saved = picture();
-  p.palette.PAL[5] = {0x13, 0x57, 0x9B};
-  p.palette.PAL[13] = {0xF1, 0x0E, 0x81};
-  const PaletteModel::Table palette = p.palette.PAL;
+  PaletteModel::Table palette = p.palette.table();
+  palette[5] = {0x13, 0x57, 0x9B};
+  palette[13] = {0xF1, 0x0E, 0x81};
+  p.palette.loadTable(palette);
   EXPECT_EQ(menu({"3", "A\r", "\r", "WHOLE\r"}), Ended::kEditLoop);
   EXPECT_EQ(readFile('A', "WHOLE.P16").size(), 256000u);
 
@@ -88,7 +94,7 @@ TEST_F(ScreenFileTest, TheWholePictureIs1000RecordsAndLoadsBackWithItsPalette) {
   EXPECT_EQ(menu({"4", "n", "A\r", "\r", "WHOLE\r"}), Ended::kEditLoop);
   EXPECT_EQ(picture().plane, saved.plane);
   EXPECT_EQ(picture().pixel(639, 399), 13);
-  EXPECT_EQ(p.palette.PAL, palette);
+  EXPECT_EQ(p.palette.table(), palette);
   EXPECT_EQ(m.gfx.paletteEntry(13), 0x0F8);
   EXPECT_EQ(p.session.pictureName(), "WHOLE");
   EXPECT_TRUE(rowStartsWith(6, 23, "完了"));
@@ -151,11 +157,11 @@ TEST_F(ScreenFileTest, AnInvalidRegionIsRefusedAndReset) {
 TEST_F(ScreenFileTest, OnlyShiftAloneAsksForTheRegion) {
   answer({"3", "A\r"});
   answerHolding("\r", {key::kShift, key::kCtrl});
-  EXPECT_EQ(run([this] { p.menu.open(); }), Ended::kWaiting);
+  EXPECT_EQ(run([this] { return p.menu.open(); }), Ended::kWaiting);
   EXPECT_TRUE(rowStartsWith(0, 21, "ｽｸﾘｰﾝﾃﾞｰﾀｦ保存ｼﾏｽ｡ﾌｧｲﾙ名? "));
   answer({"3", "A\r"});
   answerHolding("\r", {key::kShift, key::kA});  // a key of another group does not matter
-  EXPECT_EQ(run([this] { p.menu.open(); }), Ended::kWaiting);
+  EXPECT_EQ(run([this] { return p.menu.open(); }), Ended::kWaiting);
   EXPECT_TRUE(rowStartsWith(0, 21, "ｽｸﾘｰﾝﾃﾞｰﾀｦ保存ｼﾏｽ｡ﾌｧｲﾙ名,X1,X2,Y1,Y2? "));
 }
 
@@ -270,7 +276,7 @@ TEST_F(ScreenFileTest, AWriteFailureLeavesFileOneOpenUntilTheNextOpenFailsWith54
     sawOpenError = sawOpenError || rowStartsWith(0, 20, "FILE OPEN ERROR [RETURN]ｷｰ");
   };
   answer({"4", "n", "A\r", "\r", "OLD\r", "\r"});
-  EXPECT_EQ(run([this] { p.menu.open(); }), Ended::kEditLoop);
+  EXPECT_EQ(run([this] { return p.menu.open(); }), Ended::kEditLoop);
   EXPECT_TRUE(sawOpenError);
   EXPECT_FALSE(m.dos.isOpen(1));
   // And the one after that works.
@@ -278,6 +284,67 @@ TEST_F(ScreenFileTest, AWriteFailureLeavesFileOneOpenUntilTheNextOpenFailsWith54
   EXPECT_EQ(pixels(0, 2, 0, 2), std::vector<uint8_t>(old.begin(), old.begin() + 9));
   EXPECT_EQ(p.session.pictureName(), "OLD");
   EXPECT_EQ(m.gfx.paletteEntry(7), 0x000);  // the palette file beside it was read
+}
+
+// A palette file that cannot be written is found out before the picture is rewritten: the save
+// stops with FILE WRITE PROTECTED and leaves the image file as it was. Write permissions bind only
+// a user who is not root, so the save runs in a child process as "nobody".
+TEST_F(ScreenFileTest, APaletteThatCannotBeWrittenStopsTheSaveBeforeThePicture) {
+  constexpr uid_t kUnprivileged = 65534;  // nobody
+  struct Case {
+    const char* what;
+    bool paletteExists;
+    fs::perms folderMode, paletteMode;
+  };
+  const Case cases[] = {
+      {"read-only folder, no palette file yet", false, fs::perms(0555), fs::perms(0644)},
+      {"read-only palette file", true, fs::perms(0755), fs::perms(0444)},
+  };
+  std::vector<uint8_t> old(300);
+  for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<uint8_t>(i % 16);
+  const std::vector<uint8_t> oldPalette(256, 3);
+  paint();
+  fs::permissions(drive('A').parent_path(), fs::perms(0755));  // the drives' folder
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile('A', "OLD.P16", old);
+    fs::remove(drive('A') / "OLD.C16");
+    if (c.paletteExists) writeFile('A', "OLD.C16", oldPalette);
+    if (geteuid() == 0) {
+      for (const auto& e : fs::recursive_directory_iterator(drive('A')))
+        ASSERT_EQ(lchown(e.path().c_str(), kUnprivileged, kUnprivileged), 0);
+      ASSERT_EQ(chown(drive('A').c_str(), kUnprivileged, kUnprivileged), 0);
+    }
+    if (c.paletteExists) fs::permissions(drive('A') / "OLD.C16", c.paletteMode);
+    fs::permissions(drive('A'), c.folderMode);
+    constexpr int kPictureChanged = 1, kNoMessage = 2, kPaletteChanged = 4, kNoUser = 64;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (geteuid() == 0 &&
+          (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 || setuid(kUnprivileged) != 0))
+        _exit(kNoUser);
+      bool sawMessage = false;
+      host.onQuery = [this, inner = host.onQuery, &sawMessage] {
+        sawMessage = sawMessage || rowStartsWith(0, 20, "FILE WRITE PROTECTED [RETURN]ｷｰ");
+        if (inner) inner();
+      };
+      saveRegion("OLD,0,2,0,2\r", {"y", "\r"});
+      int result = 0;
+      if (readFile('A', "OLD.P16") != old) result |= kPictureChanged;
+      if (!sawMessage) result |= kNoMessage;
+      if (c.paletteExists && readFile('A', "OLD.C16") != oldPalette) result |= kPaletteChanged;
+      _exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(drive('A'), fs::perms(0755));
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoUser) GTEST_SKIP() << "no unprivileged user to run as";
+    EXPECT_EQ(WEXITSTATUS(status) & kPictureChanged, 0) << "the picture was rewritten";
+    EXPECT_EQ(WEXITSTATUS(status) & kNoMessage, 0) << "no FILE WRITE PROTECTED";
+    EXPECT_EQ(WEXITSTATUS(status) & kPaletteChanged, 0) << "the palette file changed";
+  }
 }
 
 }  // namespace

@@ -129,7 +129,9 @@ TEST_F(MainLoop, KeepOrClearSoundsTheBuzzerUntilAnsweredAndNClearsOnlyThePicture
   const std::string prompt = sj("保存ｼﾏｽｶ? Yes <- Y or No <- N ");
   m.gfx.page(0).setPixel(320, 200, 0);
   p.seg.setByte(seg::kTileTable + 3, 0x5A);
-  p.palette.PAL[3] = {16, 32, 48};
+  PaletteModel::Table levels = p.palette.table();
+  levels[3] = {16, 32, 48};
+  p.palette.loadTable(levels);
   m.gfx.setPaletteEntry(3, 0x123);
   p.session.setPatternName("TILES");
   p.session.setPictureName("PIC");
@@ -157,7 +159,7 @@ TEST_F(MainLoop, KeepOrClearSoundsTheBuzzerUntilAnsweredAndNClearsOnlyThePicture
   EXPECT_EQ(p.session.pictureName(), "new");
   EXPECT_EQ(p.session.patternName(), "TILES");
   EXPECT_EQ(p.seg.byte(seg::kTileTable + 3), 0x5A);
-  EXPECT_EQ(p.palette.PAL[3][1], 32);
+  EXPECT_EQ(p.palette.table()[3][1], 32);
   EXPECT_EQ(m.gfx.paletteEntry(3), 0x123);
 }
 

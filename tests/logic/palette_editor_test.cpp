@@ -39,14 +39,16 @@ TEST_F(PaletteEditorTest, LevelStepsCarryAlongBlueRedGreen) {
       {{40, 0, 15}, PaletteModel::kBlue, false, {24, 0, 255}},
   };
   for (const Case& c : cases) {
-    pal.PP = 5;
-    pal.PAL[5] = c.before;
+    PaletteModel::Table levels = pal.table();
+    levels[5] = c.before;
+    pal.loadTable(levels);
+    pal.select(5);
     pal.fetch();
     if (c.up)
       editor.stepUp(c.gun);
     else
       editor.stepDown(c.gun);
-    EXPECT_EQ(pal.PAL[5], c.after)
+    EXPECT_EQ(pal.table()[5], c.after)
         << int(c.before[0]) << "," << int(c.before[1]) << "," << int(c.before[2]);
     EXPECT_EQ(m.gfx.paletteEntry(5), PaletteModel::code(c.after[0], c.after[1], c.after[2]));
     char expect[32];
@@ -57,14 +59,16 @@ TEST_F(PaletteEditorTest, LevelStepsCarryAlongBlueRedGreen) {
 
 TEST_F(PaletteEditorTest, OpensOnFourEntriesFromTheTileEditorsCell) {
   p.seg.setByte(seg::kFirstTileIndex, 14);
-  pal.PAL[1] = {0x12, 0x34, 0x56};
+  PaletteModel::Table levels = pal.table();
+  levels[1] = {0x12, 0x34, 0x56};
+  pal.loadTable(levels);
   answer({"\x1B"});
   EXPECT_EQ(openEditor(), Ended::kReturned);
   EXPECT_EQ(shown(0), "14|  0|175|175");
   EXPECT_EQ(shown(1), "15|175|175|175");
   EXPECT_EQ(shown(2), " 0|  0|  0|  0");
   EXPECT_EQ(shown(3), " 1| 86| 18| 52");
-  EXPECT_EQ(pal.PP, 14);
+  EXPECT_EQ(pal.entry(), 14);
 }
 
 TEST_F(PaletteEditorTest, HeldKeypadKeysStepTheGunTheyName) {
@@ -80,25 +84,27 @@ TEST_F(PaletteEditorTest, HeldKeypadKeysStepTheGunTheyName) {
   EXPECT_EQ(openEditor(), Ended::kReturned);
   // Entry 0 from (0, 0, 0): blue 16, red 16, green 16, green 0, red 0, blue 0, then a borrow
   // through all three guns.
-  EXPECT_EQ(pal.PAL[0], (std::array<uint8_t, 3>{255, 255, 239}));
+  EXPECT_EQ(pal.table()[0], (std::array<uint8_t, 3>{255, 255, 239}));
   EXPECT_EQ(m.gfx.paletteEntry(0), 0xFFE);
-  EXPECT_EQ(pal.SW3B, 1);
+  EXPECT_TRUE(pal.levelsChanged());
 }
 
 TEST_F(PaletteEditorTest, LevelKeysActOnlyWithATypedCharacter) {
   answerHolding("", {key::kKpPlus});  // held while the loop waits, nothing typed
   answer({"x", "\x1B"});
   EXPECT_EQ(openEditor(), Ended::kReturned);
-  EXPECT_EQ(pal.PAL[0], PaletteModel::kDefault[0]);
-  EXPECT_EQ(pal.SW3B, 0);
+  EXPECT_EQ(pal.table()[0], PaletteModel::kDefault[0]);
+  EXPECT_FALSE(pal.levelsChanged());
 }
 
 TEST_F(PaletteEditorTest, TheFirstStepKeepsTheOtherLevelsOfItsEntry) {
-  pal.PAL[3] = {0xFF, 0x00, 0xFF};  // the last entry shown on opening
+  PaletteModel::Table levels = pal.table();
+  levels[3] = {0xFF, 0x00, 0xFF};  // the last entry shown on opening
+  pal.loadTable(levels);
   answerHolding("+", {key::kKpPlus});
   answer({"\x1B"});
   EXPECT_EQ(openEditor(), Ended::kReturned);
-  EXPECT_EQ(pal.PAL[0], (std::array<uint8_t, 3>{0, 0, 16}));
+  EXPECT_EQ(pal.table()[0], (std::array<uint8_t, 3>{0, 0, 16}));
   EXPECT_EQ(m.gfx.paletteEntry(0), 0x001);
   EXPECT_EQ(shown(0), " 0| 16|  0|  0");
 }
@@ -111,10 +117,10 @@ TEST_F(PaletteEditorTest, RollKeysMoveTheGroupAndBeepAtTheEnds) {
   answer({"\x1B"});
   const int64_t before = host.nowMicros();
   EXPECT_EQ(openEditor(), Ended::kReturned);
-  EXPECT_EQ(editor.LY, 3);
-  EXPECT_EQ(pal.PP, 3);
+  EXPECT_EQ(editor.group(), 3);
+  EXPECT_EQ(pal.entry(), 3);
   // Entry 3 (255, 0, 255): blue and red wrap to 16, green takes the carry.
-  EXPECT_EQ(pal.PAL[3], (std::array<uint8_t, 3>{16, 16, 16}));
+  EXPECT_EQ(pal.table()[3], (std::array<uint8_t, 3>{16, 16, 16}));
   EXPECT_FALSE(m.buzzerOn());
   EXPECT_GT(host.nowMicros(), before);
   // The groups moved to were marked in one of the colours 0 to 6 on their three number cells;
@@ -133,32 +139,36 @@ TEST_F(PaletteEditorTest, SystemValueSevenIsAskedAgain) {
   answer({"i", "7\r"});
   EXPECT_EQ(openEditor(), Ended::kWaiting);
   EXPECT_TRUE(rowStartsWith(1, 19, "ｶﾗｰｺｰﾄﾞｼｽﾃﾑ値->0? "));
-  EXPECT_EQ(pal.LC, 0);
+  EXPECT_FALSE(pal.showDefaults());
 }
 
 TEST_F(PaletteEditorTest, SystemValueZeroReloadsTheDefaultsAtTheNextOpening) {
-  pal.PAL[2] = {0x10, 0x20, 0x30};
+  PaletteModel::Table levels = pal.table();
+  levels[2] = {0x10, 0x20, 0x30};
+  pal.loadTable(levels);
   m.gfx.setPaletteEntry(2, 0x213);
   answer({"i", "0\r", "\x1B"});
   EXPECT_EQ(openEditor(), Ended::kReturned);
-  EXPECT_EQ(pal.LC, 1);
-  EXPECT_EQ(pal.PN, 0);
+  EXPECT_TRUE(pal.showDefaults());
+  EXPECT_EQ(pal.reload(), 0);
   EXPECT_EQ(m.gfx.paletteEntry(2), 0x213);  // no colour changes at once
 
   answer({"\x1B"});
   EXPECT_EQ(openEditor(), Ended::kReturned);
-  EXPECT_EQ(pal.PAL, PaletteModel::kDefault);
+  EXPECT_EQ(pal.table(), PaletteModel::kDefault);
   EXPECT_EQ(m.gfx.palette(), Graphics::kStartPalette);
-  EXPECT_EQ(pal.PN, -1);
+  EXPECT_EQ(pal.reload(), -1);
 }
 
 TEST_F(PaletteEditorTest, SystemValue255CancelsAnArmedReload) {
   answer({"i", "0\r", "i", "255\r", "\x1B"});
   EXPECT_EQ(openEditor(), Ended::kReturned);
-  pal.PAL[2] = {0x10, 0x20, 0x30};
+  PaletteModel::Table levels = pal.table();
+  levels[2] = {0x10, 0x20, 0x30};
+  pal.loadTable(levels);
   answer({"\x1B"});
   EXPECT_EQ(openEditor(), Ended::kReturned);
-  EXPECT_EQ(pal.PAL[2], (std::array<uint8_t, 3>{0x10, 0x20, 0x30}));
+  EXPECT_EQ(pal.table()[2], (std::array<uint8_t, 3>{0x10, 0x20, 0x30}));
 }
 
 }  // namespace

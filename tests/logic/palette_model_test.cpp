@@ -30,50 +30,52 @@ TEST(PaletteCode, DefaultsGiveTheStartPalette) {
 }
 
 TEST_F(PaletteModelTest, StartUpLoadsTheDefaultsWithoutTouchingTheDisplay) {
-  EXPECT_EQ(pal.PAL, PaletteModel::kDefault);
-  EXPECT_EQ(pal.PN, -1);
+  EXPECT_EQ(pal.table(), PaletteModel::kDefault);
+  EXPECT_EQ(pal.reload(), -1);
   EXPECT_EQ(m.gfx.palette(), Graphics::kStartPalette);
 }
 
 TEST_F(PaletteModelTest, DefaultLoadWritesTheDisplayOnlyOnceLcIsOne) {
+  PaletteModel fresh(m);  // as before start-up: an empty table, a reload pending, LC 0
+  PaletteModel& pal = fresh;
   m.gfx.setPaletteEntry(3, 0x123);
-  pal.PAL[3] = {1, 2, 3};
-  pal.PZ = 5;
-  pal.PN = 0;
+  pal.openAt(5);
   pal.loadDefault();
-  EXPECT_EQ(pal.PAL[3], PaletteModel::kDefault[3]);
+  EXPECT_EQ(pal.table()[3], PaletteModel::kDefault[3]);
   EXPECT_EQ(m.gfx.paletteEntry(3), 0x123);
-  EXPECT_EQ(pal.PN, -1);
-  EXPECT_EQ(pal.PP, 5);
+  EXPECT_EQ(pal.reload(), -1);
+  EXPECT_EQ(pal.entry(), 5);
 
-  pal.LC = 1;
-  pal.PN = 255;  // only 0 becomes -1
+  pal.chooseReload(255);  // LC 1; only 0 becomes -1
   pal.loadDefault();
   EXPECT_EQ(m.gfx.palette(), Graphics::kStartPalette);
-  EXPECT_EQ(pal.PN, 255);
-  EXPECT_EQ(pal.PP, 5);
+  EXPECT_EQ(pal.reload(), 255);
+  EXPECT_EQ(pal.entry(), 5);
 }
 
 TEST_F(PaletteModelTest, ReapplyWritesAllEntriesOnlyAfterAStep) {
-  pal.PAL[9] = {0x20, 0x40, 0x60};
-  pal.PZ = 2;
+  PaletteModel::Table levels = pal.table();
+  levels[9] = {0x20, 0x40, 0x60};
+  pal.loadTable(levels);
+  m.gfx.setPaletteEntry(9, Graphics::kStartPalette[9]);
+  pal.openAt(2);
   pal.reapply();  // SW3B is 0: nothing
   EXPECT_EQ(m.gfx.paletteEntry(9), Graphics::kStartPalette[9]);
 
-  pal.SW3B = 1;
+  pal.fetch();
+  pal.storeLevel(PaletteModel::kRed, pal.level(PaletteModel::kRed));  // a step: SW3B is 1
   pal.reapply();
   EXPECT_EQ(m.gfx.paletteEntry(9), 0x426);
-  EXPECT_EQ(pal.SW3B, 0);
-  EXPECT_EQ(pal.PP, 2);
+  EXPECT_FALSE(pal.levelsChanged());
+  EXPECT_EQ(pal.entry(), 2);
 }
 
 TEST_F(PaletteModelTest, StoreLevelKeepsTheLowBitsInTheTable) {
-  pal.PP = 4;
+  pal.select(4);
   pal.fetch();
-  pal.RE = 175;
-  pal.storeLevel(PaletteModel::kRed);
-  EXPECT_EQ(pal.PAL[4][0], 175);
-  EXPECT_EQ(pal.GRB, 0xFA0);
+  pal.storeLevel(PaletteModel::kRed, 175);
+  EXPECT_EQ(pal.table()[4][0], 175);
+  EXPECT_EQ(pal.currentCode(), 0xFA0);
   EXPECT_EQ(m.gfx.paletteEntry(4), 0xFA0);
 }
 

@@ -62,7 +62,6 @@ TEST_F(PatternEditTest, OpeningShowsPageOneWithTheConsoleBelowIt) {
   m.gfx.selectPages(0, 0);
   m.gfx.page(1).fill(3);
   m.text.setWindow(0, 25, false);
-  p.menu.S = 5;
   EXPECT_FALSE(open({}));
   EXPECT_EQ(m.gfx.drawingPage(), 1);
   EXPECT_EQ(m.gfx.shownPage(), 1);
@@ -70,7 +69,6 @@ TEST_F(PatternEditTest, OpeningShowsPageOneWithTheConsoleBelowIt) {
   EXPECT_EQ(m.text.windowRows(), 5);
   EXPECT_TRUE(m.text.functionKeyRow());
   EXPECT_EQ(p.session.screen(), Screen::kPatternEdit);
-  EXPECT_EQ(p.menu.S, 0);
 
   struct Label {
     int column, row;
@@ -105,7 +103,7 @@ TEST_F(PatternEditTest, OpeningShowsPageOneWithTheConsoleBelowIt) {
 
 TEST_F(PatternEditTest, CircularSwatchesHaveRoundFrames) {
   p.session.toggleSwatchShape();  // to circular
-  p.edit.draw();
+  p.editScreen.draw();
   for (int y : kDiscY) {
     EXPECT_EQ(pixel(1, 187, y), 0);
     EXPECT_EQ(pixel(1, 200, y - 13), 0);
@@ -117,9 +115,9 @@ TEST_F(PatternEditTest, CircularSwatchesHaveRoundFrames) {
 TEST_F(PatternEditTest, NamesArePaddedToEightCells) {
   p.session.setPatternName("LONGNAME");
   p.session.setPictureName(sj("ｶﾞｿﾞｳ"));
-  p.edit.showNames();
+  p.editScreen.showNames();
   p.session.setPatternName("AB");
-  p.edit.showNames();
+  p.editScreen.showNames();
   EXPECT_EQ(textAt(70, 5, 8), "AB      ");
   EXPECT_EQ(textAt(70, 3, 8), sj("ｶﾞｿﾞｳ") + "   ");
 }
@@ -157,7 +155,7 @@ TEST_F(PatternEditTest, EscAtOnceOffATileBoundaryRebuildsWithoutSwatches) {
   answer({"\x1B"});
   answerBytes(std::string(1, static_cast<char>(code::kRollUp)));
   EXPECT_FALSE(keyLoop({"\x1B"}));
-  p.edit.draw();
+  p.editScreen.draw();
   p.seg.setByte(seg::kTileTable + seg::kTileBytes * 31,
                 0x5A);  // the table moves on, TILE2 does not
   EXPECT_FALSE(tileStringsMatchTable());
@@ -212,7 +210,7 @@ TEST_F(PatternEditTest, AnEmptyFilesAnswerLeavesTheScreenAlone) {
   EXPECT_EQ(m.gfx.page(1).plane, before.plane);
   EXPECT_EQ(textAt(0, 0, kTextColumns), header);
   EXPECT_EQ(m.text.windowTop(), 19);
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
 }
 
 TEST_F(PatternEditTest, TheListingStaysUntilAKeyAndTheScreenIsDrawnAgain) {
@@ -234,7 +232,7 @@ TEST_F(PatternEditTest, TheListingStaysUntilAKeyAndTheScreenIsDrawnAgain) {
   EXPECT_EQ(m.text.windowTop(), 19);
   EXPECT_EQ(m.text.windowRows(), 5);
   EXPECT_TRUE(m.text.functionKeyRow());
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
 }
 
 TEST_F(PatternEditTest, AListingThatFindsNothingGoesToTheFileErrorHandler) {
@@ -244,7 +242,7 @@ TEST_F(PatternEditTest, AListingThatFindsNothingGoesToTheFileErrorHandler) {
   EXPECT_TRUE(rowStartsWith(20, 0, "FILE ------- & ------- PATTERN EDIT "));
   EXPECT_EQ(pixel(1, 320, 200), kBackground);
   EXPECT_EQ(m.text.windowTop(), 19);
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
 }
 
 // Drive B is not mapped: every way onto it finds the drive not ready.
@@ -332,7 +330,7 @@ TEST(PatternEditListing, StopEndsTheListingEarlyAndAsksWhetherToQuit) {
   host.answer("\r");
   p.startup.run();
   m.gfx.selectPages(1, 1);
-  p.edit.draw();
+  p.editScreen.draw();
   m.text.setWindow(19, 5, true);
   entriesBeforeStop = 3;
 
@@ -375,7 +373,7 @@ class KeyLoopAfterBranch : public PatternEditTest {
       sawDone = sawDone || done();
       if (fired || !sawDone || !host.answeredAll() || m.keys.hasTyped()) return;
       fired = true;
-      armedWhenFired = p.shell.fileHandlerArmed();
+      armedWhenFired = p.fileOperation.armed();
       m.keys.setKey(key::kF7, true);
       m.keys.typeText("#");
     };
@@ -434,7 +432,7 @@ TEST_F(KeyLoopAfterBranch, TildeAtTheDrivePromptAbandonsIntoTheNextPass) {
   EXPECT_EQ(after({" ", "1", "~\r"}, [this] { return windowHas("ﾄﾞﾗｲﾌﾞ A ｵｱ B ? "); }),
             Next::kNextPass);
   EXPECT_FALSE(armedWhenFired);
-  EXPECT_FALSE(p.shell.fileHandlerArmed());
+  EXPECT_FALSE(p.fileOperation.armed());
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ TEST_F(Startup, DefaultTilesAndTheirStrings) {
 }
 
 TEST_F(Startup, PaletteTableAndDisplay) {
-  EXPECT_EQ(p.palette.PN, -1);
-  EXPECT_EQ(p.palette.PAL[8], (std::array<uint8_t, 3>{0x7F, 0x7F, 0x7F}));
-  EXPECT_EQ(p.palette.PAL[15], (std::array<uint8_t, 3>{0xAF, 0xAF, 0xAF}));
+  EXPECT_EQ(p.palette.reload(), -1);
+  EXPECT_EQ(p.palette.table()[8], (std::array<uint8_t, 3>{0x7F, 0x7F, 0x7F}));
+  EXPECT_EQ(p.palette.table()[15], (std::array<uint8_t, 3>{0xAF, 0xAF, 0xAF}));
   EXPECT_EQ(m.gfx.paletteEntry(8), 0x777);
   EXPECT_EQ(m.gfx.paletteEntry(3), 0x0FF);
 }

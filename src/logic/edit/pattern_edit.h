@@ -1,39 +1,52 @@
 #pragma once
-#include <string>
 
 namespace vd {
 
-struct ProgramState;
+class Machine;
+class ScreenOps;
+class Session;
+class EditScreen;
+class TileEditing;
+class DirectoryListing;
+class FileMenu;
+class PaletteEditor;
+class PaletteModel;
 
-// The pattern-edit screen on graphics page 1 and its key loop.
+// The pattern-edit screen's key loop: the tile editor, the file menu, the directory listing, the
+// palette editor, and the way back to the main screen.
 class PatternEdit {
  public:
-  explicit PatternEdit(ProgramState& p) : p_(p) {}
-
-  // The console window of this screen: rows 19 to 23, the function-key row below them.
-  static constexpr int kConsoleTop = 19, kConsoleRows = 5;
-
-  std::string TILE;  // scratch tile string
-  std::string DDF;   // the files the directory listing is asked for
+  PatternEdit(Machine& machine, ScreenOps& ops, Session& session, EditScreen& screen,
+              TileEditing& tileEditing, DirectoryListing& listing, FileMenu& menu,
+              PaletteEditor& paletteEditor, PaletteModel& palette)
+      : m_(machine),
+        ops_(ops),
+        session_(session),
+        screen_(screen),
+        tileEditing_(tileEditing),
+        listing_(listing),
+        menu_(menu),
+        paletteEditor_(paletteEditor),
+        palette_(palette) {}
 
   // Opens the screen; never returns (leaves through back to main).
   [[noreturn]] void open();
-  // Draws the layout on the drawing page.
-  void draw();
-  // Page 1 drawn and shown with the layout drawn anew, and the screen's console window.
-  void showScreen();
-  // SIMNAME at (70, 3), STNAME at (70, 5), each padded to 8 cells.
-  void showNames();
-  // The key loop; BackToEditLoop thrown anywhere below comes back here.
+  // The key loop: a branch that ends the pass starts the next one, the others fall through to
+  // the rest of the keys.
   [[noreturn]] void keyLoop();
 
  private:
-  void tileEditor();
-  void redrawSwatches();
-  void directoryListing();
   [[noreturn]] void leave();
 
-  ProgramState& p_;
+  Machine& m_;
+  ScreenOps& ops_;
+  Session& session_;
+  EditScreen& screen_;
+  TileEditing& tileEditing_;
+  DirectoryListing& listing_;
+  FileMenu& menu_;
+  PaletteEditor& paletteEditor_;
+  PaletteModel& palette_;
 };
 
 }  // namespace vd

@@ -2,8 +2,13 @@
 
 #include <array>
 
-#include "logic/program_state.h"
+#include "logic/files/pattern_file.h"
+#include "logic/files/screen_file.h"
+#include "logic/jumps.h"
+#include "logic/quit.h"
+#include "logic/session.h"
 #include "platform/error.h"
+#include "platform/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {
@@ -24,10 +29,8 @@ constexpr std::array<MenuItem, 7> kItems = {{
 }};
 
 // Digits 7 to 9 choose nothing and the menu keeps waiting.
-constexpr float kFirstIgnored = 7, kLastIgnored = 9;
+constexpr int kFirstIgnored = 7, kLastIgnored = 9;
 
-constexpr float kPatternFreeMin = 6700;  // bytes; a save needs more than this
-constexpr float kScreenFreeMin = 261000;
 constexpr float kSpeedMin = 0, kSpeedMax = 3000;
 
 const char* const kCancelText = "~";
@@ -37,126 +40,116 @@ const char* const kDriveColon = ":";
 
 bool isDrive(const std::string& dr) { return dr == "A" || dr == "B" || dr == "C"; }
 
-const std::string& drivePrompt() {
-  static const std::string t = sj("ﾄﾞﾗｲﾌﾞ A ｵｱ B ");
-  return t;
-}
-const std::string& directoryPrompt() {
-  static const std::string t = sj("ﾃﾞｨﾚｸﾄﾘ ");
-  return t;
-}
-const std::string& mouseSpeedPrompt() {
-  static const std::string t = sj("ﾏｳｽｶｰｿﾙ速度");
-  return t;
-}
-
-}  // namespace
-
-void FileMenu::open() {
-  do {
-    showItems();
-    S = readChoice();
-  } while (dispatch());
-}
-
-void FileMenu::showItems() {
-  static const std::array<std::string, kItems.size()> texts = [] {
+struct Texts {
+  std::string drivePrompt = sj("ﾄﾞﾗｲﾌﾞ A ｵｱ B ");
+  std::string directoryPrompt = sj("ﾃﾞｨﾚｸﾄﾘ ");
+  std::string mouseSpeedPrompt = sj("ﾏｳｽｶｰｿﾙ速度");
+  std::array<std::string, kItems.size()> items = [] {
     std::array<std::string, kItems.size()> t;
     for (size_t i = 0; i < kItems.size(); ++i) t[i] = sj(kItems[i].utf8);
     return t;
   }();
-  TextLayer& text = p_.m.text;
+};
+
+}  // namespace
+
+AfterOperation FileMenu::open() {
+  for (;;) {
+    showItems();
+    const int choice = readChoice();  // S
+    if (const std::optional<AfterOperation> after = dispatch(choice)) return *after;
+  }
+}
+
+void FileMenu::showItems() {
+  const auto& items = shiftJisTexts<Texts>().items;
+  TextLayer& text = m_.text;
   text.clearWindow();
   for (size_t i = 0; i < kItems.size(); ++i) {
     text.locate(kItems[i].column, kItems[i].row);
-    text.print(texts[i]);
+    text.print(items[i]);
     text.newline();
   }
 }
 
-float FileMenu::readChoice() {
+int FileMenu::readChoice() {
   for (;;) {
     std::string key;
     do {
-      key = p_.m.inkey();
+      key = m_.inkey();
     } while (key.empty());
     const char c = key[0];
-    const float choice = (c >= '0' && c <= '9') ? static_cast<float>(c - '0') : 0;
+    const int choice = (c >= '0' && c <= '9') ? c - '0' : 0;
     if (choice >= kFirstIgnored && choice <= kLastIgnored) continue;
     return choice == 0 ? kCancel : choice;
   }
 }
 
-bool FileMenu::dispatch() {
-  switch (static_cast<int>(S)) {
+std::optional<AfterOperation> FileMenu::dispatch(int choice) {
+  switch (choice) {
     case kPatternSave:
-      return p_.pattern.save();
+      if (pattern_.save() == PatternFile::SaveEnd::kMenuAgain) return std::nullopt;
+      return AfterOperation::kNextPass;
     case kPatternLoad:
-      p_.pattern.load();
-      break;
+      pattern_.load();
+      return AfterOperation::kNextPass;
     case kScreenSave:
-      p_.screen.save();
-      break;
+      screen_.save();
+      return AfterOperation::kNextPass;
     case kScreenLoad:
-      p_.screen.load();
-      break;
+      screen_.load();
+      return AfterOperation::kNextPass;
     case kMouseSpeed:
       setMouseSpeed();
       break;
     case kQuit:
-      p_.quit.question();
+      quit_.question();
       break;
     default:
       break;
   }
-  return false;
+  return AfterOperation::kRestOfPass;
 }
 
 void FileMenu::askDriveAndDirectory() {
-  Machine& m = p_.m;
+  Machine& m = m_;
   for (;;) {
     m.text.clearWindow();
-    m.fieldInput(drivePrompt(), true, {&DR});
-    if (DR == kCancelText) p_.shell.leaveFileOperation();
-    if (isDrive(DR)) break;
+    m.fieldInput(shiftJisTexts<Texts>().drivePrompt, true, {&drive_});
+    if (drive_ == kCancelText) throw AbandonFileOperation{};
+    if (isDrive(drive_)) break;
   }
-  m.fieldInput(directoryPrompt(), true, {&RD});
-  if (RD == kCancelText || RD == kRootText) p_.shell.leaveFileOperation();
-  SC = RD.empty() ? std::string() : std::string(kSeparator);
+  m.fieldInput(shiftJisTexts<Texts>().directoryPrompt, true, {&directory_});
+  if (directory_ == kCancelText || directory_ == kRootText) throw AbandonFileOperation{};
 }
 
-void FileMenu::freeSpaceCheck() {
-  float limit;
-  switch (static_cast<int>(S)) {
-    case kPatternSave:
-      limit = kPatternFreeMin;
-      break;
-    case kScreenSave:
-      limit = kScreenFreeMin;
-      break;
-    default:
-      return;
-  }
-  if (p_.m.dos.freeSpace(DR + kDriveColon) <= limit) {
-    p_.m.dos.close(ScreenFile::kFile);
-    p_.shell.raise(err::kDiskFull);
+void FileMenu::freeSpaceCheck(float minimumBytes) {
+  if (m_.dos.freeSpace(drive_ + kDriveColon) <= minimumBytes) {
+    m_.dos.close(ScreenFile::kImageFile);
+    throw MachineError(err::kDiskFull);
   }
 }
 
-std::string FileMenu::directoryPath() const { return DR + kDriveColon + SC + RD; }
+std::string FileMenu::separator() const {
+  return directory_.empty() ? std::string() : std::string(kSeparator);
+}
+
+std::string FileMenu::directoryPath() const {
+  return drive_ + kDriveColon + separator() + directory_;
+}
 
 std::string FileMenu::path(const std::string& nameWithExtension) const {
   return directoryPath() + kSeparator + nameWithExtension;
 }
 
 void FileMenu::setMouseSpeed() {
-  Machine& m = p_.m;
-  float delay = p_.session.brushDelay();  // SP
+  Machine& m = m_;
+  float delay = session_.brushDelay();  // SP
   m.text.setCursorVisible(true);
   do {
-    m.fieldInput(mouseSpeedPrompt(), false, {&delay});
+    m.fieldInput(shiftJisTexts<Texts>().mouseSpeedPrompt, false, {&delay});
   } while (delay < kSpeedMin || delay > kSpeedMax);
-  p_.session.setBrushDelay(delay);
+  session_.setBrushDelay(delay);
 }
 
 }  // namespace vd

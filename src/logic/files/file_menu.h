@@ -1,14 +1,23 @@
 #pragma once
+#include <optional>
 #include <string>
+
+#include "logic/files/file_operation.h"
 
 namespace vd {
 
-struct ProgramState;
+class Machine;
+class Session;
+class Quit;
+class PatternFile;
+class ScreenFile;
 
 // The file menu of the pattern-edit screen and the drive, directory and name prompts.
 class FileMenu {
  public:
-  explicit FileMenu(ProgramState& p) : p_(p) {}
+  FileMenu(Machine& machine, Session& session, Quit& quit, PatternFile& patternFile,
+           ScreenFile& screenFile)
+      : m_(machine), session_(session), quit_(quit), pattern_(patternFile), screen_(screenFile) {}
 
   // Menu choices.
   static constexpr int kPatternSave = 1, kPatternLoad = 2, kScreenSave = 3, kScreenLoad = 4,
@@ -16,30 +25,36 @@ class FileMenu {
   // Longest name a file operation accepts (bytes of the typed text, as DOS counts them).
   static constexpr size_t kNameMax = 8;
 
-  float S = 0;     // menu choice
-  std::string DR;  // drive letter
-  std::string RD;  // directory as typed
-  std::string SC;  // "" or "\"
-
-  // Shows the menu, runs the choice, returns to the pattern-edit key loop.
-  void open();
-  // Asks for drive and directory (leaves the file operation on "~").
+  // Shows the menu and runs the choice: kNextPass after a file operation, kRestOfPass after the
+  // others.
+  AfterOperation open();
+  // Asks for drive and directory (abandons the file operation on "~").
   void askDriveAndDirectory();
-  // Before a save: 68 when the drive's free space is too small for choice S.
-  void freeSpaceCheck();
-  // DR + ":" + SC + RD + "\" + name + extension.
+  // Before a save: 68 when the drive has no more than `minimumBytes` free.
+  void freeSpaceCheck(float minimumBytes);
+  // Drive + ":" + separator + directory + "\" + name + extension.
   std::string path(const std::string& nameWithExtension) const;
-  // DR + ":" + SC + RD.
+  // Drive + ":" + separator + directory.
   std::string directoryPath() const;
+  const std::string& drive() const { return drive_; }
+  const std::string& directory() const { return directory_; }
+  // SC: "\" before a directory that was typed, "" for none (the drive's root).
+  std::string separator() const;
 
  private:
   void showItems();
-  float readChoice();
-  // Runs choice S; true when the menu is to be shown again.
-  bool dispatch();
+  int readChoice();
+  // Runs the choice; nothing when the menu is to be shown again.
+  std::optional<AfterOperation> dispatch(int choice);
   void setMouseSpeed();
 
-  ProgramState& p_;
+  Machine& m_;
+  Session& session_;
+  Quit& quit_;
+  PatternFile& pattern_;
+  ScreenFile& screen_;
+  std::string drive_;      // DR: the drive letter typed
+  std::string directory_;  // RD: the directory as typed
 };
 
 }  // namespace vd

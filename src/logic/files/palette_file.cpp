@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "logic/files/file_menu.h"
 #include "logic/files/palette_colours.h"
-#include "logic/program_state.h"
+#include "logic/palette/palette_model.h"
+#include "platform/error.h"
+#include "platform/machine.h"
 
 namespace vd {
 namespace {
@@ -14,43 +17,46 @@ constexpr int kFirstRecord = 1;
 
 }  // namespace
 
-void PaletteFile::open() {
-  Dos& dos = p_.m.dos;
-  dos.openRecordFile(p_.menu.path(p_.screen.IMNAME + kExtension), kFile);
-  dos.bindFields(kFile, {SPAN1, DA});
-  MAX = static_cast<float>(dos.recordCount(kFile));
+double PaletteFile::open(const std::string& imageName) {
+  Dos& dos = m_.dos;
+  dos.openRecordFile(menu_.path(imageName + kExtension), kFile);
+  dos.bindFields(kFile, {kLevelBytes, kLineEndBytes});
+  return dos.recordCount(kFile);
 }
 
-void PaletteFile::save() {
-  Dos& dos = p_.m.dos;
-  open();
+void PaletteFile::save(const std::string& imageName) {
+  openForSave(imageName);
+  writeLevels();
+}
+
+void PaletteFile::openForSave(const std::string& imageName) {
+  Dos& dos = m_.dos;
+  const double records = open(imageName);
+  if (!dos.isWritable(kFile)) throw MachineError(err::kWriteProtected);
   // Reading the old record first keeps its bytes after the two fields.
-  if (MAX != 0) dos.recordRead(kFile, kFirstRecord);
-  const std::string colours = paletteColours(p_.palette.PAL);
-  const char dv[DA] = {static_cast<char>(RT & 0xFF), static_cast<char>(RT >> 8)};
+  if (records != 0) dos.recordRead(kFile, kFirstRecord);
+}
+
+void PaletteFile::writeLevels() {
+  Dos& dos = m_.dos;
+  const std::string colours = paletteColours(palette_.table());
+  const char dv[kLineEndBytes] = {static_cast<char>(kLineEnd & 0xFF),
+                                  static_cast<char>(kLineEnd >> 8)};
   dos.leftFill(kFile, kColourField, colours);
-  dos.leftFill(kFile, kDvField, std::string_view(dv, DA));
+  dos.leftFill(kFile, kDvField, std::string_view(dv, kLineEndBytes));
   dos.recordWrite(kFile, kFirstRecord);
   dos.close(kFile);
 }
 
-void PaletteFile::read() {
-  Dos& dos = p_.m.dos;
-  PaletteModel& pal = p_.palette;
-  open();
-  if (MAX == 0) {
+void PaletteFile::read(const std::string& imageName) {
+  Dos& dos = m_.dos;
+  PaletteModel& pal = palette_;
+  if (open(imageName) == 0) {
     dos.close(kFile);
     return;
   }
   dos.recordRead(kFile, kFirstRecord);
-  pal.PAL = tableOfColours(dos.fieldText(kFile, kColourField));
-  for (int e = 0; e < PaletteModel::kEntries; ++e) {
-    pal.PP = static_cast<float>(e);
-    pal.fetch();
-    pal.writeCurrent();
-  }
-  pal.PP = pal.PZ;
-  if (pal.PN == PaletteModel::kReloadPending) pal.PN = PaletteModel::kLoaded;
+  pal.loadTable(tableOfColours(dos.fieldText(kFile, kColourField)));
   dos.close(kFile);
 }
 

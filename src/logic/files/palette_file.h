@@ -1,29 +1,38 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace vd {
 
-struct ProgramState;
+class Machine;
+class FileMenu;
+class PaletteModel;
 
 // The ".C16" palette file beside a screen image: record 1 holds the 48 levels and 0Dh 0Ah.
 class PaletteFile {
  public:
-  explicit PaletteFile(ProgramState& p) : p_(p) {}
+  PaletteFile(Machine& machine, const FileMenu& menu, PaletteModel& palette)
+      : m_(machine), menu_(menu), palette_(palette) {}
 
-  static constexpr int SPAN1 = 48;     // colour field: 16 entries x red, green, blue
-  static constexpr int DA = 2;         // DV field
-  static constexpr int16_t RT = 2573;  // 0A0Dh: the bytes 0Dh 0Ah
+  static constexpr int kLevelBytes = 48;       // SPAN1: 16 entries x red, green, blue
+  static constexpr int kLineEndBytes = 2;      // DA: the DV field after the levels
+  static constexpr int16_t kLineEnd = 0x0A0D;  // RT: the bytes 0Dh 0Ah
   static constexpr const char* kExtension = ".C16";
 
-  float MAX = 0;  // records in the file
-
-  void save();  // SF = 0
-  void read();  // SF = 1
+  // The palette file of the image `imageName` (its name without extension) in the menu's folder.
+  void save(const std::string& imageName);  // openForSave() then writeLevels()
+  // Opens the file for a save and reads its old record; 61 when the file cannot be written.
+  void openForSave(const std::string& imageName);
+  void writeLevels();  // the levels and 0Dh 0Ah into record 1; closes the file
+  void read(const std::string& imageName);
 
  private:
-  void open();  // file 2 at the image's path with ".C16", fields SPAN1 and DA; MAX
+  // File 2 with the levels and DV fields; the number of records it holds (MAX).
+  double open(const std::string& imageName);
 
-  ProgramState& p_;
+  Machine& m_;
+  const FileMenu& menu_;
+  PaletteModel& palette_;
 };
 
 }  // namespace vd

@@ -3,86 +3,81 @@
 #include <algorithm>
 #include <vector>
 
-#include "logic/program_state.h"
+#include "engine/work_segment.h"
+#include "logic/files/file_menu.h"
+#include "logic/files/file_operation.h"
+#include "logic/files/menu_screen.h"
+#include "logic/jumps.h"
+#include "logic/session.h"
 #include "platform/error.h"
+#include "platform/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {
 namespace {
 
-const char* const kExtension = ".PTN";
+const char* const kExtension = ".PTN";  // AT
+constexpr float kFreeMin = 6700;        // bytes; a save needs more than this
 const char* const kCancelText = "~";
 
-const std::string& savePromptLine() {
-  static const std::string t = sj("ﾊﾟﾀｰﾝﾃﾞｰﾀｦ ") + sj("保存") + sj("ｼﾏｽ｡ﾌｧｲﾙ名");
-  return t;
-}
-const std::string& loadPrompt() {
-  static const std::string t = sj("ﾊﾟﾀｰﾝﾃﾞｰﾀｦﾛｰﾄﾞｼﾏｽ｡ﾌｧｲﾙ名");
-  return t;
-}
-const std::string& doneText() {
-  static const std::string t = sj("完了");
-  return t;
-}
+struct Texts {
+  std::string savePromptLine = sj("ﾊﾟﾀｰﾝﾃﾞｰﾀｦ 保存ｼﾏｽ｡ﾌｧｲﾙ名");
+  std::string loadPrompt = sj("ﾊﾟﾀｰﾝﾃﾞｰﾀｦﾛｰﾄﾞｼﾏｽ｡ﾌｧｲﾙ名");
+  std::string done = sj("完了");
+};
 
 }  // namespace
 
-bool PatternFile::save() {
+PatternFile::SaveEnd PatternFile::save() {
   bool menuAgain = false;
-  p_.shell.fileOperation([&] {
-    Machine& m = p_.m;
-    FileMenu& menu = p_.menu;
-    AT = kExtension;
+  operation_.run([&] {
+    Machine& m = m_;
+    FileMenu& menu = menu_;
     menu.askDriveAndDirectory();
     try {
       m.dos.makeDirectory(menu.directoryPath());
     } catch (const MachineError& e) {
       if (e.number != err::kPathExists) throw;  // an existing directory is what we want
     }
+    std::string typed;  // TNAME
     for (;;) {
-      menu.freeSpaceCheck();
-      m.text.print(savePromptLine());
+      menu.freeSpaceCheck(kFreeMin);
+      m.text.print(shiftJisTexts<Texts>().savePromptLine);
       m.text.newline();
-      m.fieldInput(" ", false, {&TNAME});
-      if (TNAME.empty()) {
+      m.fieldInput(" ", false, {&typed});
+      if (typed.empty()) {
         menuAgain = true;  // the handler goes off as the body returns
         return;
       }
-      if (TNAME == kCancelText) {
+      if (typed == kCancelText) {
         m.text.clearWindow();
-        p_.shell.leaveFileOperation();
+        throw AbandonFileOperation{};
       }
-      if (TNAME.size() <= FileMenu::kNameMax) break;
+      if (typed.size() <= FileMenu::kNameMax) break;
     }
-    STNAME2 = TNAME;
-    TNAME += AT;
-    m.dos.memorySave(menu.path(TNAME), p_.seg.bytes(), seg::kTileTable, seg::kTileTableBytes);
-    completed();
-    p_.shell.leaveFileOperation();
+    m.dos.memorySave(menu.path(typed + kExtension), seg_.bytes(), seg::kTileTable,
+                     seg::kTileTableBytes);
+    completed(typed);
   });
-  return menuAgain;
+  return menuAgain ? SaveEnd::kMenuAgain : SaveEnd::kNextPass;
 }
 
 void PatternFile::load() {
-  p_.shell.fileOperation([&] {
-    Machine& m = p_.m;
-    AT = kExtension;
-    p_.menu.askDriveAndDirectory();
+  operation_.run([&] {
+    Machine& m = m_;
+    menu_.askDriveAndDirectory();
+    std::string typed;  // TNAME
     for (;;) {
-      m.fieldInput(loadPrompt(), true, {&TNAME});
-      if (TNAME.empty() || TNAME == kCancelText) {
+      m.fieldInput(shiftJisTexts<Texts>().loadPrompt, true, {&typed});
+      if (typed.empty() || typed == kCancelText) {
         m.text.clearWindow();
-        p_.shell.leaveFileOperation();
+        throw AbandonFileOperation{};
       }
-      if (TNAME.size() <= FileMenu::kNameMax) break;
+      if (typed.size() <= FileMenu::kNameMax) break;
     }
-    STNAME2 = TNAME;
-    TNAME += AT;
-    loadTileTable(p_.menu.path(TNAME));
-    rebuildTileStrings(p_.seg, p_.TILE2);
-    completed();
-    p_.shell.leaveFileOperation();
+    loadTileTable(menu_.path(typed + kExtension));
+    rebuildTileStrings(seg_, tiles_);
+    completed(typed);
   });
 }
 
@@ -93,17 +88,17 @@ void PatternFile::loadTileTable(const std::string& path) {
   // bytes, and nothing beyond the table - the panel's save buffer and the rest of the segment -
   // is ever overwritten. A load that fails part-way leaves the tile table untouched.
   std::vector<uint8_t> scratch(kSegmentBytes);
-  const auto table = p_.seg.bytes().subspan(seg::kTileTable, seg::kTileTableBytes);
+  const auto table = seg_.bytes().subspan(seg::kTileTable, seg::kTileTableBytes);
   std::copy(table.begin(), table.end(), scratch.begin());
-  p_.m.dos.memoryLoad(path, scratch, 0);
+  m_.dos.memoryLoad(path, scratch, 0);
   std::copy_n(scratch.begin(), seg::kTileTableBytes, table.begin());
 }
 
-void PatternFile::completed() {
-  p_.m.text.print(doneText());
-  p_.m.text.newline();
-  p_.session.setPatternName(STNAME2);
-  p_.edit.showNames();
+void PatternFile::completed(const std::string& name) {
+  m_.text.print(shiftJisTexts<Texts>().done);
+  m_.text.newline();
+  session_.setPatternName(name);
+  screen_.showNames();
 }
 
 }  // namespace vd

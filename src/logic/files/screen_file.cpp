@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <functional>
 #include <vector>
 
+#include "logic/files/file_menu.h"
+#include "logic/files/file_operation.h"
+#include "logic/files/menu_screen.h"
+#include "logic/files/palette_file.h"
 #include "logic/files/pixel_runs.h"
 #include "logic/files/screen_format.h"
 #include "logic/held_keys.h"
-#include "logic/program_state.h"
+#include "logic/jumps.h"
+#include "logic/session.h"
 #include "platform/error.h"
+#include "platform/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {
@@ -24,6 +31,7 @@ constexpr int kPictureWindowRows = 24;
 constexpr size_t kWholePictureBytes = size_t{kScreenWidth} * kScreenHeight;
 
 const char* const kCancelText = "~";
+constexpr float kFreeMin = 261000;  // bytes; a save of a new file needs more than this
 
 struct Texts {
   std::string savePrompt = sj("ｽｸﾘｰﾝﾃﾞｰﾀｦ保存ｼﾏｽ｡ﾌｧｲﾙ名");
@@ -38,24 +46,21 @@ struct Texts {
   std::string loadCancelled = sj("ﾛｰﾄﾞ中止");
   std::string done = sj("完了");
 };
-const Texts& texts() {
-  static const Texts t;
-  return t;
-}
 
 bool isYes(const std::string& k) { return k == "Y" || k == "y"; }
 bool isNo(const std::string& k) { return k == "N" || k == "n"; }
 
 using Record = std::array<uint8_t, kRecordBytes>;
 
-// The palette numbers that a record's bytes draw: a byte from CP up is drawn as its CP-th part.
+// The palette numbers that a record's bytes draw: a byte from 16 up is drawn as its 16th part.
 // Files the program writes hold no such byte, so a record without one is used as it is.
 const uint8_t* paletteNumbers(const Record& record, Record& divided) {
-  // CP being a power of 2, all bytes are below it exactly when all their bits together are.
-  static_assert(std::has_single_bit(unsigned{ScreenFile::CP}));
+  // The divisor being a power of 2, all bytes are below it exactly when all their bits together
+  // are.
+  static_assert(std::has_single_bit(unsigned{ScreenFile::kLevelDivisor}));
   uint8_t all = 0;
   for (uint8_t b : record) all |= b;
-  if (all < ScreenFile::CP) return record.data();
+  if (all < ScreenFile::kLevelDivisor) return record.data();
   std::transform(record.begin(), record.end(), divided.begin(), screen_format::paletteNumberOfByte);
   return divided.data();
 }
@@ -104,82 +109,99 @@ void ScreenFile::resetRegion() {
   YE = screen_format::kLastY;
 }
 
-void ScreenFile::askNameAndRegion(std::string_view shortPrompt, std::string_view longPrompt) {
-  Machine& m = p_.m;
+std::string ScreenFile::askNameAndRegion(std::string_view shortPrompt,
+                                         std::string_view longPrompt) {
+  Machine& m = m_;
+  std::string name;  // IMNAME
   for (;;) {
     if (isHeld(m, held::kShift))
-      m.fieldInput(longPrompt, true, {&IMNAME, &XF, &XE, &YF, &YE});
+      m.fieldInput(longPrompt, true, {&name, &XF, &XE, &YF, &YE});
     else
-      m.fieldInput(shortPrompt, true, {&IMNAME});
+      m.fieldInput(shortPrompt, true, {&name});
     if (!regionValid()) {
-      m.text.print(texts().regionError);
+      m.text.print(shiftJisTexts<Texts>().regionError);
       m.text.newline();
       resetRegion();
       continue;
     }
-    if (IMNAME.empty() || IMNAME == kCancelText) {
+    if (name.empty() || name == kCancelText) {
       m.text.clearWindow();
-      p_.shell.leaveFileOperation();
+      throw AbandonFileOperation{};
     }
-    if (IMNAME.size() <= FileMenu::kNameMax) break;
+    if (name.size() <= FileMenu::kNameMax) return name;
   }
-  SIMNAME2 = IMNAME;
 }
 
-void ScreenFile::openImage() {
-  SRENGE1 = IMNAME + kExtension;
-  p_.m.dos.openRecordFile(p_.menu.path(SRENGE1), kFile);
-  p_.m.dos.bindFields(kFile, {kHalf, kHalf});
+void ScreenFile::openImage(const std::string& name) {
+  const std::string fileName = name + kExtension;  // SRENGE1
+  m_.dos.openRecordFile(menu_.path(fileName), kImageFile);
+  m_.dos.bindFields(kImageFile, {kHalf, kHalf});
 }
 
 void ScreenFile::toPicture() {
-  p_.m.gfx.selectPages(0, 0);
-  p_.m.text.setWindow(0, kPictureWindowRows, false);
-  p_.m.text.clearWindow();
+  m_.gfx.selectPages(0, 0);
+  m_.text.setWindow(0, kPictureWindowRows, false);
+  m_.text.clearWindow();
 }
 
 void ScreenFile::toEditScreen() {
-  p_.edit.showScreen();
+  screen_.redraw();
   resetRegion();
 }
 
-void ScreenFile::completed() {
-  TextLayer& t = p_.m.text;
+void ScreenFile::completed(const std::string& name) {
+  TextLayer& t = m_.text;
   t.setCursorVisible(false);
   t.locate(kDoneColumn, kDoneRow);
-  t.print(texts().done);
-  p_.session.setPictureName(SIMNAME2);
-  p_.edit.showNames();
+  t.print(shiftJisTexts<Texts>().done);
+  session_.setPictureName(name);
+  screen_.showNames();
 }
 
 void ScreenFile::save() {
-  p_.shell.fileOperation([&] {
-    p_.menu.askDriveAndDirectory();
-    askNameAndRegion(texts().savePrompt, texts().saveRegionPrompt);
-    const DriveHold sameFolder(p_.m.dos);  // the picture and its palette side by side
-    SF = 0;
-    openImage();
-    if (p_.m.dos.recordCount(kFile) > 0)
+  operation_.run([&] {
+    menu_.askDriveAndDirectory();
+    const std::string name = askNameAndRegion(shiftJisTexts<Texts>().savePrompt,
+                                              shiftJisTexts<Texts>().saveRegionPrompt);
+    const DriveHold sameFolder(m_.dos);  // the picture and its palette side by side
+    openImage(name);
+    if (m_.dos.recordCount(kImageFile) > 0)
       overwriteQuestion();
     else
-      p_.menu.freeSpaceCheck();
-    toPicture();
-    writePixels();
-    p_.m.dos.close(kFile);
-    toEditScreen();
-    p_.paletteFile.save();
-    completed();
-    p_.shell.leaveFileOperation();
+      menu_.freeSpaceCheck(kFreeMin);
+    // A palette file that cannot be written stops the save before the picture is rewritten. An
+    // image file that cannot be written stops it at its first record (a region has one at least),
+    // with the image file left open, before the palette is reached.
+    if (m_.dos.isWritable(kImageFile)) {
+      try {
+        paletteFile_.openForSave(name);
+      } catch (const MachineError&) {
+        m_.dos.close(kImageFile);
+        throw;
+      }
+    }
+    transfer(
+        name, [this] { writePixels(); }, [this] { paletteFile_.writeLevels(); });
   });
 }
 
+void ScreenFile::transfer(const std::string& name, const std::function<void()>& pixels,
+                          const std::function<void()>& palette) {
+  toPicture();
+  pixels();
+  m_.dos.close(kImageFile);
+  toEditScreen();
+  palette();
+  completed(name);
+}
+
 void ScreenFile::overwriteQuestion() {
-  Machine& m = p_.m;
-  m.text.print(texts().overwrite);
+  Machine& m = m_;
+  m.text.print(shiftJisTexts<Texts>().overwrite);
   m.text.newline();
   if (isYes(m.keyWait(1))) return;
-  m.dos.close(kFile);
-  p_.shell.leaveFileOperation();
+  m.dos.close(kImageFile);
+  throw AbandonFileOperation{};
 }
 
 // The stream is gathered a record at a time; full records are written together, before anything
@@ -187,7 +209,7 @@ void ScreenFile::overwriteQuestion() {
 // point what writing each record as soon as it is full leaves, and a failing write stops the save
 // at the same record.
 void ScreenFile::writePixels() {
-  Machine& m = p_.m;
+  Machine& m = m_;
   REC = 0;
   const Page& picture = m.gfx.drawing();
   const Columns columns = regionColumns(m.gfx, XF, XE);
@@ -218,83 +240,78 @@ void ScreenFile::writePixels() {
   if (filled == 0) return;
   // The last record: fields as long as what is left; the buffer keeps the previous record's
   // bytes after them.
-  ST = static_cast<int16_t>(std::min(filled, kHalf));
-  ST1 = static_cast<int16_t>(filled - ST);
-  m.dos.bindFields(kFile, {ST, ST1});
+  const int firstField = static_cast<int>(std::min(filled, kHalf));  // ST
+  const int secondField = static_cast<int>(filled) - firstField;     // ST1
+  m.dos.bindFields(kImageFile, {firstField, secondField});
   writeRecord(std::span(record).first(filled));
 }
 
 void ScreenFile::writeRecords(std::span<const uint8_t> records) {
-  Dos& dos = p_.m.dos;
+  Dos& dos = m_.dos;
   try {
-    dos.recordWriteRun(kFile, REC + 1, records);
+    dos.recordWriteRun(kImageFile, REC + 1, records);
   } catch (...) {
-    REC = static_cast<int16_t>(dos.lastRecord(kFile) + 1);  // the record that failed
+    REC = static_cast<int16_t>(dos.lastRecord(kImageFile) + 1);  // the record that failed
     throw;
   }
-  REC = static_cast<int16_t>(dos.lastRecord(kFile));
+  REC = static_cast<int16_t>(dos.lastRecord(kImageFile));
 }
 
 void ScreenFile::writeRecord(std::span<const uint8_t> stream) {
   const std::string_view bytes(reinterpret_cast<const char*>(stream.data()), stream.size());
-  const std::string_view GPH = bytes.substr(0, kHalf);
-  const std::string_view GPH1 = bytes.substr(GPH.size());
-  Dos& dos = p_.m.dos;
+  const std::string_view firstField = bytes.substr(0, kHalf);            // GPH
+  const std::string_view secondField = bytes.substr(firstField.size());  // GPH1
+  Dos& dos = m_.dos;
   REC += 1;
-  dos.leftFill(kFile, kFirstField, GPH);
-  dos.rightFill(kFile, kSecondField, GPH1);
-  dos.recordWrite(kFile, REC);
-  REC = static_cast<int16_t>(dos.lastRecord(kFile));
+  dos.leftFill(kImageFile, kFirstField, firstField);
+  dos.rightFill(kImageFile, kSecondField, secondField);
+  dos.recordWrite(kImageFile, REC);
+  REC = static_cast<int16_t>(dos.lastRecord(kImageFile));
 }
 
 void ScreenFile::load() {
-  p_.shell.fileOperation([&] {
+  operation_.run([&] {
     loadQuestion();
-    p_.menu.askDriveAndDirectory();
-    askNameAndRegion(texts().loadPrompt, texts().loadRegionPrompt);
-    const DriveHold sameFolder(p_.m.dos);
-    SF = 1;
-    openImage();
-    MAX = static_cast<float>(p_.m.dos.recordCount(kFile));
-    if (MAX == 0) {
-      p_.m.dos.close(kFile);
-      p_.shell.raise(err::kNoData);
+    menu_.askDriveAndDirectory();
+    const std::string name = askNameAndRegion(shiftJisTexts<Texts>().loadPrompt,
+                                              shiftJisTexts<Texts>().loadRegionPrompt);
+    const DriveHold sameFolder(m_.dos);
+    openImage(name);
+    const double records = m_.dos.recordCount(kImageFile);  // MAX
+    if (records == 0) {
+      m_.dos.close(kImageFile);
+      throw MachineError(err::kNoData);
     }
-    toPicture();
-    drawPixels();
-    p_.m.dos.close(kFile);
-    toEditScreen();
-    p_.paletteFile.read();
-    completed();
-    p_.shell.leaveFileOperation();
+    transfer(
+        name, [this, records] { drawPixels(records); }, [this, &name] { paletteFile_.read(name); });
   });
 }
 
 void ScreenFile::loadQuestion() {
-  Machine& m = p_.m;
+  Machine& m = m_;
   m.text.clearWindow();
-  m.text.print(texts().saveFirst);
+  m.text.print(shiftJisTexts<Texts>().saveFirst);
   m.text.newline();
   for (;;) {
     const std::string k = m.keyWait(1);
     if (isNo(k)) return;
     if (isYes(k)) {
       m.text.locate(kLoadCancelColumn, kLoadCancelRow);
-      m.text.print(texts().loadCancelled);
-      p_.shell.leaveFileOperation();
+      m.text.print(shiftJisTexts<Texts>().loadCancelled);
+      throw AbandonFileOperation{};
     }
   }
 }
 
 // The next record is read only when its first byte is needed, so the drawing stops at once where
 // the stream ends.
-void ScreenFile::drawPixels() {
-  Machine& m = p_.m;
+void ScreenFile::drawPixels(double records) {
+  Machine& m = m_;
   REC = 0;
   Page& picture = m.gfx.drawing();
   const Columns columns = regionColumns(m.gfx, XF, XE);
   // Fields PLT and PLT1 lie one after the other over the whole record buffer.
-  const Record& record = m.dos.recordBuffer(kFile);
+  const Record& record = m.dos.recordBuffer(kImageFile);
   Record divided;
   const uint8_t* numbers = nullptr;  // the held record's palette numbers
   size_t used = record.size();       // bytes of the held record already drawn: none is held yet
@@ -302,7 +319,7 @@ void ScreenFile::drawPixels() {
     const int row = m.gfx.mapY(y);
     for (size_t done = 0; done < columns.x.size();) {
       if (used == record.size()) {
-        if (!nextRecord()) return;
+        if (!nextRecord(records)) return;
         numbers = paletteNumbers(record, divided);
         used = 0;
       }
@@ -315,12 +332,12 @@ void ScreenFile::drawPixels() {
   }
 }
 
-bool ScreenFile::nextRecord() {
+bool ScreenFile::nextRecord(double records) {
   REC += 1;
-  if (REC > MAX) return false;
-  Dos& dos = p_.m.dos;
-  dos.recordRead(kFile, REC);
-  REC = static_cast<int16_t>(dos.lastRecord(kFile));
+  if (REC > records) return false;
+  Dos& dos = m_.dos;
+  dos.recordRead(kImageFile, REC);
+  REC = static_cast<int16_t>(dos.lastRecord(kImageFile));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,24 +9,32 @@
 
 namespace vd {
 
-struct ProgramState;
+class Machine;
+class Session;
+class FileMenu;
+class FileOperation;
+class MenuScreen;
+class PaletteFile;
 
 // A region of the picture as a ".p16" record file of pixel palette numbers.
 class ScreenFile {
  public:
-  explicit ScreenFile(ProgramState& p) : p_(p) {}
+  ScreenFile(Machine& machine, Session& session, FileMenu& menu, FileOperation& operation,
+             MenuScreen& screen, PaletteFile& paletteFile)
+      : m_(machine),
+        session_(session),
+        menu_(menu),
+        operation_(operation),
+        screen_(screen),
+        paletteFile_(paletteFile) {}
 
-  static constexpr int kFile = 1;  // file number of the image file
+  static constexpr int kImageFile = 1;  // the record file number of the image
   static constexpr const char* kExtension = ".p16";
 
   float XF = 0, XE = 639, YF = 0, YE = 399;  // region
-  std::string IMNAME, SRENGE1;
-  std::string SIMNAME2;
-  float SF = 0;  // 0 saving, 1 loading
-  // A loaded byte from CP up is drawn as its CP-th part.
-  static constexpr int CP = screen_format::kByteLimit;
-  float MAX = 0;
-  int16_t REC = 0, ST = 128, ST1 = 128;
+  // CP: a loaded byte from 16 up is drawn as its 16th part.
+  static constexpr int kLevelDivisor = screen_format::kByteLimit;
+  int16_t REC = 0;
 
   void save();  // file-menu choice 3
   void load();  // file-menu choice 4
@@ -33,24 +42,34 @@ class ScreenFile {
  private:
   bool regionValid() const;
   void resetRegion();
-  // Name and region prompt with the region test and the name rules; sets SIMNAME2.
-  void askNameAndRegion(std::string_view shortPrompt, std::string_view longPrompt);
-  void openImage();  // record file 1 at SRENGE1 with fields PLT, PLT1
+  // Name and region prompt with the region test and the name rules; the name typed.
+  std::string askNameAndRegion(std::string_view shortPrompt, std::string_view longPrompt);
+  void openImage(const std::string& name);  // record file 1 at the name's file, fields PLT, PLT1
   void overwriteQuestion();
   void loadQuestion();
   // Page 0 drawn and shown, console window over the whole screen.
   void toPicture();
   // Back on the pattern-edit screen, region reset.
   void toEditScreen();
-  void completed();  // "完了", the picture name, names on the screen
+  void completed(const std::string& name);  // "完了", the picture name, names on the screen
+  // The tail of a save and a load: the pixels go between the picture and the image file, then
+  // the pattern-edit screen is back, the palette file beside the image follows, and the names
+  // show the new picture.
+  void transfer(const std::string& name, const std::function<void()>& pixels,
+                const std::function<void()>& palette);
 
   void writePixels();
   void writeRecords(std::span<const uint8_t> records);  // whole records after REC
   void writeRecord(std::span<const uint8_t> stream);    // the record's bytes from offset 0
-  void drawPixels();
-  bool nextRecord();  // false when the stream has ended
+  void drawPixels(double records);
+  bool nextRecord(double records);  // false when the stream has ended
 
-  ProgramState& p_;
+  Machine& m_;
+  Session& session_;
+  FileMenu& menu_;
+  FileOperation& operation_;
+  MenuScreen& screen_;
+  PaletteFile& paletteFile_;
 };
 
 }  // namespace vd

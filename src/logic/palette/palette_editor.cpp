@@ -2,9 +2,13 @@
 
 #include <array>
 
+#include "engine/work_segment.h"
 #include "logic/held_keys.h"
-#include "logic/program_state.h"
+#include "logic/palette/palette_model.h"
+#include "logic/screen_ops.h"
+#include "logic/session.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {
@@ -14,6 +18,7 @@ constexpr int kGroups = 4;
 constexpr int kRowsPerGroup = 4;
 constexpr int kFirstGroupRow = 2;
 constexpr int kNumberLine = 0, kBlueLine = 1, kRedLine = 2, kGreenLine = 3;
+constexpr int kNumberColumn = 8;  // LX: the text column of the numbers
 constexpr int kNumberWidth = 2, kLevelWidth = 3;
 constexpr int kMarkCells = 3;  // the entry-number field
 constexpr int kMarkColours = 7;
@@ -54,76 +59,70 @@ int nextGun(int gun) {
   }
 }
 
-float nextEntry(float entry) {
-  return static_cast<float>((static_cast<int>(entry) + 1) % PaletteModel::kEntries);
-}
-float previousEntry(float entry) {
-  return static_cast<float>((static_cast<int>(entry) + PaletteModel::kEntries - 1) %
-                            PaletteModel::kEntries);
+int nextEntry(int entry) { return (entry + 1) % PaletteModel::kEntries; }
+int previousEntry(int entry) {
+  return (entry + PaletteModel::kEntries - 1) % PaletteModel::kEntries;
 }
 
-const std::string& systemValuePromptText() {
-  static const std::string t = sj("ｶﾗｰｺｰﾄﾞｼｽﾃﾑ値->0");
-  return t;
-}
+struct Texts {
+  std::string systemValuePrompt = sj("ｶﾗｰｺｰﾄﾞｼｽﾃﾑ値->0");
+};
 
 }  // namespace
 
 int PaletteEditor::groupRow(int line) const {
-  return kFirstGroupRow + kRowsPerGroup * static_cast<int>(LY) + line;
+  return kFirstGroupRow + kRowsPerGroup * group_ + line;
 }
 
 void PaletteEditor::showGroup() {
-  TextLayer& t = p_.m.text;
-  const PaletteModel& pal = p_.palette;
-  const int column = static_cast<int>(LX);
-  t.locate(column, groupRow(kNumberLine));
-  t.printFormatted(kNumberWidth, pal.PP);
-  t.locate(column, groupRow(kBlueLine));
-  t.printFormatted(kLevelWidth, pal.BU);
-  t.locate(column, groupRow(kRedLine));
-  t.printFormatted(kLevelWidth, pal.RE);
-  t.locate(column, groupRow(kGreenLine));
-  t.printFormatted(kLevelWidth, pal.GR);
+  TextLayer& t = m_.text;
+  const PaletteModel& pal = palette_;
+  t.locate(kNumberColumn, groupRow(kNumberLine));
+  t.printFormatted(kNumberWidth, pal.entry());
+  t.locate(kNumberColumn, groupRow(kBlueLine));
+  t.printFormatted(kLevelWidth, pal.level(PaletteModel::kBlue));
+  t.locate(kNumberColumn, groupRow(kRedLine));
+  t.printFormatted(kLevelWidth, pal.level(PaletteModel::kRed));
+  t.locate(kNumberColumn, groupRow(kGreenLine));
+  t.printFormatted(kLevelWidth, pal.level(PaletteModel::kGreen));
 }
 
 void PaletteEditor::open() {
-  PaletteModel& pal = p_.palette;
+  PaletteModel& pal = palette_;
   // The tile editor leaves 0..15 here; the mask keeps any other byte a valid entry.
-  pal.PP = static_cast<float>(p_.seg.byte(seg::kFirstTileIndex) & (PaletteModel::kEntries - 1));
-  pal.PZ = pal.PP;
-  if (pal.PN == PaletteModel::kReloadPending) pal.loadDefault();
-  for (LY = 0; LY < kGroups; ++LY) {
+  pal.openAt(seg_.byte(seg::kFirstTileIndex) & (PaletteModel::kEntries - 1));
+  if (pal.reload() == PaletteModel::kReloadPending) pal.loadDefault();
+  for (group_ = 0; group_ < kGroups; ++group_) {
     pal.fetch();
     showGroup();
-    pal.PP = nextEntry(pal.PP);
+    pal.select(nextEntry(pal.entry()));
   }
-  pal.PP = pal.PZ;
-  LY = 0;
+  pal.backToOpenedEntry();
+  group_ = 0;
   // The working levels must be those of the entry the steps act on (group 0), not of the last
   // entry shown; otherwise the first step would copy that entry's levels into this one.
   pal.fetch();
 
   for (;;) {
+    std::string typed;  // KY
     do {
-      KY = p_.m.inkey();
-    } while (KY.empty());
-    const uint8_t c = static_cast<uint8_t>(KY[0]);
-    if (KY[0] == kSystemValueKey) systemValuePrompt();
+      typed = m_.inkey();
+    } while (typed.empty());
+    const uint8_t c = static_cast<uint8_t>(typed[0]);
+    if (typed[0] == kSystemValueKey) systemValuePrompt();
     if (c == code::kRollUp) nextGroup();
     if (c == code::kRollDown) previousGroup();
     testLevelKeys();
     if (c == code::kEsc) return;
-    while (!p_.m.inkey().empty()) {
+    while (!m_.inkey().empty()) {
     }
   }
 }
 
 void PaletteEditor::testLevelKeys() {
   for (const LevelKey& k : kLevelKeys) {
-    if (!isHeld(p_.m, k.keys)) continue;
-    p_.ops.delaySteps(p_.session.brushDelay());
-    p_.palette.SW3B = 1;
+    if (!isHeld(m_, k.keys)) continue;
+    ops_.delaySteps(session_.brushDelay());
     if (k.up)
       stepUp(k.gun);
     else
@@ -132,74 +131,73 @@ void PaletteEditor::testLevelKeys() {
 }
 
 void PaletteEditor::stepUp(int gun) {
-  PaletteModel& pal = p_.palette;
+  PaletteModel& pal = palette_;
   for (;;) {
-    float& level = pal.level(gun);
+    const int level = pal.level(gun);
     if (level < kTopLevel) {
-      level += kLevelStep;
-      pal.storeLevel(gun);
+      pal.storeLevel(gun, level + kLevelStep);
+      showGroup();
       return;
     }
-    level = kUpWrap;
-    pal.storeLevel(gun);
+    pal.storeLevel(gun, kUpWrap);
+    showGroup();
     gun = nextGun(gun);
   }
 }
 
 void PaletteEditor::stepDown(int gun) {
-  PaletteModel& pal = p_.palette;
+  PaletteModel& pal = palette_;
   for (;;) {
-    float& level = pal.level(gun);
+    const int level = pal.level(gun);
     if (level >= kLevelStep) {
-      level -= kLevelStep;
-      pal.storeLevel(gun);
+      pal.storeLevel(gun, level - kLevelStep);
+      showGroup();
       return;
     }
-    level = kDownWrap;
-    pal.storeLevel(gun);
+    pal.storeLevel(gun, kDownWrap);
+    showGroup();
     gun = nextGun(gun);
   }
 }
 
 void PaletteEditor::nextGroup() {
-  if (LY >= kGroups - 1) {
-    p_.ops.shortBeep();
+  if (group_ >= kGroups - 1) {
+    ops_.shortBeep();
     return;
   }
-  PaletteModel& pal = p_.palette;
-  pal.PP = nextEntry(pal.PP);
+  PaletteModel& pal = palette_;
+  pal.select(nextEntry(pal.entry()));
   pal.fetch();
-  LY += 1;
+  group_ += 1;
   markGroup();
 }
 
 void PaletteEditor::previousGroup() {
-  if (LY <= 0) {
-    p_.ops.shortBeep();
+  if (group_ <= 0) {
+    ops_.shortBeep();
     return;
   }
-  PaletteModel& pal = p_.palette;
-  pal.PP = previousEntry(pal.PP);
+  PaletteModel& pal = palette_;
+  pal.select(previousEntry(pal.entry()));
   pal.fetch();
-  LY -= 1;
+  group_ -= 1;
   markGroup();
 }
 
 void PaletteEditor::markGroup() {
   std::uniform_int_distribution<int> colour(0, kMarkColours - 1);
   const int row = groupRow(kNumberLine);
-  const int column = static_cast<int>(LX);
-  p_.m.text.colorCells(column, row, column + kMarkCells - 1, row, colour(random_));
+  m_.text.colorCells(kNumberColumn, row, kNumberColumn + kMarkCells - 1, row, colour(random_));
 }
 
 void PaletteEditor::systemValuePrompt() {
-  PaletteModel& pal = p_.palette;
+  int16_t answer = palette_.reload();  // PN: the field keeps what it was given last
   for (;;) {
-    p_.m.text.clearWindow();
-    p_.m.text.locate(kPromptColumn, kPromptRow);
-    p_.m.fieldInput(systemValuePromptText(), true, {&pal.PN});
-    if (pal.PN == PaletteModel::kReloadPending || pal.PN == PaletteModel::kNoReload) {
-      pal.LC = 1;
+    m_.text.clearWindow();
+    m_.text.locate(kPromptColumn, kPromptRow);
+    m_.fieldInput(shiftJisTexts<Texts>().systemValuePrompt, true, {&answer});
+    if (answer == PaletteModel::kReloadPending || answer == PaletteModel::kNoReload) {
+      palette_.chooseReload(answer);
       return;
     }
   }

@@ -4,19 +4,22 @@
 
 namespace vd {
 
-struct ProgramState;
+class Machine;
+class WorkSegment;
+class ScreenOps;
+class Session;
+class PaletteModel;
 
 // Steps the red, green and blue levels of four palette entries at a time.
 class PaletteEditor {
  public:
-  explicit PaletteEditor(ProgramState& p) : p_(p) {}
-
-  float LY = 0;
-  float LX = 8;  // text column of the numbers
-  std::string KY;
+  PaletteEditor(Machine& machine, WorkSegment& segment, ScreenOps& ops, const Session& session,
+                PaletteModel& palette)
+      : m_(machine), seg_(segment), ops_(ops), session_(session), palette_(palette) {}
 
   void open();       // returns on ESC
-  void showGroup();  // the four numbers of group LY
+  void showGroup();  // the four numbers of the group on show
+  int group() const { return group_; }
 
   // Level steps on the current entry, carrying along the chain blue -> red -> green -> blue.
   void stepUp(int gun);
@@ -28,9 +31,14 @@ class PaletteEditor {
   void previousGroup();
   void markGroup();
   void systemValuePrompt();
-  int groupRow(int line) const;  // text row of line 0..3 of group LY
+  int groupRow(int line) const;  // text row of line 0..3 of the group on show
 
-  ProgramState& p_;
+  Machine& m_;
+  WorkSegment& seg_;
+  ScreenOps& ops_;
+  const Session& session_;
+  PaletteModel& palette_;
+  int group_ = 0;  // LY: the group of four entries the steps act on, 0..3
   std::mt19937 random_{std::random_device{}()};
 };
 

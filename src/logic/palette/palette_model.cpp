@@ -1,6 +1,6 @@
 #include "logic/palette/palette_model.h"
 
-#include "logic/program_state.h"
+#include "platform/machine.h"
 
 namespace vd {
 namespace {
@@ -34,62 +34,96 @@ int PaletteModel::code(int red, int green, int blue) {
          blue / kLevelsPerStep;
 }
 
-int PaletteModel::current() const { return static_cast<int>(PP) & (kEntries - 1); }
+int PaletteModel::current() const { return entry_ & (kEntries - 1); }
 
 void PaletteModel::loadDefault() {
   for (int e = 0; e < kEntries; ++e) {
-    PAL[e] = kDefault[e];
-    if (LC == 1) {
-      PP = static_cast<float>(e);
+    table_[e] = kDefault[e];
+    if (showDefaults_) {
+      entry_ = e;
       fetch();
       writeCurrent();
     }
   }
-  if (PN == 0) PN = kLoaded;
-  PP = PZ;
+  if (reload_ == kReloadPending) reload_ = kLoaded;
+  entry_ = openedEntry_;
 }
 
 void PaletteModel::fetch() {
-  const auto& entry = PAL[current()];
-  RE = entry[kRed];
-  GR = entry[kGreen];
-  BU = entry[kBlue];
+  const auto& levels = table_[current()];
+  red_ = levels[kRed];
+  green_ = levels[kGreen];
+  blue_ = levels[kBlue];
   recompute();
 }
 
-void PaletteModel::recompute() {
-  GRB = static_cast<float>(code(static_cast<int>(RE), static_cast<int>(GR), static_cast<int>(BU)));
-}
+void PaletteModel::recompute() { code_ = code(red_, green_, blue_); }
 
-void PaletteModel::writeCurrent() { p_.m.gfx.setPaletteEntry(current(), static_cast<int>(GRB)); }
+void PaletteModel::writeCurrent() { m_.gfx.setPaletteEntry(current(), code_); }
 
-float& PaletteModel::level(int gun) {
+int PaletteModel::level(int gun) const {
   switch (gun) {
     case kRed:
-      return RE;
+      return red_;
     case kGreen:
-      return GR;
+      return green_;
     default:
-      return BU;
+      return blue_;
   }
 }
 
-void PaletteModel::storeLevel(int gun) {
-  PAL[current()][gun] = static_cast<uint8_t>(level(gun));
+void PaletteModel::storeLevel(int gun, int value) {
+  switch (gun) {
+    case kRed:
+      red_ = value;
+      break;
+    case kGreen:
+      green_ = value;
+      break;
+    default:
+      blue_ = value;
+      break;
+  }
+  table_[current()][gun] = static_cast<uint8_t>(value);
   recompute();
   writeCurrent();
-  p_.paletteEditor.showGroup();
+  levelsChanged_ = true;
 }
 
-void PaletteModel::reapply() {
-  if (SW3B != 1) return;
+void PaletteModel::openAt(int entry) {
+  entry_ = entry;
+  openedEntry_ = entry;
+}
+
+void PaletteModel::select(int entry) { entry_ = entry; }
+
+void PaletteModel::backToOpenedEntry() { entry_ = openedEntry_; }
+
+void PaletteModel::chooseReload(int16_t answer) {
+  reload_ = answer;
+  showDefaults_ = true;
+}
+
+void PaletteModel::loadTable(const Table& table) {
+  table_ = table;
   for (int e = 0; e < kEntries; ++e) {
-    PP = static_cast<float>(e);
+    entry_ = e;
     fetch();
     writeCurrent();
   }
-  PP = PZ;
-  SW3B = 0;
+  entry_ = openedEntry_;
+  if (reload_ == kReloadPending) reload_ = kLoaded;
+}
+
+void PaletteModel::reapply() {
+  if (!levelsChanged_) return;
+  for (int e = 0; e < kEntries; ++e) {
+    entry_ = e;
+    fetch();
+    writeCurrent();
+  }
+  entry_ = openedEntry_;
+  levelsChanged_ = false;
 }
 
 }  // namespace vd

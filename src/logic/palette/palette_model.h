@@ -4,12 +4,12 @@
 
 namespace vd {
 
-struct ProgramState;
+class Machine;
 
 // The program's palette table (8-bit levels) and the operations on its current entry.
 class PaletteModel {
  public:
-  explicit PaletteModel(ProgramState& p) : p_(p) {}
+  explicit PaletteModel(Machine& machine) : m_(machine) {}
 
   static constexpr int kEntries = 16;
   // Guns: cell index of an entry.
@@ -21,26 +21,53 @@ class PaletteModel {
 
   static const Table kDefault;
 
-  Table PAL{};
-  float PP = 0, PZ = 0;
-  float RE = 0, GR = 0, BU = 0, GRB = 0;
-  int16_t PN = 0, LC = 0, SW3B = 0;
-
+  // The defaults into the table; into the display too once a reload was chosen.
   void loadDefault();
-  void fetch();              // RE, GR, BU from PAL(PP); GRB
-  void recompute();          // GRB from RE, GR, BU
-  void writeCurrent();       // display entry PP = GRB
-  void storeLevel(int gun);  // 0 red, 1 green, 2 blue
+  void fetch();  // the working levels and their code from the current entry
+  // After a level step: every entry shown again from the table, back on the opened entry.
   void reapply();
   // The 12-bit display code 0xGRB of 8-bit levels.
   static int code(int red, int green, int blue);
-  // The working level RE, GR or BU of a gun.
-  float& level(int gun);
+
+  // The palette editor opens on `entry`: it is the current entry and the one to come back to.
+  void openAt(int entry);
+  void select(int entry);  // the current entry
+  void backToOpenedEntry();
+  // The answer at the system-value prompt: 0 reloads the defaults at the next opening, 255 not.
+  void chooseReload(int16_t answer);
+  // A loaded table: every entry taken and shown, back on the opened entry; a pending reload is
+  // done with.
+  void loadTable(const Table& table);
+
+  // The working level of a gun (0 red, 1 green, 2 blue).
+  int level(int gun) const;
+  // A new working level of a gun into the current entry, its code and the display; the levels
+  // have now been changed.
+  void storeLevel(int gun, int value);
+
+  const Table& table() const { return table_; }
+  int entry() const { return entry_; }
+  int currentCode() const { return code_; }
+  int16_t reload() const { return reload_; }
+  bool showDefaults() const { return showDefaults_; }
+  bool levelsChanged() const { return levelsChanged_; }
 
  private:
-  int current() const;  // PP as an entry index
+  int current() const;  // the current entry as an index of the table
+  void recompute();     // the code from the working levels
+  void writeCurrent();  // the code into the display's current entry
 
-  ProgramState& p_;
+  Machine& m_;
+  Table table_{};                    // PAL
+  int entry_ = 0;                    // PP: the current entry
+  int openedEntry_ = 0;              // PZ: the entry the editor opened on
+  int red_ = 0;                      // RE: working levels of the current entry
+  int green_ = 0;                    // GR
+  int blue_ = 0;                     // BU
+  int code_ = 0;                     // GRB
+  int16_t reload_ = kReloadPending;  // PN: typed at the system-value prompt
+  bool showDefaults_ = false;        // LC: a default load writes the display too
+  bool levelsChanged_ = false;       // SW3B: a level step happened since the last reapply
 };
 
 }  // namespace vd

@@ -108,6 +108,7 @@ void Dos::recordWriteRun(int number, int64_t first, std::span<const uint8_t> rec
 void Dos::recordRead(int number, int64_t record) { impl_->open(number).read(record); }
 double Dos::recordCount(int number) const { return impl_->open(number).recordCount(); }
 double Dos::lastRecord(int number) const { return impl_->open(number).lastRecord(); }
+bool Dos::isWritable(int number) const { return impl_->open(number).writable(); }
 void Dos::close(int number) { impl_->slot(number).reset(); }
 void Dos::closeAll() {
   for (std::optional<RecordFile>& file : impl_->files) file.reset();

@@ -60,6 +60,8 @@ class Dos {
   void recordRead(int number, int64_t record);
   double recordCount(int number) const;
   double lastRecord(int number) const;
+  // False for a file opened for reading only, whose record writes raise 61.
+  bool isWritable(int number) const;
   void close(int number);
   void closeAll();
   bool isOpen(int number) const;

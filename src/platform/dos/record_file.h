@@ -40,6 +40,7 @@ class RecordFile {
   void read(int64_t record);
   double recordCount() const;
   double lastRecord() const { return static_cast<double>(last_); }
+  bool writable() const { return writable_; }
   const std::array<uint8_t, kRecordBytes>& buffer() const { return buffer_; }
 
   // Something other than this file's record writes may change the drive (or this file): what is

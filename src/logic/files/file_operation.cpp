@@ -1,14 +1,19 @@
-#include "logic/main/shell.h"
+#include "logic/files/file_operation.h"
 
+#include <string>
 #include <vector>
 
+#include "logic/files/menu_screen.h"
 #include "logic/jumps.h"
-#include "logic/program_state.h"
 #include "platform/error.h"
+#include "platform/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {
 namespace {
+
+constexpr int kImageFile = 1, kPaletteFile = 2;  // the record files a message may close
+constexpr int kErrorColumn = 0, kErrorRow = 20;
 
 // Messages of the file-error handler; numbers without one show nothing.
 constexpr int kBadAllocationTable = 69;  // no service raises it; it keeps its message
@@ -17,8 +22,8 @@ struct ErrorMessage {
   std::string text;
   bool closesFiles;
 };
-const std::vector<ErrorMessage>& errorMessages() {
-  static const std::vector<ErrorMessage> messages = {
+struct Texts {
+  std::vector<ErrorMessage> errors = {
       {kBadAllocationTable, sj("BAT ALLOCATION TABLE ｼｭｳﾌｸ [RETURN]ｷｰ"), false},
       {err::kNoSuchDrive, sj("BAT ALLOCATION TABLE ｼｭｳﾌｸ [RETURN]ｷｰ"), false},
       {err::kAlreadyOpen, sj("FILE OPEN ERROR [RETURN]ｷｰ"), true},
@@ -31,13 +36,11 @@ const std::vector<ErrorMessage>& errorMessages() {
       {err::kPathNotFound, sj("PATH NOT FOUND [RETURN]ｷｰ"), false},
       {err::kNoData, sj("NO DATA [RETURN]ｷｰ"), false},
   };
-  return messages;
-}
-constexpr int kErrorColumn = 0, kErrorRow = 20;
+};
 
 }  // namespace
 
-void Shell::fileOperation(const std::function<void()>& body) {
+AfterOperation FileOperation::run(const std::function<void()>& body) {
   struct Disarm {
     bool& armed;
     ~Disarm() { armed = false; }
@@ -48,38 +51,33 @@ void Shell::fileOperation(const std::function<void()>& body) {
     Disarm disarm{armed_};
     try {
       body();
+    } catch (const AbandonFileOperation&) {
+      return AfterOperation::kNextPass;
     } catch (const MachineError& e) {
       failed = e.number;
     }
   }
-  if (failed != 0) handleFileError(failed);
+  if (failed == 0) return AfterOperation::kRestOfPass;
+  showError(failed);
+  return AfterOperation::kNextPass;
 }
 
-void Shell::leaveFileOperation() {
-  armed_ = false;
-  throw BackToEditLoop{};
-}
-
-void Shell::raise(int number) { throw MachineError(number); }
-
-void Shell::handleFileError(int number) {
-  Machine& m = p_.m;
-  for (const ErrorMessage& e : errorMessages()) {
+void FileOperation::showError(int number) {
+  for (const ErrorMessage& e : shiftJisTexts<Texts>().errors) {
     if (e.number != number) continue;
-    m.text.clearWindow();
-    m.text.locate(kErrorColumn, kErrorRow);
-    m.text.print(e.text);
+    m_.text.clearWindow();
+    m_.text.locate(kErrorColumn, kErrorRow);
+    m_.text.print(e.text);
     if (e.closesFiles) {
-      m.dos.close(1);
-      m.dos.close(2);
+      m_.dos.close(kImageFile);
+      m_.dos.close(kPaletteFile);
     }
     break;
   }
-  while (m.keyWait(1) != "\r") {
+  while (m_.keyWait(1) != "\r") {
   }
-  p_.edit.showScreen();
-  m.text.clearWindow();
-  leaveFileOperation();
+  screen_.redraw();
+  m_.text.clearWindow();
 }
 
 }  // namespace vd

@@ -1,0 +1,42 @@
+#include "logic/edit/directory_listing.h"
+
+#include <string>
+
+#include "logic/edit/edit_screen.h"
+#include "logic/screen_ops.h"
+#include "platform/machine.h"
+#include "platform/sjis.h"
+
+namespace vd {
+namespace {
+
+struct Texts {
+  std::string files = sj(" FILES ");
+};
+
+}  // namespace
+
+AfterOperation DirectoryListing::run() {
+  Machine& m = m_;
+  ops_.resetMapping();
+  std::string files;  // DDF
+  m.text.clearWindow();
+  m.text.locate(6, 21);
+  m.fieldInput(shiftJisTexts<Texts>().files, false, {&files});
+  if (files.empty()) return AfterOperation::kRestOfPass;
+  m.gfx.filledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 1, 13);
+  m.text.setWindow(0, 24, true);
+  m.text.clearWindow();
+  return operation_.run([&] {
+    // The listing makes no input query, so the host gets its turn after each entry: a STOP
+    // pressed meanwhile ends the listing, and its handler runs at the next input query.
+    m.dos.listDirectory(files, m.text, [&m] { return m.breatheAndPollStop(); });
+    while (m.inkey().empty()) {
+    }
+    m.text.clearWindow();
+    m.text.setWindow(EditScreen::kConsoleTop, EditScreen::kConsoleRows, true);
+    screen_.draw();
+  });
+}
+
+}  // namespace vd
