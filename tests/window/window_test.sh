@@ -111,6 +111,9 @@ sleep 2.5
 key F12
 wait_for 50 sh -c 'ls veldran-*.png >/dev/null 2>&1' || fail "F12 wrote no screenshot"
 shot=$(ls veldran-*.png | head -n 1)
+# The title names the shot for two seconds: read it at once, before the slow checks below.
+title=$(xdotool getwindowname "$wid")
+[[ "$title" == "veldran - screenshot saved: $shot" ]] || fail "title after F12: $title"
 sleep 0.5  # the file is complete once the program is back in its loop
 [ -n "${VELDRAN_WINDOW_TEST_KEEP:-}" ] && cp "$shot" "$VELDRAN_WINDOW_TEST_KEEP/"
 
@@ -138,9 +141,7 @@ assert pointer >= 2, "pointer missing"
 assert len(background) == 1, "background not plain"
 PY
 
-# The title names the shot for two seconds, then shows the painter's state again.
-title=$(xdotool getwindowname "$wid")
-[[ "$title" == "veldran - screenshot saved: $shot" ]] || fail "title after F12: $title"
+# Two seconds after the shot the title shows the painter's state again.
 sleep 2.5
 title=$(xdotool getwindowname "$wid")
 [[ "$title" == "veldran - size "*", bank "*", tile "* ]] || fail "title after the shot: $title"
