@@ -111,9 +111,9 @@ sleep 2.5
 key F12
 wait_for 50 sh -c 'ls veldran-*.png >/dev/null 2>&1' || fail "F12 wrote no screenshot"
 shot=$(ls veldran-*.png | head -n 1)
-# The title names the shot for two seconds: read it at once, before the slow checks below.
-title=$(xdotool getwindowname "$wid")
-[[ "$title" == "veldran - screenshot saved: $shot" ]] || fail "title after F12: $title"
+# The title names the shot for two seconds: looked for at once, before the slow checks below.
+wait_for 15 sh -c '[ "$(xdotool getwindowname "$1")" = "veldran - screenshot saved: $2" ]' _ \
+  "$wid" "$shot" || fail "title after F12: $(xdotool getwindowname "$wid")"
 sleep 0.5  # the file is complete once the program is back in its loop
 [ -n "${VELDRAN_WINDOW_TEST_KEEP:-}" ] && cp "$shot" "$VELDRAN_WINDOW_TEST_KEEP/"
 
