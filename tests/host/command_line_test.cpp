@@ -140,9 +140,10 @@ TEST(CommandLine, RunningOutOfMemoryEndsWithAMessage) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // The limit comes last: the test process itself may already be larger than it allows.
+    if (!freopen(err.c_str(), "w", stderr)) _exit(100);
     const rlimit limit{64 << 20, 64 << 20};
     setrlimit(RLIMIT_AS, &limit);
-    if (!freopen(err.c_str(), "w", stderr)) _exit(100);
     execl(bin.c_str(), bin.c_str(), "--headless", "--script", script.c_str(), nullptr);
     _exit(101);
   }
