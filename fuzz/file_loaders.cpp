@@ -51,7 +51,7 @@ class Painter {
     m.gfx.selectPages(1, 1);
     p.editScreen.draw();
     start_ = std::make_unique<Start>(
-        Start{m.gfx.page(0), m.gfx.page(1), {}, p.palette.table(), p.TILE2});
+        Start{m.gfx.page(0), m.gfx.page(1), {}, p.palette.table(), p.tileStrings});
     std::copy(p.seg.bytes().begin(), p.seg.bytes().end(), start_->segment.begin());
   }
 
@@ -63,9 +63,8 @@ class Painter {
     m.gfx.page(1) = start_->page1;
     std::copy(start_->segment.begin(), start_->segment.end(), p.seg.bytes().begin());
     p.palette.loadTable(start_->palette);
-    p.TILE2 = start_->tiles;
-    ScreenFile& screen = p.screen;
-    screen.XF = 0, screen.XE = kScreenWidth - 1, screen.YF = 0, screen.YE = kScreenHeight - 1;
+    p.tileStrings = start_->tiles;
+    p.screen.resetRegion();
     p.session.setPictureName(kNewName);
     p.session.setPatternName(kNewName);
     m.gfx.selectPages(1, 1);

@@ -24,21 +24,22 @@
 
 namespace vd {
 
-// The program object: the machine, the work segment with its engine, and every subsystem with
-// the variables it owns. Subsystems reach one another through it, as the screens lead into one
-// another.
+// The program object's wiring: the machine, the work segment with its engine, and every
+// subsystem, each built with references to just the parts it uses. Members may name ones declared
+// after them, since none uses another before the program runs. Only the program object, the
+// tests, the fuzz targets and the benchmarks reach into it; no subsystem sees it.
 struct ProgramState {
   explicit ProgramState(Machine& machine) : m(machine), engine(machine, seg) {}
 
   Machine& m;
   WorkSegment seg;
   Engine engine;
-  TileStrings TILE2;
+  TileStrings tileStrings;  // TILE2
 
   Session session;
   ScreenOps ops{m, engine, session};
   Quit quit{m};
-  Panel panel{m, seg, engine, ops, session, TILE2, paint, edit};
+  Panel panel{m, seg, engine, ops, session, tileStrings, paint, edit};
   PaintSize paint{m, seg, engine, ops, session, panel};
   PaletteModel palette{m};
   PaletteEditor paletteEditor{m, seg, ops, session, palette};
@@ -46,13 +47,13 @@ struct ProgramState {
   FileOperation fileOperation{m, editScreen};
   FileMenu menu{m, session, quit, pattern, screen};
   PaletteFile paletteFile{m, menu, palette};
-  PatternFile pattern{m, seg, TILE2, session, menu, fileOperation, editScreen};
+  PatternFile pattern{m, seg, tileStrings, session, menu, fileOperation, editScreen};
   ScreenFile screen{m, session, menu, fileOperation, editScreen, paletteFile};
-  TileEditing tileEditing{m, seg, engine, session, TILE2};
+  TileEditing tileEditing{m, seg, engine, session, tileStrings};
   DirectoryListing listing{m, ops, fileOperation, editScreen};
   PatternEdit edit{m, ops, session, editScreen, tileEditing, listing, menu, paletteEditor, palette};
   MainScreen mainScreen{m, ops, session, quit, panel, paint, edit};
-  Startup startup{m, seg, TILE2, ops, palette, mainScreen};
+  Startup startup{m, seg, tileStrings, ops, palette, mainScreen};
 };
 
 }  // namespace vd

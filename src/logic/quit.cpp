@@ -11,10 +11,9 @@ namespace {
 
 constexpr int kQuitTimeLimit = 150;  // tenths of a second
 
-const std::string& quitPrompt() {
-  static const std::string text = sj(" 終了 :Y =");
-  return text;
-}
+struct Texts {
+  std::string quitPrompt = sj(" 終了 :Y =");
+};
 
 // The function-key texts the painter leaves behind.
 constexpr std::string_view kEndKeys[] = {"load ", "",    "go to", "",         "RUN",
@@ -27,7 +26,7 @@ void Quit::question() {
   m_.keys.discardTyped();
   m_.setTimeLimit(kQuitTimeLimit);
   std::string answer;  // A
-  if (m_.lineInput(quitPrompt(), answer)) {
+  if (m_.lineInput(shiftJisTexts<Texts>().quitPrompt, answer)) {
     const std::string half = sjis::toHalfWidth(answer);
     if (half == "Y" || half == "y") sequence();
   }

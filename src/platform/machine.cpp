@@ -13,14 +13,10 @@ namespace {
 constexpr size_t kLineMax = 255;
 constexpr int64_t kMicrosPerTenth = 100000;
 
-const std::string& redoText() {
-  static const std::string t = sj("初めからやり直してください");
-  return t;
-}
-const std::string& overflowText() {
-  static const std::string t = sj("数値の桁あふれ");
-  return t;
-}
+struct Texts {
+  std::string redo = sj("初めからやり直してください");
+  std::string overflow = sj("数値の桁あふれ");
+};
 
 }  // namespace
 
@@ -185,7 +181,8 @@ bool Machine::fieldInput(std::string_view prompt, bool questionMark,
     if (!promptedLine(prompt, questionMark, line)) return false;
     FieldParse p = parseFields(line, vars);
     if (p == FieldParse::kOk) return true;
-    text.print(p == FieldParse::kOverflow ? overflowText() : redoText());
+    const Texts& tx = shiftJisTexts<Texts>();
+    text.print(p == FieldParse::kOverflow ? tx.overflow : tx.redo);
     text.newline();
   }
 }

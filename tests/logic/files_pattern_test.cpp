@@ -38,7 +38,7 @@ TEST_F(PatternFileTest, SavedFileIs1025BytesAndLoadsBackExactly) {
   EXPECT_EQ(load("TILES\r"), Ended::kEditLoop);
   EXPECT_EQ(table(), tiles);
   for (int k = 0; k < 32; ++k)
-    EXPECT_EQ(p.TILE2[k], std::string(tiles.begin() + 32 * k, tiles.begin() + 32 * k + 32));
+    EXPECT_EQ(p.tileStrings[k], std::string(tiles.begin() + 32 * k, tiles.begin() + 32 * k + 32));
   EXPECT_TRUE(rowStartsWith(70, 5, "TILES   "));
   EXPECT_FALSE(p.fileOperation.armed());
 }

@@ -40,10 +40,10 @@ class ScreenFileTest : public test::FilesFixture {
     return v;
   }
   void expectFullRegion() {
-    EXPECT_EQ(p.screen.XF, 0);
-    EXPECT_EQ(p.screen.XE, 639);
-    EXPECT_EQ(p.screen.YF, 0);
-    EXPECT_EQ(p.screen.YE, 399);
+    EXPECT_EQ(p.screen.region().firstX, 0);
+    EXPECT_EQ(p.screen.region().lastX, 639);
+    EXPECT_EQ(p.screen.region().firstY, 0);
+    EXPECT_EQ(p.screen.region().lastY, 399);
   }
 };
 
@@ -410,7 +410,7 @@ TEST_F(ScreenFileTest, AFullDriveStopsTheWholePictureSaveAtTheRecordWithoutRoom)
     ASSERT_EQ(file.size(), records * kRecord) << capacity;
     EXPECT_TRUE(std::equal(file.begin(), file.end(), stream.begin())) << capacity;
     if (records < kRecords) {
-      EXPECT_EQ(p.screen.REC, static_cast<int>(records) + 1) << capacity;
+      EXPECT_EQ(p.screen.record(), static_cast<int>(records) + 1) << capacity;
     }
     m.dos.closeAll();
   }

@@ -103,7 +103,9 @@ class PanelTest : public test::ProgramFixture, public ::testing::Test {
     return changed;
   }
   bool pictureRestored() const { return m.gfx.page(0).plane == picture.plane; }
-  int tilePixelAt(int tile, int x, int y) const { return tilePixel(p.TILE2[tile], x % 8, y % 8); }
+  int tilePixelAt(int tile, int x, int y) const {
+    return tilePixel(p.tileStrings[tile], x % 8, y % 8);
+  }
 
   Timeline tl{host};
   Page picture;

@@ -40,7 +40,7 @@ class PatternEditTest : public test::FilesFixture {
   }
   bool tileStringsMatchTable() const {
     for (int k = 0; k < seg::kTileCount; ++k)
-      if (p.TILE2[k] !=
+      if (p.tileStrings[k] !=
           tileStringAt(p.seg, static_cast<uint16_t>(seg::kTileTable + seg::kTileBytes * k)))
         return false;
     return true;
@@ -146,7 +146,7 @@ TEST_F(PatternEditTest, TheFirstEditorRunShowsSwatchesAndEscRebuildsTheTileStrin
   for (int i = 0; i < 4; ++i) EXPECT_EQ(pixel(1, kSwatchX, kSwatchY[i]), i) << i;
   EXPECT_FALSE(keyLoop({"\x1B", "A", "\x1B"}));
   EXPECT_EQ(p.seg.byte(seg::kTileTable), 0xA0);
-  EXPECT_EQ(static_cast<uint8_t>(p.TILE2[0][0]), 0xA0);
+  EXPECT_EQ(static_cast<uint8_t>(p.tileStrings[0][0]), 0xA0);
   EXPECT_TRUE(tileStringsMatchTable());
 }
 

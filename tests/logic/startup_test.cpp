@@ -40,8 +40,8 @@ TEST_F(Startup, DefaultTilesAndTheirStrings) {
   }
   EXPECT_EQ(p.seg.byte(0x2600 + 32 * 17 + 4), 0x55);
   for (int k = 0; k < 32; ++k) {
-    ASSERT_EQ(p.TILE2[k].size(), 32u);
-    EXPECT_EQ(p.TILE2[k], tileStringAt(p.seg, static_cast<uint16_t>(0x2600 + 32 * k)));
+    ASSERT_EQ(p.tileStrings[k].size(), 32u);
+    EXPECT_EQ(p.tileStrings[k], tileStringAt(p.seg, static_cast<uint16_t>(0x2600 + 32 * k)));
   }
 }
 

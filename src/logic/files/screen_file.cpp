@@ -100,13 +100,8 @@ void drawSteps(Page& page, int row, const Columns& c, size_t from,
 
 }  // namespace
 
-bool ScreenFile::regionValid() const { return screen_format::regionValid(XF, XE, YF, YE); }
-
-void ScreenFile::resetRegion() {
-  XF = screen_format::kFirstX;
-  XE = screen_format::kLastX;
-  YF = screen_format::kFirstY;
-  YE = screen_format::kLastY;
+bool ScreenFile::regionValid() const {
+  return screen_format::regionValid(region_.firstX, region_.lastX, region_.firstY, region_.lastY);
 }
 
 std::string ScreenFile::askNameAndRegion(std::string_view shortPrompt,
@@ -115,7 +110,8 @@ std::string ScreenFile::askNameAndRegion(std::string_view shortPrompt,
   std::string name;  // IMNAME
   for (;;) {
     if (isHeld(m, held::kShift))
-      m.fieldInput(longPrompt, true, {&name, &XF, &XE, &YF, &YE});
+      m.fieldInput(longPrompt, true,
+                   {&name, &region_.firstX, &region_.lastX, &region_.firstY, &region_.lastY});
     else
       m.fieldInput(shortPrompt, true, {&name});
     if (!regionValid()) {
@@ -210,9 +206,9 @@ void ScreenFile::overwriteQuestion() {
 // at the same record.
 void ScreenFile::writePixels() {
   Machine& m = m_;
-  REC = 0;
+  record_ = 0;
   const Page& picture = m.gfx.drawing();
-  const Columns columns = regionColumns(m.gfx, XF, XE);
+  const Columns columns = regionColumns(m.gfx, region_.firstX, region_.lastX);
   std::vector<uint8_t> full;  // full records not yet written
   full.reserve(kWholePictureBytes);
   const auto writeFull = [&] {
@@ -222,7 +218,7 @@ void ScreenFile::writePixels() {
   };
   Record record;
   size_t filled = 0;
-  for (float y = YF; y <= YE; y += 1) {
+  for (float y = region_.firstY; y <= region_.lastY; y += 1) {
     const int row = m.gfx.mapY(y);
     for (size_t done = 0; done < columns.x.size();) {
       const size_t n = std::min(columns.x.size() - done, record.size() - filled);
@@ -249,12 +245,12 @@ void ScreenFile::writePixels() {
 void ScreenFile::writeRecords(std::span<const uint8_t> records) {
   Dos& dos = m_.dos;
   try {
-    dos.recordWriteRun(kImageFile, REC + 1, records);
+    dos.recordWriteRun(kImageFile, record_ + 1, records);
   } catch (...) {
-    REC = static_cast<int16_t>(dos.lastRecord(kImageFile) + 1);  // the record that failed
+    record_ = static_cast<int16_t>(dos.lastRecord(kImageFile) + 1);  // the record that failed
     throw;
   }
-  REC = static_cast<int16_t>(dos.lastRecord(kImageFile));
+  record_ = static_cast<int16_t>(dos.lastRecord(kImageFile));
 }
 
 void ScreenFile::writeRecord(std::span<const uint8_t> stream) {
@@ -262,11 +258,11 @@ void ScreenFile::writeRecord(std::span<const uint8_t> stream) {
   const std::string_view firstField = bytes.substr(0, kHalf);            // GPH
   const std::string_view secondField = bytes.substr(firstField.size());  // GPH1
   Dos& dos = m_.dos;
-  REC += 1;
+  record_ += 1;
   dos.leftFill(kImageFile, kFirstField, firstField);
   dos.rightFill(kImageFile, kSecondField, secondField);
-  dos.recordWrite(kImageFile, REC);
-  REC = static_cast<int16_t>(dos.lastRecord(kImageFile));
+  dos.recordWrite(kImageFile, record_);
+  record_ = static_cast<int16_t>(dos.lastRecord(kImageFile));
 }
 
 void ScreenFile::load() {
@@ -307,15 +303,15 @@ void ScreenFile::loadQuestion() {
 // the stream ends.
 void ScreenFile::drawPixels(double records) {
   Machine& m = m_;
-  REC = 0;
+  record_ = 0;
   Page& picture = m.gfx.drawing();
-  const Columns columns = regionColumns(m.gfx, XF, XE);
+  const Columns columns = regionColumns(m.gfx, region_.firstX, region_.lastX);
   // Fields PLT and PLT1 lie one after the other over the whole record buffer.
   const Record& record = m.dos.recordBuffer(kImageFile);
   Record divided;
   const uint8_t* numbers = nullptr;  // the held record's palette numbers
   size_t used = record.size();       // bytes of the held record already drawn: none is held yet
-  for (float y = YF; y <= YE; y += 1) {
+  for (float y = region_.firstY; y <= region_.lastY; y += 1) {
     const int row = m.gfx.mapY(y);
     for (size_t done = 0; done < columns.x.size();) {
       if (used == record.size()) {
@@ -333,11 +329,11 @@ void ScreenFile::drawPixels(double records) {
 }
 
 bool ScreenFile::nextRecord(double records) {
-  REC += 1;
-  if (REC > records) return false;
+  record_ += 1;
+  if (record_ > records) return false;
   Dos& dos = m_.dos;
-  dos.recordRead(kImageFile, REC);
-  REC = static_cast<int16_t>(dos.lastRecord(kImageFile));
+  dos.recordRead(kImageFile, record_);
+  record_ = static_cast<int16_t>(dos.lastRecord(kImageFile));
   return true;
 }
 

@@ -31,17 +31,27 @@ class ScreenFile {
   static constexpr int kImageFile = 1;  // the record file number of the image
   static constexpr const char* kExtension = ".p16";
 
-  float XF = 0, XE = 639, YF = 0, YE = 399;  // region
   // CP: a loaded byte from 16 up is drawn as its 16th part.
   static constexpr int kLevelDivisor = screen_format::kByteLimit;
-  int16_t REC = 0;
+
+  // The part of the picture a save or a load covers, corners included.
+  struct Region {
+    float firstX = screen_format::kFirstX;  // XF
+    float lastX = screen_format::kLastX;    // XE
+    float firstY = screen_format::kFirstY;  // YF
+    float lastY = screen_format::kLastY;    // YE
+  };
 
   void save();  // file-menu choice 3
   void load();  // file-menu choice 4
 
+  const Region& region() const { return region_; }
+  void resetRegion() { region_ = Region{}; }  // the whole picture
+  // The record the image file was last at; after a full drive, the one that found no room.
+  int16_t record() const { return record_; }
+
  private:
   bool regionValid() const;
-  void resetRegion();
   // Name and region prompt with the region test and the name rules; the name typed.
   std::string askNameAndRegion(std::string_view shortPrompt, std::string_view longPrompt);
   void openImage(const std::string& name);  // record file 1 at the name's file, fields PLT, PLT1
@@ -59,7 +69,7 @@ class ScreenFile {
                 const std::function<void()>& palette);
 
   void writePixels();
-  void writeRecords(std::span<const uint8_t> records);  // whole records after REC
+  void writeRecords(std::span<const uint8_t> records);  // whole records after record_
   void writeRecord(std::span<const uint8_t> stream);    // the record's bytes from offset 0
   void drawPixels(double records);
   bool nextRecord(double records);  // false when the stream has ended
@@ -70,6 +80,8 @@ class ScreenFile {
   FileOperation& operation_;
   MenuScreen& screen_;
   PaletteFile& paletteFile_;
+  Region region_;
+  int16_t record_ = 0;  // REC
 };
 
 }  // namespace vd

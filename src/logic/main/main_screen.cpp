@@ -12,10 +12,6 @@ struct Texts {
   std::string keepOrClear = sj("保存ｼﾏｽｶ? Yes <- Y or No <- N ");
   std::string sizePrompt = sj("1 ｶﾗ 5ｦﾆｭｳﾘｮｸ");
 };
-const Texts& texts() {
-  static const Texts t;
-  return t;
-}
 
 struct TextPlace {
   int column, row;
@@ -72,7 +68,7 @@ void MainScreen::keepOrClearPrompt() {
   m.setBuzzer(true);
   m.text.locate(kMainPromptAt.column, kMainPromptAt.row);
   m.text.setCursorVisible(false);
-  m.text.print(texts().keepOrClear);
+  m.text.print(shiftJisTexts<Texts>().keepOrClear);
   for (;;) {
     const std::string k = m.keyWait(1);
     if (k == "N" || k == "n") {
@@ -95,7 +91,7 @@ void MainScreen::paintSizePrompt() {
   Machine& m = m_;
   m.text.locate(kMainPromptAt.column, kMainPromptAt.row);
   m.text.setCursorVisible(false);
-  m.text.print(texts().sizePrompt);
+  m.text.print(shiftJisTexts<Texts>().sizePrompt);
   for (;;) {
     if (const int size = PaintSize::sizeOfKey(m.inkey()); size != 0) {
       paintSize_.choose(size);

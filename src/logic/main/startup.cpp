@@ -18,10 +18,6 @@ struct Texts {
   std::string versionPrefix = "Ver.";
   std::string author = sj(" 著作者 ");
 };
-const Texts& texts() {
-  static const Texts t;
-  return t;
-}
 
 // Function-key texts while the painter runs.
 constexpr std::string_view kPainterKeys[] = {"REPOSE", "",       "ONOFF", "",     "xxxxx",
@@ -55,7 +51,7 @@ constexpr int64_t kTitleWaitMicros = 1500000;  // the title stays up 1.5 s unles
 void Startup::run() {
   Machine& m = m_;
   ScreenOps& ops = ops_;
-  const Texts& tx = texts();
+  const Texts& tx = shiftJisTexts<Texts>();
   // Text layer and graphics screen; the shared state starts from the members' initialisers.
   m.text.setWindow(0, kStartWindowRows, false);
   m.text.clearWindow();

@@ -6,6 +6,10 @@
 namespace vd {
 namespace {
 
+struct Texts {
+  std::string sizeNotice = sj("ﾍﾟｲﾝﾄｻｲｽﾞ= ");
+};
+
 // Brush cells written for each paint size; -1 leaves a cell as it was.
 struct SizeCells {
   uint8_t kind;
@@ -51,9 +55,8 @@ void PaintSize::apply() {
   ops.hidePointer();
   seg.setByte(seg::kBrushKind, cells.kind);
   if (size == 1) seg.setByte(seg::kBrushWordList, 0);
-  static const std::string notice = sj("ﾍﾟｲﾝﾄｻｲｽﾞ= ");
   m.text.locate(panel_.originColumn(), panel_.originRow());  // also from the main loop
-  m.text.print(notice);
+  m.text.print(shiftJisTexts<Texts>().sizeNotice);
   m.text.printNumber(static_cast<float>(size_));
   m.text.newline();
   ops.setPointerHotX(cells.hotX);

@@ -37,12 +37,11 @@ struct HelpLine {
   int row;  // below the origin's text row
   std::string text;
 };
-const std::array<HelpLine, 4>& helpLines() {
-  static const std::array<HelpLine, 4> lines = {
-      HelpLine{7, sj("ｾﾝﾀｸｶﾗｰ")}, HelpLine{8, sj("ﾀｲﾙｶﾗｰ[ESC]ｷｰ")},
-      HelpLine{9, sj("F.EDIT[F･9]ｷｰ")}, HelpLine{10, sj("ﾍﾟｲﾝﾄ[ｽﾍﾟｰｽ]ｷｰ")}};
-  return lines;
-}
+struct Texts {
+  std::array<HelpLine, 4> helpLines = {HelpLine{7, sj("ｾﾝﾀｸｶﾗｰ")}, HelpLine{8, sj("ﾀｲﾙｶﾗｰ[ESC]ｷｰ")},
+                                       HelpLine{9, sj("F.EDIT[F･9]ｷｰ")},
+                                       HelpLine{10, sj("ﾍﾟｲﾝﾄ[ｽﾍﾟｰｽ]ｷｰ")}};
+};
 
 }  // namespace
 
@@ -71,7 +70,7 @@ void Panel::open() {
     m.gfx.circle(originX_ + 92, originY_ + 106, 11, 0, std::monostate{});
   }
   if (originY_ <= kHelpLinesMaxY) {
-    for (const HelpLine& h : helpLines()) {
+    for (const HelpLine& h : shiftJisTexts<Texts>().helpLines) {
       m.text.locate(originColumn(), originRow() + h.row);
       m.text.print(h.text);
       m.text.newline();
