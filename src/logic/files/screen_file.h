@@ -62,7 +62,7 @@ class ScreenFile {
   void writeRecords(std::span<const uint8_t> records);  // whole records after REC
   void writeRecord(std::span<const uint8_t> stream);    // the record's bytes from offset 0
   void drawPixels(double records);
-  bool nextRecord(double records);  // false when the stream has ended
+  std::span<const uint8_t> readRecord();  // record REC into the buffer: its bytes
 
   Machine& m_;
   Session& session_;
