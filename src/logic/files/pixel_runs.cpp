@@ -64,23 +64,29 @@ void writeBlock(Page& page, int at, const uint8_t* numbers) {
 #ifdef VD_HAVE_AVX2_PATH
 constexpr int kWideBlockPixels = 32;
 
-__attribute__((target("avx2"))) void putWide(Page& page, int plane, int at, __m256i top) {
+__attribute__((target("avx2"), always_inline)) inline void putWide(Page& page, int plane, int at,
+                                                                   __m256i top) {
   const auto bits = static_cast<uint32_t>(_mm256_movemask_epi8(top));
   std::memcpy(&page.plane[plane][at], &bits, sizeof bits);
 }
 
-// As writeBlock for pixels x .. x + 31, where the processor has AVX2: one shuffle puts each
-// group of eight bytes in reverse order, and each plane's four bytes come from one gather.
-__attribute__((target("avx2"))) void writeWideBlock(Page& page, int at, const uint8_t* numbers) {
+// As writeBlock for `blocks` blocks of 32 pixels from x, where the processor has AVX2: one shuffle
+// puts each group of eight bytes in reverse order, and each plane's four bytes come from one
+// gather.
+__attribute__((target("avx2"))) void writeWideBlocks(Page& page, int at, const uint8_t* numbers,
+                                                     int blocks) {
   const __m256i reverseEights =
       _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
                        7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
-  __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(numbers));
-  v = _mm256_shuffle_epi8(v, reverseEights);
-  putWide(page, kBlue, at, _mm256_slli_epi16(v, 7));
-  putWide(page, kRed, at, _mm256_slli_epi16(v, 6));
-  putWide(page, kGreen, at, _mm256_slli_epi16(v, 5));
-  putWide(page, kIntensity, at, _mm256_slli_epi16(v, 4));
+  for (int b = 0; b < blocks; ++b, at += kWideBlockPixels / kPixelsPerByte) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(numbers));
+    numbers += kWideBlockPixels;
+    v = _mm256_shuffle_epi8(v, reverseEights);
+    putWide(page, kBlue, at, _mm256_slli_epi16(v, 7));
+    putWide(page, kRed, at, _mm256_slli_epi16(v, 6));
+    putWide(page, kGreen, at, _mm256_slli_epi16(v, 5));
+    putWide(page, kIntensity, at, _mm256_slli_epi16(v, 4));
+  }
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
@@ -106,10 +112,10 @@ void writeRun(Page& page, int y, int x, std::span<const uint8_t> numbers) {
   int at = byteAt(x + i, y);
 #ifdef VD_HAVE_AVX2_PATH
   if (kHasAvx2) {
-    for (; i + kWideBlockPixels <= n;
-         i += kWideBlockPixels, at += kWideBlockPixels / kPixelsPerByte) {
-      writeWideBlock(page, at, &numbers[i]);
-    }
+    const int blocks = (n - i) / kWideBlockPixels;
+    writeWideBlocks(page, at, &numbers[i], blocks);
+    i += blocks * kWideBlockPixels;
+    at += blocks * (kWideBlockPixels / kPixelsPerByte);
   }
 #endif
 #ifdef __SSE2__
