@@ -196,6 +196,49 @@ TEST_F(ScreenFileTest, DrawingStopsWhereTheStreamEnds) {
   EXPECT_EQ(picture().pixel(639, 399), 9);
 }
 
+// A STOP during the drawing finds the image file as reading it record by record leaves it: the
+// record number, the file's last record and its buffer are those of the last record drawn from.
+// Declining to quit, the load goes on to the end.
+TEST_F(ScreenFileTest, AStopDuringTheLoadFindsTheRecordLastDrawnFrom) {
+  std::vector<uint8_t> file(1000 * kRecordBytes + 100);  // a last, partial record too
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>((i * 37 + i / 251) % 256);
+  writeFile('A', "STOP.P16", file);
+  struct Case {
+    int rowsDrawn;  // rows drawn when STOP is pressed
+    int record;     // the record they reach
+  };
+  for (const Case c : {Case{1, 3}, Case{4, 10}, Case{5, 13}, Case{400, 1000}}) {
+    picture().fill(9);
+    int breaths = 0;
+    std::optional<int> rec;
+    std::optional<double> last;
+    std::vector<uint8_t> buffer;
+    host.onBreathe = [&] {
+      if (m.dos.isOpen(1) && ++breaths == c.rowsDrawn) m.raiseStop();
+    };
+    host.onQuery = [&] {
+      if (rec || breaths < c.rowsDrawn || !m.dos.isOpen(1)) return;
+      rec = p.screen.record();
+      last = m.dos.lastRecord(1);
+      const auto& b = m.dos.recordBuffer(1);
+      buffer.assign(b.begin(), b.end());
+    };
+    EXPECT_EQ(menu({"4", "n", "A\r", "\r", "STOP\r", "n\r"}), Ended::kEditLoop) << c.rowsDrawn;
+    host.onBreathe = nullptr;
+    host.onQuery = nullptr;
+    ASSERT_TRUE(rec) << c.rowsDrawn;
+    EXPECT_EQ(*rec, c.record) << c.rowsDrawn;
+    EXPECT_EQ(*last, c.record) << c.rowsDrawn;
+    const auto start = file.begin() + (c.record - 1) * kRecordBytes;
+    EXPECT_EQ(buffer, std::vector<uint8_t>(start, start + kRecordBytes)) << c.rowsDrawn;
+    for (size_t i = 0; i < size_t{kScreenWidth} * kScreenHeight; ++i) {
+      const int x = static_cast<int>(i % kScreenWidth), y = static_cast<int>(i / kScreenWidth);
+      ASSERT_EQ(picture().pixel(x, y), screen_format::paletteNumberOfByte(file[i]))
+          << c.rowsDrawn << " " << x << "," << y;
+    }
+  }
+}
+
 TEST_F(ScreenFileTest, ASmallerRegionTakesOnlyWhatItNeeds) {
   paint();
   EXPECT_EQ(menu({"3", "A\r", "\r", "BIG\r"}), Ended::kEditLoop);

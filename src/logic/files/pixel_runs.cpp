@@ -7,6 +7,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VD_HAVE_AVX2_PATH 1
+#endif
 
 namespace vd {
 namespace {
@@ -57,6 +61,37 @@ void writeBlock(Page& page, int at, const uint8_t* numbers) {
 }
 #endif
 
+#ifdef VD_HAVE_AVX2_PATH
+constexpr int kWideBlockPixels = 32;
+
+__attribute__((target("avx2"), always_inline)) inline void putWide(Page& page, int plane, int at,
+                                                                   __m256i top) {
+  const auto bits = static_cast<uint32_t>(_mm256_movemask_epi8(top));
+  std::memcpy(&page.plane[plane][at], &bits, sizeof bits);
+}
+
+// As writeBlock for `blocks` blocks of 32 pixels from x, where the processor has AVX2: one shuffle
+// puts each group of eight bytes in reverse order, and each plane's four bytes come from one
+// gather.
+__attribute__((target("avx2"))) void writeWideBlocks(Page& page, int at, const uint8_t* numbers,
+                                                     int blocks) {
+  const __m256i reverseEights =
+      _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
+                       7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  for (int b = 0; b < blocks; ++b, at += kWideBlockPixels / kPixelsPerByte) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(numbers));
+    numbers += kWideBlockPixels;
+    v = _mm256_shuffle_epi8(v, reverseEights);
+    putWide(page, kBlue, at, _mm256_slli_epi16(v, 7));
+    putWide(page, kRed, at, _mm256_slli_epi16(v, 6));
+    putWide(page, kGreen, at, _mm256_slli_epi16(v, 5));
+    putWide(page, kIntensity, at, _mm256_slli_epi16(v, 4));
+  }
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 }  // namespace
 
 void readRun(const Page& page, int y, int x, std::span<uint8_t> out) {
@@ -75,6 +110,14 @@ void writeRun(Page& page, int y, int x, std::span<const uint8_t> numbers) {
   int i = 0;
   for (; i < n && (x + i) % kPixelsPerByte != 0; ++i) page.setPixel(x + i, y, numbers[i]);
   int at = byteAt(x + i, y);
+#ifdef VD_HAVE_AVX2_PATH
+  if (kHasAvx2) {
+    const int blocks = (n - i) / kWideBlockPixels;
+    writeWideBlocks(page, at, &numbers[i], blocks);
+    i += blocks * kWideBlockPixels;
+    at += blocks * (kWideBlockPixels / kPixelsPerByte);
+  }
+#endif
 #ifdef __SSE2__
   for (; i + kBlockPixels <= n; i += kBlockPixels, at += kBlockPixels / kPixelsPerByte) {
     writeBlock(page, at, &numbers[i]);

@@ -54,7 +54,7 @@ using Record = std::array<uint8_t, kRecordBytes>;
 
 // The palette numbers that a record's bytes draw: a byte from 16 up is drawn as its 16th part.
 // Files the program writes hold no such byte, so a record without one is used as it is.
-const uint8_t* paletteNumbers(const Record& record, Record& divided) {
+const uint8_t* paletteNumbers(std::span<const uint8_t, kRecordBytes> record, Record& divided) {
   // The divisor being a power of 2, all bytes are below it exactly when all their bits together
   // are.
   static_assert(std::has_single_bit(unsigned{ScreenFile::kLevelDivisor}));
@@ -300,41 +300,54 @@ void ScreenFile::loadQuestion() {
 }
 
 // The next record is read only when its first byte is needed, so the drawing stops at once where
-// the stream ends.
+// the stream ends. Records are drawn from where the file read them ahead; the record buffer and
+// the last record number are made what reading each record leaves them only where something can
+// see them: before a STOP reaches its handler, and before a record that must be read on its own.
 void ScreenFile::drawPixels(double records) {
   Machine& m = m_;
   record_ = 0;
   Page& picture = m.gfx.drawing();
   const Columns columns = regionColumns(m.gfx, region_.firstX, region_.lastX);
-  // Fields PLT and PLT1 lie one after the other over the whole record buffer.
-  const Record& record = m.dos.recordBuffer(kImageFile);
   Record divided;
   const uint8_t* numbers = nullptr;  // the held record's palette numbers
-  size_t used = record.size();       // bytes of the held record already drawn: none is held yet
+  size_t used = kRecordBytes;        // bytes of the held record already drawn: none is held yet
+  int64_t unread = 0;                // the held record, when only the read-ahead has it
+  const auto catchUp = [&] {
+    if (unread == 0) return;
+    m.dos.recordRead(kImageFile, unread);
+    unread = 0;
+    numbers = paletteNumbers(m.dos.recordBuffer(kImageFile), divided);
+  };
   for (float y = region_.firstY; y <= region_.lastY; y += 1) {
     const int row = m.gfx.mapY(y);
     for (size_t done = 0; done < columns.x.size();) {
-      if (used == record.size()) {
-        if (!nextRecord(records)) return;
-        numbers = paletteNumbers(record, divided);
+      if (used == kRecordBytes) {
+        record_ += 1;
+        if (record_ > records) return;
+        std::span<const uint8_t> bytes = m.dos.recordPeek(kImageFile, record_);
+        if (bytes.empty()) {
+          catchUp();
+          bytes = readRecord();
+        } else {
+          unread = record_;
+        }
+        numbers = paletteNumbers(bytes.first<kRecordBytes>(), divided);
         used = 0;
       }
-      const size_t n = std::min(columns.x.size() - done, record.size() - used);
+      const size_t n = std::min(columns.x.size() - done, kRecordBytes - used);
       drawSteps(picture, row, columns, done, std::span(numbers + used, n));
       used += n;
       done += n;
     }
-    m.breathe();
+    m.breathe(catchUp);
   }
 }
 
-bool ScreenFile::nextRecord(double records) {
-  record_ += 1;
-  if (record_ > records) return false;
+std::span<const uint8_t> ScreenFile::readRecord() {
   Dos& dos = m_.dos;
   dos.recordRead(kImageFile, record_);
   record_ = static_cast<int16_t>(dos.lastRecord(kImageFile));
-  return true;
+  return dos.recordBuffer(kImageFile);
 }
 
 }  // namespace vd

@@ -72,7 +72,7 @@ class ScreenFile {
   void writeRecords(std::span<const uint8_t> records);  // whole records after record_
   void writeRecord(std::span<const uint8_t> stream);    // the record's bytes from offset 0
   void drawPixels(double records);
-  bool nextRecord(double records);  // false when the stream has ended
+  std::span<const uint8_t> readRecord();  // record record_ into the buffer: its bytes
 
   Machine& m_;
   Session& session_;

@@ -106,6 +106,9 @@ void Dos::recordWriteRun(int number, int64_t first, std::span<const uint8_t> rec
   file.writeRun(first, records);
 }
 void Dos::recordRead(int number, int64_t record) { impl_->open(number).read(record); }
+std::span<const uint8_t> Dos::recordPeek(int number, int64_t record) {
+  return impl_->open(number).peek(record);
+}
 double Dos::recordCount(int number) const { return impl_->open(number).recordCount(); }
 double Dos::lastRecord(int number) const { return impl_->open(number).lastRecord(); }
 bool Dos::isWritable(int number) const { return impl_->open(number).writable(); }

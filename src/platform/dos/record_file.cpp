@@ -216,15 +216,22 @@ void RecordFile::writeRun(int64_t first, std::span<const uint8_t> records) {
 }
 
 void RecordFile::read(int64_t record) {
+  const std::span<const uint8_t> ahead = peek(record);
+  if (!ahead.empty()) {
+    std::copy(ahead.begin(), ahead.end(), buffer_.begin());
+  } else {
+    readDirect(
+        recordOffset(record));  // a last, partial record, or what the read ahead could not get
+  }
+  last_ = record;
+}
+
+std::span<const uint8_t> RecordFile::peek(int64_t record) {
   checkRecordNumber(record);
   const uint64_t offset = recordOffset(record);
   if (!aheadHolds(offset)) readAhead(offset);
-  if (aheadHolds(offset)) {
-    std::copy_n(ahead_.get() + (offset - aheadOffset_), kRecordBytes, buffer_.begin());
-  } else {
-    readDirect(offset);  // a last, partial record, or what the read ahead could not get
-  }
-  last_ = record;
+  if (!aheadHolds(offset)) return {};
+  return {ahead_.get() + (offset - aheadOffset_), kRecordBytes};
 }
 
 bool RecordFile::aheadHolds(uint64_t offset) const {

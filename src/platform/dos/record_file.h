@@ -38,6 +38,9 @@ class RecordFile {
   // See Dos::recordWriteRun.
   void writeRun(int64_t first, std::span<const uint8_t> records);
   void read(int64_t record);
+  // The bytes read(record) would put in the buffer, when the read-ahead holds them, without
+  // putting them there or making `record` the last one; empty when only read() can get them.
+  std::span<const uint8_t> peek(int64_t record);
   double recordCount() const;
   double lastRecord() const { return static_cast<double>(last_); }
   bool writable() const { return writable_; }
