@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Builds veldran and runs the whole test suite (unit tests, headless scenarios, window
 # test, and the browser build in chromium).
-# SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize.
+# SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize (the
+# browser build, which they would not change, is left out of that run).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/packages.sh
-# The browser build and its test's driver, which the suite then runs.
-if ! web_log=$(tools/build_web.sh 2>&1); then
-  echo "$web_log" >&2
-  exit 1
-fi
-if [ ! tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ]; then
-  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-fi
 dir=build
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRAN_WERROR="${WERROR:-OFF}")
-if [ "${SANITIZE:-0}" = 1 ]; then
+if [ "${SANITIZE:-0}" != 1 ]; then
+  # The browser build and its test's driver, which the suite then runs (the sanitizers have
+  # nothing to add to the browser's build, so that run leaves it out).
+  if ! web_log=$(tools/build_web.sh 2>&1); then
+    echo "$web_log" >&2
+    exit 1
+  fi
+  if [ ! tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ]; then
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+else
   dir=build-sanitize
-  flags+=(-DVELDRAN_SANITIZE=ON -DVELDRAN_BENCH=OFF)
+  flags+=(-DVELDRAN_SANITIZE=ON -DVELDRAN_BENCH=OFF -DVELDRAN_WEB_SITE=)
   export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 fi
