@@ -37,18 +37,18 @@ SubcommandArgs::SubcommandArgs(std::span<const std::string_view> args,
       inlineValue = arg.substr(eq + 1);
       arg = arg.substr(0, eq);
     }
-    const auto spec = std::find_if(options.begin(), options.end(),
+    const auto known = std::find_if(options.begin(), options.end(),
                                    [&](const OptionSpec& o) { return o.name == arg; });
-    if (spec == options.end()) throw UsageError("unknown option " + std::string(arg));
+    if (known == options.end()) throw UsageError("unknown option " + std::string(arg));
     if (given_.contains(arg)) throw UsageError(std::string(arg) + " given twice");
-    if (!spec->takesValue) {
+    if (!known->takesValue) {
       if (inlineValue) throw UsageError(std::string(arg) + " takes no value");
-      given_[spec->name] = {};
+      given_[known->name] = {};
     } else if (inlineValue) {
-      given_[spec->name] = *inlineValue;
+      given_[known->name] = *inlineValue;
     } else {
       if (i + 1 >= args.size()) throw UsageError(std::string(arg) + " needs a value");
-      given_[spec->name] = args[++i];
+      given_[known->name] = args[++i];
     }
   }
 }

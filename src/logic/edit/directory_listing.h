@@ -15,7 +15,7 @@ class DirectoryListing {
   DirectoryListing(Machine& machine, ScreenOps& ops, FileOperation& operation, EditScreen& screen)
       : m_(machine), ops_(ops), operation_(operation), screen_(screen) {}
 
-  // kRestOfPass for an empty specification or a listing shown, kNextPass after an error.
+  // kRestOfPass for an empty file pattern or a listing shown, kNextPass after an error.
   AfterOperation run();
 
  private:
