@@ -43,7 +43,9 @@ StagedFile::StagedFile(fs::path target) : target_(std::move(target)) {
     failOn(target_, "the folder " + folder.string() + " does not exist");
   if (fs::is_directory(target_, ec)) failOn(target_, "is a folder");
   // A hidden name beside the target: the rename stays within one file system.
-  std::string pattern = (folder / ("." + target_.filename().string() + kTemporarySuffix)).string();
+  std::string hidden(1, '.');
+  hidden.append(target_.filename().string()).append(kTemporarySuffix);
+  std::string pattern = (folder / hidden).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = mkstemp(name.data());

@@ -51,12 +51,19 @@ std::string basicDigits(float magnitude) {
   const bool fixed =
       exponent >= 0 ? exponent < kSignificantDigits : -exponent - 1 + n <= kSignificantDigits;
   if (fixed) {
-    if (exponent < 0) return "." + std::string(-exponent - 1, '0') + digits;
-    if (n <= exponent + 1) return digits + std::string(exponent + 1 - n, '0');
-    return digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+    // Built by appending: GCC 12 reports false overlaps for chains of operator+ at -O3.
+    std::string out;
+    if (exponent < 0) {
+      out.assign(1, '.').append(-exponent - 1, '0').append(digits);
+    } else if (n <= exponent + 1) {
+      out.assign(digits).append(exponent + 1 - n, '0');
+    } else {
+      out.assign(digits, 0, exponent + 1).append(1, '.').append(digits, exponent + 1);
+    }
+    return out;
   }
   std::string out = digits.substr(0, 1);
-  if (n > 1) out += "." + digits.substr(1);
+  if (n > 1) out.append(1, '.').append(digits, 1);
   char exp[16];
   std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
   return out + exp;
@@ -164,8 +171,9 @@ void TextLayer::printNumber(double value) {
   changed_ = true;
   const auto single = static_cast<float>(value);
   if (!std::isfinite(single)) throw MachineError(err::kOverflow);
-  print((std::signbit(single) && single != 0.0f ? "-" : " ") + basicDigits(std::fabs(single)) +
-        " ");
+  std::string item(1, std::signbit(single) && single != 0.0f ? '-' : ' ');
+  item.append(basicDigits(std::fabs(single))).append(1, ' ');
+  print(item);
 }
 
 void TextLayer::printSpaces(int n) {
