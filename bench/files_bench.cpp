@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPictureBytes = kScreenWidth * kScreenHeight;  // 256000
-constexpr int kBaselineRuns = 51;
 
 struct Painter {
   Painter(const fs::path& drive, std::optional<uint64_t> capacity) {
@@ -50,49 +49,64 @@ struct Painter {
   ProgramState p{m};
 };
 
-// Median time of one write() (or read()) of the picture's bytes to a file in the same folder.
-double baselineSeconds(const fs::path& folder, bool writing) {
-  const std::string file = (folder / "BASELINE.BIN").string();
-  std::vector<char> bytes(kPictureBytes, 5);
-  if (!writing) {
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    benchmark::DoNotOptimize(write(fd, bytes.data(), bytes.size()));
-    close(fd);
+// One write() (or read()) of the picture's bytes to a file in the same folder: the baseline.
+class SingleCall {
+ public:
+  SingleCall(const fs::path& folder, bool writing)
+      : file_((folder / "BASELINE.BIN").string()), writing_(writing), bytes_(kPictureBytes, 5) {
+    if (!writing_) {
+      const int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      benchmark::DoNotOptimize(write(fd, bytes_.data(), bytes_.size()));
+      close(fd);
+    }
   }
-  std::vector<double> runs;
-  for (int i = 0; i < kBaselineRuns; ++i) {
-    const int fd = writing ? open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
-                           : open(file.c_str(), O_RDONLY);
+  double seconds() {
+    const int fd = writing_ ? open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                            : open(file_.c_str(), O_RDONLY);
     const Clock::time_point start = Clock::now();
     const ssize_t n =
-        writing ? write(fd, bytes.data(), bytes.size()) : read(fd, bytes.data(), bytes.size());
-    runs.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        writing_ ? write(fd, bytes_.data(), bytes_.size()) : read(fd, bytes_.data(), bytes_.size());
+    const double s = std::chrono::duration<double>(Clock::now() - start).count();
     close(fd);
     benchmark::DoNotOptimize(n);
+    return s;
   }
-  std::nth_element(runs.begin(), runs.begin() + kBaselineRuns / 2, runs.end());
-  return runs[kBaselineRuns / 2];
+
+ private:
+  std::string file_;
+  bool writing_;
+  std::vector<char> bytes_;
+};
+
+double median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
 }
 
 // With `newImage` each run saves the image anew (the overwrite question then does not come).
+// Each run is paired with a baseline call just before it, so that a machine whose load changes
+// during the benchmark shifts both; the ratio is that of their medians.
 void measure(benchmark::State& state, int choice, const std::string& answers,
              std::optional<uint64_t> capacity = std::nullopt, bool newImage = false) {
   const test::TempFolder drive("veldran_bench");
   Painter painter(drive.path(), capacity);
   painter.run(FileMenu::kScreenSave, "A\r\rPIC\r");  // a new image, which the loads read
-  const double baseline = baselineSeconds(drive.path(), choice == FileMenu::kScreenSave);
-  double total = 0;
+  SingleCall baseline(drive.path(), choice == FileMenu::kScreenSave);
+  std::vector<double> runs, baselines;
   for (auto _ : state) {
+    state.PauseTiming();
     if (newImage) {
       fs::remove(drive.path() / "PIC.P16");
       fs::remove(drive.path() / "PIC.C16");
     }
+    baselines.push_back(baseline.seconds());
+    state.ResumeTiming();
     const Clock::time_point start = Clock::now();
     painter.run(choice, answers);
-    total += std::chrono::duration<double>(Clock::now() - start).count();
+    runs.push_back(std::chrono::duration<double>(Clock::now() - start).count());
   }
-  state.counters["single_syscall_us"] = baseline * 1e6;
-  state.counters["ratio"] = total / static_cast<double>(state.iterations()) / baseline;
+  state.counters["single_syscall_us"] = median(baselines) * 1e6;
+  state.counters["ratio"] = median(runs) / median(baselines);
   state.SetBytesProcessed(state.iterations() * kPictureBytes);
 }
 

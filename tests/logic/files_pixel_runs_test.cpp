@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "logic/files/pixel_runs.h"
+#include "logic/files/screen_format.h"
 
 namespace vd {
 namespace {
@@ -42,12 +43,15 @@ TEST_F(PixelRunsTest, ReadingARunGivesEachPixelsNumber) {
   });
 }
 
-TEST_F(PixelRunsTest, WritingARunPlotsEachPixelAndNothingElse) {
+// Bytes from 16 up (most of the random ones) are drawn as their 16th part, the others as they are.
+TEST_F(PixelRunsTest, WritingARunPlotsEachBytesPaletteNumberAndNothingElse) {
   forEachRun([&](int x, int n) {
     Page byRun = page;
     Page byPixel = page;
     writeRun(byRun, kRow, x, std::span(bytes).first(n));
-    for (int i = 0; i < n; ++i) byPixel.setPixel(x + i, kRow, bytes[i]);
+    for (int i = 0; i < n; ++i) {
+      byPixel.setPixel(x + i, kRow, screen_format::paletteNumberOfByte(bytes[i]));
+    }
     ASSERT_EQ(byRun.plane, byPixel.plane) << x << "+" << n;
   });
 }

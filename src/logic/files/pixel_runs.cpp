@@ -1,13 +1,17 @@
 #include "logic/files/pixel_runs.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+
+#include "logic/files/screen_format.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define VD_HAVE_AVX2_PATH 1
 #endif
@@ -41,11 +45,19 @@ int byteAt(int x, int y) { return y * kRowBytes + x / kPixelsPerByte; }
 #ifdef __SSE2__
 constexpr int kBlockPixels = 16;
 
-// Pixels x .. x + 15 of a row from 16 palette numbers, two plane bytes per plane. The bytes of
-// each half are put in reverse order (the leftmost pixel is a plane byte's bit 7), then a plane's
-// bit of every byte is moved to its top bit, where one instruction gathers all sixteen.
-void writeBlock(Page& page, int at, const uint8_t* numbers) {
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbers));
+// The palette numbers of 16 file bytes: a byte's high half where it has one, else the byte.
+__m128i paletteNumbers(__m128i bytes) {
+  static_assert(screen_format::kByteLimit == 16);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), _mm_set1_epi8(0x0F));
+  const __m128i small = _mm_cmpeq_epi8(high, _mm_setzero_si128());
+  return _mm_or_si128(high, _mm_and_si128(small, bytes));
+}
+
+// Pixels x .. x + 15 of a row from 16 file bytes, two plane bytes per plane. The bytes of each
+// half are put in reverse order (the leftmost pixel is a plane byte's bit 7), then a plane's bit
+// of every byte is moved to its top bit, where one instruction gathers all sixteen.
+void writeBlock(Page& page, int at, const uint8_t* bytes) {
+  __m128i v = paletteNumbers(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
   v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
   v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
   v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
@@ -73,14 +85,19 @@ __attribute__((target("avx2"), always_inline)) inline void putWide(Page& page, i
 // As writeBlock for `blocks` blocks of 32 pixels from x, where the processor has AVX2: one shuffle
 // puts each group of eight bytes in reverse order, and each plane's four bytes come from one
 // gather.
-__attribute__((target("avx2"))) void writeWideBlocks(Page& page, int at, const uint8_t* numbers,
+__attribute__((target("avx2"))) void writeWideBlocks(Page& page, int at, const uint8_t* bytes,
                                                      int blocks) {
   const __m256i reverseEights =
       _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
                        7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  const __m256i lowHalf = _mm256_set1_epi8(0x0F);
   for (int b = 0; b < blocks; ++b, at += kWideBlockPixels / kPixelsPerByte) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(numbers));
-    numbers += kWideBlockPixels;
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    bytes += kWideBlockPixels;
+    // As paletteNumbers, 32 bytes at a time.
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), lowHalf);
+    const __m256i small = _mm256_cmpeq_epi8(high, _mm256_setzero_si256());
+    v = _mm256_or_si256(high, _mm256_and_si256(small, v));
     v = _mm256_shuffle_epi8(v, reverseEights);
     putWide(page, kBlue, at, _mm256_slli_epi16(v, 7));
     putWide(page, kRed, at, _mm256_slli_epi16(v, 6));
@@ -89,7 +106,20 @@ __attribute__((target("avx2"))) void writeWideBlocks(Page& page, int at, const u
   }
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Asked of the processor on the first load rather than at start-up: AVX2 itself, and the system
+// saving the wide registers.
+bool hasAvx2() {
+  static const bool has = [] {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+    constexpr unsigned kSavedSseAndAvx = 0x6;
+    unsigned low, high;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & kSavedSseAndAvx) != kSavedSseAndAvx) return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
+  }();
+  return has;
+}
 #endif
 
 }  // namespace
@@ -105,32 +135,37 @@ void readRun(const Page& page, int y, int x, std::span<uint8_t> out) {
   for (; i < n; ++i) out[i] = static_cast<uint8_t>(page.pixel(x + i, y));
 }
 
-void writeRun(Page& page, int y, int x, std::span<const uint8_t> numbers) {
-  const int n = static_cast<int>(numbers.size());
+void writeRun(Page& page, int y, int x, std::span<const uint8_t> bytes) {
+  using screen_format::paletteNumberOfByte;
+  const int n = static_cast<int>(bytes.size());
   int i = 0;
-  for (; i < n && (x + i) % kPixelsPerByte != 0; ++i) page.setPixel(x + i, y, numbers[i]);
+  for (; i < n && (x + i) % kPixelsPerByte != 0; ++i) {
+    page.setPixel(x + i, y, paletteNumberOfByte(bytes[i]));
+  }
   int at = byteAt(x + i, y);
 #ifdef VD_HAVE_AVX2_PATH
-  if (kHasAvx2) {
+  if (hasAvx2()) {
     const int blocks = (n - i) / kWideBlockPixels;
-    writeWideBlocks(page, at, &numbers[i], blocks);
+    writeWideBlocks(page, at, &bytes[i], blocks);
     i += blocks * kWideBlockPixels;
     at += blocks * (kWideBlockPixels / kPixelsPerByte);
   }
 #endif
 #ifdef __SSE2__
   for (; i + kBlockPixels <= n; i += kBlockPixels, at += kBlockPixels / kPixelsPerByte) {
-    writeBlock(page, at, &numbers[i]);
+    writeBlock(page, at, &bytes[i]);
   }
 #endif
   for (; i + kPixelsPerByte <= n; i += kPixelsPerByte, ++at) {
-    const uint64_t v = load8(&numbers[i]);
+    std::array<uint8_t, kPixelsPerByte> numbers;
+    std::transform(&bytes[i], &bytes[i] + kPixelsPerByte, numbers.begin(), paletteNumberOfByte);
+    const uint64_t v = load8(numbers.data());
     page.plane[kBlue][at] = gatherLowBits(v);
     page.plane[kRed][at] = gatherLowBits(v >> 1);
     page.plane[kGreen][at] = gatherLowBits(v >> 2);
     page.plane[kIntensity][at] = gatherLowBits(v >> 3);
   }
-  for (; i < n; ++i) page.setPixel(x + i, y, numbers[i]);
+  for (; i < n; ++i) page.setPixel(x + i, y, paletteNumberOfByte(bytes[i]));
 }
 
 }  // namespace vd

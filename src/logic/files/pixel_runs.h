@@ -12,8 +12,8 @@ namespace vd {
 
 // Palette numbers of pixels x .. x + out.size() - 1 of row y.
 void readRun(const Page& page, int y, int x, std::span<uint8_t> out);
-// Sets pixels x .. x + numbers.size() - 1 of row y; as for a point plot, only the low 4 bits of
-// each byte count.
-void writeRun(Page& page, int y, int x, std::span<const uint8_t> numbers);
+// Sets pixels x .. x + bytes.size() - 1 of row y to the palette numbers that the screen image
+// file's bytes give (screen_format::paletteNumberOfByte), in the same pass.
+void writeRun(Page& page, int y, int x, std::span<const uint8_t> bytes);
 
 }  // namespace vd

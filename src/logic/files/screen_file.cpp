@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <functional>
 #include <vector>
 
@@ -52,19 +51,6 @@ bool isNo(const std::string& k) { return k == "N" || k == "n"; }
 
 using Record = std::array<uint8_t, kRecordBytes>;
 
-// The palette numbers that a record's bytes draw: a byte from 16 up is drawn as its 16th part.
-// Files the program writes hold no such byte, so a record without one is used as it is.
-const uint8_t* paletteNumbers(std::span<const uint8_t, kRecordBytes> record, Record& divided) {
-  // The divisor being a power of 2, all bytes are below it exactly when all their bits together
-  // are.
-  static_assert(std::has_single_bit(unsigned{ScreenFile::kLevelDivisor}));
-  uint8_t all = 0;
-  for (uint8_t b : record) all |= b;
-  if (all < ScreenFile::kLevelDivisor) return record.data();
-  std::transform(record.begin(), record.end(), divided.begin(), screen_format::paletteNumberOfByte);
-  return divided.data();
-}
-
 // The pixel loops run on the picture page itself: with the page just selected there is no window
 // mapping and the viewport is the whole screen, so the point query and the point plot come down
 // to the page's pixel at the driver's rounding of each coordinate, which is worked out once per
@@ -92,10 +78,12 @@ void readSteps(const Page& page, int row, const Columns& c, size_t from, std::sp
     out[i] = static_cast<uint8_t>(page.pixel(c.x[from + i], row));
 }
 
-void drawSteps(Page& page, int row, const Columns& c, size_t from,
-               std::span<const uint8_t> numbers) {
-  if (c.run) return writeRun(page, row, c.x[from], numbers);
-  for (size_t i = 0; i < numbers.size(); ++i) page.setPixel(c.x[from + i], row, numbers[i]);
+// Draws the palette numbers of file bytes.
+void drawSteps(Page& page, int row, const Columns& c, size_t from, std::span<const uint8_t> bytes) {
+  if (c.run) return writeRun(page, row, c.x[from], bytes);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    page.setPixel(c.x[from + i], row, screen_format::paletteNumberOfByte(bytes[i]));
+  }
 }
 
 }  // namespace
@@ -308,15 +296,14 @@ void ScreenFile::drawPixels(double records) {
   record_ = 0;
   Page& picture = m.gfx.drawing();
   const Columns columns = regionColumns(m.gfx, region_.firstX, region_.lastX);
-  Record divided;
-  const uint8_t* numbers = nullptr;  // the held record's palette numbers
-  size_t used = kRecordBytes;        // bytes of the held record already drawn: none is held yet
-  int64_t unread = 0;                // the held record, when only the read-ahead has it
+  const uint8_t* held = nullptr;  // the held record's bytes
+  size_t used = kRecordBytes;     // bytes of the held record already drawn: none is held yet
+  int64_t unread = 0;             // the held record, when only the read-ahead has it
   const auto catchUp = [&] {
     if (unread == 0) return;
     m.dos.recordRead(kImageFile, unread);
     unread = 0;
-    numbers = paletteNumbers(m.dos.recordBuffer(kImageFile), divided);
+    held = m.dos.recordBuffer(kImageFile).data();
   };
   for (float y = region_.firstY; y <= region_.lastY; y += 1) {
     const int row = m.gfx.mapY(y);
@@ -331,11 +318,11 @@ void ScreenFile::drawPixels(double records) {
         } else {
           unread = record_;
         }
-        numbers = paletteNumbers(bytes.first<kRecordBytes>(), divided);
+        held = bytes.data();
         used = 0;
       }
       const size_t n = std::min(columns.x.size() - done, kRecordBytes - used);
-      drawSteps(picture, row, columns, done, std::span(numbers + used, n));
+      drawSteps(picture, row, columns, done, std::span(held + used, n));
       used += n;
       done += n;
     }

@@ -31,9 +31,6 @@ class ScreenFile {
   static constexpr int kImageFile = 1;  // the record file number of the image
   static constexpr const char* kExtension = ".p16";
 
-  // CP: a loaded byte from 16 up is drawn as its 16th part.
-  static constexpr int kLevelDivisor = screen_format::kByteLimit;
-
   // The part of the picture a save or a load covers, corners included.
   struct Region {
     float firstX = screen_format::kFirstX;  // XF
