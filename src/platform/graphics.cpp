@@ -43,10 +43,14 @@ void requireFill(const Fill& fill) {
   if (const int* number = std::get_if<int>(&fill)) requireNumber(*number);
 }
 
+// Rounded half away from zero, as std::lround does, without its library call: every point plot
+// and screen-file column goes through here.
 int toPixel(double v) {
   if (!(v > -kCoordLimit)) return -kCoordLimit;  // NaN lands off the screen too
   if (v > kCoordLimit) return kCoordLimit;
-  return static_cast<int>(std::lround(v));
+  const int whole = static_cast<int>(v);  // toward zero
+  const double fraction = v - whole;      // exact at these magnitudes
+  return whole + (fraction >= 0.5) - (fraction <= -0.5);
 }
 
 bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
@@ -119,14 +123,27 @@ void paintRect(Page& page, const PixelRect& clip, int x1, int y1, int x2, int y2
   }
 }
 
+// Pixels y1..y2 of column x in one colour, clipped: one bit of a plane byte in each row.
+void paintColumn(Page& page, const PixelRect& clip, int x, int y1, int y2, int number) {
+  if (x < clip.x1 || x > clip.x2) return;
+  y1 = std::max(y1, clip.y1);
+  y2 = std::min(y2, clip.y2);
+  const uint8_t bit = bitOf(x);
+  for (int p = 0; p < kPlaneCount; ++p) {
+    const bool set = (number >> p) & 1;
+    for (int at = byteOffset(x, y1); at <= byteOffset(x, y2); at += kRowBytes) {
+      uint8_t& b = page.plane[p][at];
+      b = static_cast<uint8_t>(set ? b | bit : b & ~bit);
+    }
+  }
+}
+
 // The outline of a rectangle (x1 <= x2, y1 <= y2), corners included.
 void paintFrame(Page& page, const PixelRect& clip, int x1, int y1, int x2, int y2, int number) {
   paintRow(page, clip, y1, x1, x2, number);
   paintRow(page, clip, y2, x1, x2, number);
-  for (int y = std::max(y1 + 1, clip.y1); y <= std::min(y2 - 1, clip.y2); ++y) {
-    paintRow(page, clip, y, x1, x1, number);
-    paintRow(page, clip, y, x2, x2, number);
-  }
+  paintColumn(page, clip, x1, y1 + 1, y2 - 1, number);
+  paintColumn(page, clip, x2, y1 + 1, y2 - 1, number);
 }
 
 // A disc of radius r pixels: the pixels with dx² + dy² < r(r + 1). Its border rows are those of

@@ -235,6 +235,29 @@ TEST_F(GraphicsTest, BoxOutlineIncludesItsCorners) {
   EXPECT_EQ(at(6, 6), 0);
 }
 
+TEST_F(GraphicsTest, BoxSidesAreClippedToTheViewport) {
+  g.viewport(10, 10, 20, 20);
+  g.box(15, 5, 25, 25, 6);  // only the left side crosses the viewport, over all its rows
+  EXPECT_EQ(countOf(6), 11);
+  EXPECT_EQ(countOf(6, 0, 15, 10, 15, 20), 11);
+}
+
+// Coordinates round half away from zero: 2.5 to 3, -0.5 to -1 (off the screen).
+TEST_F(GraphicsTest, PointsRoundHalfAwayFromZero) {
+  const struct {
+    double x;
+    int column;  // -1: off the screen
+  } cases[] = {{2.5, 3}, {2.49, 2}, {3.5, 4}, {638.5, 639}, {0.49, 0}, {-0.49, 0}, {-0.5, -1}};
+  for (const auto& c : cases) {
+    g.clear();
+    g.pset(c.x, 7, 12);
+    EXPECT_EQ(countOf(12), c.column < 0 ? 0 : 1) << c.x;
+    if (c.column >= 0) {
+      EXPECT_EQ(at(c.column, 7), 12) << c.x;
+    }
+  }
+}
+
 TEST_F(GraphicsTest, FilledBoxOutlinesAndFillsTheInside) {
   g.filledBox(100, 100, 110, 105, 1, 13);
   EXPECT_EQ(countOf(1), 2 * 11 + 2 * 4);

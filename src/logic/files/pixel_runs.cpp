@@ -74,35 +74,41 @@ void writeBlock(Page& page, int at, const uint8_t* bytes) {
 #endif
 
 #ifdef VD_HAVE_AVX2_PATH
-constexpr int kWideBlockPixels = 32;
+constexpr int kWideBlockPixels = 64;
 
-__attribute__((target("avx2"), always_inline)) inline void putWide(Page& page, int plane, int at,
-                                                                   __m256i top) {
-  const auto bits = static_cast<uint32_t>(_mm256_movemask_epi8(top));
-  std::memcpy(&page.plane[plane][at], &bits, sizeof bits);
-}
-
-// As writeBlock for `blocks` blocks of 32 pixels from x, where the processor has AVX2: one shuffle
-// puts each group of eight bytes in reverse order, and each plane's four bytes come from one
-// gather.
-__attribute__((target("avx2"))) void writeWideBlocks(Page& page, int at, const uint8_t* bytes,
-                                                     int blocks) {
+// The palette numbers of 32 file bytes, each group of eight in reverse order (the leftmost pixel
+// is a plane byte's bit 7), as paletteNumbers does for 16.
+__attribute__((target("avx2"), always_inline)) inline __m256i wideNumbers(const uint8_t* bytes) {
   const __m256i reverseEights =
       _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
                        7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
-  const __m256i lowHalf = _mm256_set1_epi8(0x0F);
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+  const __m256i small = _mm256_cmpeq_epi8(high, _mm256_setzero_si256());
+  return _mm256_shuffle_epi8(_mm256_or_si256(high, _mm256_and_si256(small, v)), reverseEights);
+}
+
+// A plane's bits of 64 pixels, gathered from both halves' top bits after the shift.
+template <int kShift>
+__attribute__((target("avx2"), always_inline)) inline uint64_t planeBits(__m256i left,
+                                                                         __m256i right) {
+  const auto low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(left, kShift)));
+  const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(right, kShift)));
+  return uint64_t{high} << 32 | low;
+}
+
+// As writeBlock for `blocks` blocks of 64 pixels from x, where the processor has AVX2: one
+// shuffle puts each group of eight bytes in reverse order, and each plane's eight bytes come from
+// two gathers and go to the page in one store.
+__attribute__((target("avx2"))) void writeWideBlocks(Page& page, int at, const uint8_t* bytes,
+                                                     int blocks) {
   for (int b = 0; b < blocks; ++b, at += kWideBlockPixels / kPixelsPerByte) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    const __m256i left = wideNumbers(bytes);
+    const __m256i right = wideNumbers(bytes + kWideBlockPixels / 2);
     bytes += kWideBlockPixels;
-    // As paletteNumbers, 32 bytes at a time.
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), lowHalf);
-    const __m256i small = _mm256_cmpeq_epi8(high, _mm256_setzero_si256());
-    v = _mm256_or_si256(high, _mm256_and_si256(small, v));
-    v = _mm256_shuffle_epi8(v, reverseEights);
-    putWide(page, kBlue, at, _mm256_slli_epi16(v, 7));
-    putWide(page, kRed, at, _mm256_slli_epi16(v, 6));
-    putWide(page, kGreen, at, _mm256_slli_epi16(v, 5));
-    putWide(page, kIntensity, at, _mm256_slli_epi16(v, 4));
+    const uint64_t planes[] = {planeBits<7>(left, right), planeBits<6>(left, right),
+                               planeBits<5>(left, right), planeBits<4>(left, right)};
+    for (int p = 0; p < kPlaneCount; ++p) std::memcpy(&page.plane[p][at], &planes[p], 8);
   }
 }
 
