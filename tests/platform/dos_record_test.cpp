@@ -159,6 +159,25 @@ TEST_F(DosRecordTest, ReadsSeeEarlierWritesAndThePartialLastRecord) {
   EXPECT_EQ(dos.lastRecord(1), 3.0);
 }
 
+// A peek shows the record and the whole records after it, as the file holds them, and changes
+// neither the buffer nor the last record; a partial record only a read can get.
+TEST_F(DosRecordTest, PeekShowsTheWholeRecordsFromTheOneAsked) {
+  std::string content(3 * kRecordBytes + 10, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 253 + 1);
+  writeHost(drive / "PIC.P16", content);
+  dos.openRecordFile("A:\\PIC.P16", 1);
+  const auto text = [](std::span<const uint8_t> bytes) {
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(text(dos.recordPeek(1, 1)), content.substr(0, 3 * kRecordBytes));
+  EXPECT_EQ(text(dos.recordPeek(1, 2)), content.substr(kRecordBytes, 2 * kRecordBytes));
+  EXPECT_TRUE(dos.recordPeek(1, 4).empty());
+  EXPECT_EQ(bufferText(1), std::string(kRecordBytes, '\0'));
+  EXPECT_EQ(dos.lastRecord(1), 0.0);
+  dos.recordRead(1, 2);
+  EXPECT_EQ(bufferText(1), content.substr(kRecordBytes, kRecordBytes));
+}
+
 // An open file keeps its drive's used bytes between records; writes through the other file
 // number and memory images take room from it all the same.
 TEST_F(DosRecordTest, EverythingWrittenOnTheDriveCountsAgainstItsCapacity) {

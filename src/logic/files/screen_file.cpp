@@ -288,22 +288,23 @@ void ScreenFile::loadQuestion() {
 }
 
 // The next record is read only when its first byte is needed, so the drawing stops at once where
-// the stream ends. Records are drawn from where the file read them ahead; the record buffer and
-// the last record number are made what reading each record leaves them only where something can
-// see them: before a STOP reaches its handler, and before a record that must be read on its own.
+// the stream ends. Records are drawn from where the file read them ahead, as many at a time as a
+// row takes; the record buffer and the last record number are made what reading each record
+// leaves them only where something can see them: before a STOP reaches its handler, and before a
+// record that must be read on its own.
 void ScreenFile::drawPixels(double records) {
   Machine& m = m_;
   record_ = 0;
   Page& picture = m.gfx.drawing();
   const Columns columns = regionColumns(m.gfx, region_.firstX, region_.lastX);
-  const uint8_t* held = nullptr;  // the held record's bytes
-  size_t used = kRecordBytes;     // bytes of the held record already drawn: none is held yet
-  int64_t unread = 0;             // the held record, when only the read-ahead has it
+  std::span<const uint8_t> bytes;  // the held record's, then those read ahead after it
+  size_t used = kRecordBytes;      // bytes of the held record already drawn: none is held yet
+  int64_t unread = 0;              // the held record, when only the read-ahead has it
   const auto catchUp = [&] {
     if (unread == 0) return;
     m.dos.recordRead(kImageFile, unread);
     unread = 0;
-    held = m.dos.recordBuffer(kImageFile).data();
+    bytes = m.dos.recordBuffer(kImageFile);
   };
   for (float y = region_.firstY; y <= region_.lastY; y += 1) {
     const int row = m.gfx.mapY(y);
@@ -311,20 +312,35 @@ void ScreenFile::drawPixels(double records) {
       if (used == kRecordBytes) {
         record_ += 1;
         if (record_ > records) return;
-        std::span<const uint8_t> bytes = m.dos.recordPeek(kImageFile, record_);
-        if (bytes.empty()) {
-          catchUp();
-          bytes = readRecord();
-        } else {
+        if (bytes.size() > kRecordBytes) {
+          bytes = bytes.subspan(kRecordBytes);
           unread = record_;
+        } else {
+          bytes = m.dos.recordPeek(kImageFile, record_);
+          if (bytes.empty()) {
+            catchUp();
+            bytes = readRecord();
+          } else {
+            unread = record_;
+            // Not beyond the records the file had when it was opened.
+            const auto left = static_cast<size_t>(records - record_ + 1) * kRecordBytes;
+            bytes = bytes.first(std::min(bytes.size(), left));
+          }
         }
-        held = bytes.data();
         used = 0;
       }
-      const size_t n = std::min(columns.x.size() - done, kRecordBytes - used);
-      drawSteps(picture, row, columns, done, std::span(held + used, n));
-      used += n;
+      const size_t n = std::min(columns.x.size() - done, bytes.size() - used);
+      drawSteps(picture, row, columns, done, bytes.subspan(used, n));
       done += n;
+      used += n;
+      // The record of the last byte drawn is the held one now.
+      const size_t passed = (used - 1) / kRecordBytes;
+      if (passed > 0) {
+        record_ = static_cast<int16_t>(record_ + passed);
+        unread = record_;
+        bytes = bytes.subspan(passed * kRecordBytes);
+        used -= passed * kRecordBytes;
+      }
     }
     m.breathe(catchUp);
   }

@@ -58,9 +58,9 @@ class Dos {
   // last record number, failing at the same record, in few system calls.
   void recordWriteRun(int number, int64_t first, std::span<const uint8_t> records);
   void recordRead(int number, int64_t record);
-  // The bytes recordRead would put in the buffer, read ahead, leaving the buffer and the last
-  // record number as they are; empty when only recordRead can get them. Valid until the file's
-  // next operation.
+  // The bytes recordRead would put in the buffer, read ahead, followed by those of the whole
+  // records after it that were read ahead too, leaving the buffer and the last record number as
+  // they are; empty when only recordRead can get them. Valid until the file's next operation.
   std::span<const uint8_t> recordPeek(int number, int64_t record);
   double recordCount(int number) const;
   double lastRecord(int number) const;

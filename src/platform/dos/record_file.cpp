@@ -218,7 +218,7 @@ void RecordFile::writeRun(int64_t first, std::span<const uint8_t> records) {
 void RecordFile::read(int64_t record) {
   const std::span<const uint8_t> ahead = peek(record);
   if (!ahead.empty()) {
-    std::copy(ahead.begin(), ahead.end(), buffer_.begin());
+    std::copy_n(ahead.begin(), kRecordBytes, buffer_.begin());
   } else {
     readDirect(
         recordOffset(record));  // a last, partial record, or what the read ahead could not get
@@ -231,7 +231,8 @@ std::span<const uint8_t> RecordFile::peek(int64_t record) {
   const uint64_t offset = recordOffset(record);
   if (!aheadHolds(offset)) readAhead(offset);
   if (!aheadHolds(offset)) return {};
-  return {ahead_.get() + (offset - aheadOffset_), kRecordBytes};
+  const size_t from = offset - aheadOffset_;
+  return {ahead_.get() + from, (aheadBytes_ - from) / kRecordBytes * kRecordBytes};
 }
 
 bool RecordFile::aheadHolds(uint64_t offset) const {

@@ -38,8 +38,9 @@ class RecordFile {
   // See Dos::recordWriteRun.
   void writeRun(int64_t first, std::span<const uint8_t> records);
   void read(int64_t record);
-  // The bytes read(record) would put in the buffer, when the read-ahead holds them, without
-  // putting them there or making `record` the last one; empty when only read() can get them.
+  // The bytes read(record) would put in the buffer, when the read-ahead holds them, and those of
+  // the whole records after it that it holds, without putting them there or making `record` the
+  // last one; empty when only read() can get them.
   std::span<const uint8_t> peek(int64_t record);
   double recordCount() const;
   double lastRecord() const { return static_cast<double>(last_); }
