@@ -167,10 +167,11 @@ Fd openSubfolder(int dirFd, const std::string& hostName) {
   return fd;
 }
 
-Fd openRegularFile(int dirFd, const std::string& hostName, int flags) {
+Fd openRegularFile(int dirFd, const std::string& hostName, int flags, struct stat* status) {
   Fd fd(openat(dirFd, hostName.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return fd;
-  struct stat st {};
+  struct stat own {};
+  struct stat& st = status ? *status : own;
   if (fstat(fd.get(), &st) != 0) return Fd();
   if (!S_ISREG(st.st_mode)) {
     errno = ELOOP;  // replaced by something else since it was looked up

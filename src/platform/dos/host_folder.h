@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/stat.h>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -67,8 +68,10 @@ Fd openFolder(const std::filesystem::path& folder);
 Fd openSubfolder(int dirFd, const std::string& hostName);
 
 // Opens an existing regular file with `flags` (O_RDONLY, O_RDWR) without following a link or
-// waiting on a device; an invalid Fd with errno set on failure.
-Fd openRegularFile(int dirFd, const std::string& hostName, int flags);
+// waiting on a device; an invalid Fd with errno set on failure. `status`, when given, receives
+// the opened file's status.
+Fd openRegularFile(int dirFd, const std::string& hostName, int flags,
+                   struct stat* status = nullptr);
 
 // Bytes of all regular files under `dirFd`, its subfolders included; links are not followed, and
 // temporary save files do not count.

@@ -34,14 +34,13 @@ const uint8_t* bytesOf(std::string_view text) {
 
 }  // namespace
 
-RecordFile::RecordFile(doshost::Fd file, bool writable, DriveRoom room)
-    : file_(std::move(file)), writable_(writable), room_(std::move(room)) {
-  struct stat st {};
-  if (fstat(file_.get(), &st) != 0) doshost::raiseErrno(errno);
-  device_ = st.st_dev;
-  inode_ = st.st_ino;
-  size_ = static_cast<uint64_t>(st.st_size);
-}
+RecordFile::RecordFile(doshost::Fd file, const struct stat& status, bool writable, DriveRoom room)
+    : file_(std::move(file)),
+      writable_(writable),
+      room_(std::move(room)),
+      device_(status.st_dev),
+      inode_(status.st_ino),
+      size_(static_cast<uint64_t>(status.st_size)) {}
 
 RecordFile RecordFile::open(Location where) {
   if (where.isDrive()) throw MachineError(err::kBadFileName);
@@ -51,21 +50,24 @@ RecordFile RecordFile::open(Location where) {
     }
     if (where.entry->kind != doshost::EntryKind::kFile) throw MachineError(err::kBadFileName);
     bool writable = !where.readOnly;
+    struct stat status {};
     doshost::Fd fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName,
-                                              writable ? O_RDWR : O_RDONLY);
+                                              writable ? O_RDWR : O_RDONLY, &status);
     if (!fd.valid() && writable && cannotWrite(errno)) {
       writable = false;
-      fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName, O_RDONLY);
+      fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName, O_RDONLY, &status);
     }
     if (!fd.valid()) doshost::raiseErrno(errno);
-    return RecordFile(std::move(fd), writable, std::move(where.room));
+    return RecordFile(std::move(fd), status, writable, std::move(where.room));
   }
   if (where.readOnly) throw MachineError(err::kWriteProtected);
   const std::string hostName = doshost::hostNameOf(where.name);
   doshost::Fd fd(openat(where.dir.get(), hostName.c_str(),
                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
   if (!fd.valid()) doshost::raiseErrno(errno);
-  return RecordFile(std::move(fd), true, std::move(where.room));
+  struct stat status {};
+  if (fstat(fd.get(), &status) != 0) doshost::raiseErrno(errno);
+  return RecordFile(std::move(fd), status, true, std::move(where.room));
 }
 
 void RecordFile::bind(const std::vector<int>& widths) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -62,7 +64,7 @@ class RecordFile {
     int width;
   };
 
-  RecordFile(doshost::Fd file, bool writable, DriveRoom room);
+  RecordFile(doshost::Fd file, const struct stat& status, bool writable, DriveRoom room);
   const Field& field(int index) const;
   uint64_t size() const;
   void undoGrowth(uint64_t before);  // after a failed write
