@@ -16,10 +16,6 @@ constexpr int kPageCount = 2;
 constexpr int kPixelsPerByte = 8;
 constexpr int kTileRows = 8;
 constexpr uint8_t kLeftmostBit = 0x80;
-// Mapped coordinates are held within this many pixels of the origin: far-off points stay far
-// off the screen while the pixel arithmetic cannot overflow.
-constexpr int kCoordLimit = 1 << 20;
-
 // One plane byte per plane: 8 neighbouring pixels of a row, or the pattern that paints them.
 using PlaneBytes = std::array<uint8_t, kPlaneCount>;
 
@@ -41,16 +37,6 @@ void requirePage(int n) {
 
 void requireFill(const Fill& fill) {
   if (const int* number = std::get_if<int>(&fill)) requireNumber(*number);
-}
-
-// Rounded half away from zero, as std::lround does, without its library call: every point plot
-// and screen-file column goes through here.
-int toPixel(double v) {
-  if (!(v > -kCoordLimit)) return -kCoordLimit;  // NaN lands off the screen too
-  if (v > kCoordLimit) return kCoordLimit;
-  const int whole = static_cast<int>(v);  // toward zero
-  const double fraction = v - whole;      // exact at these magnitudes
-  return whole + (fraction >= 0.5) - (fraction <= -0.5);
 }
 
 bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
@@ -314,7 +300,7 @@ void Graphics::circle(double cx, double cy, double radius, int number, const Fil
   if (!(radius >= 0)) fail();
   const int x = mapX(cx);
   const int y = mapY(cy);
-  const int r = toPixel(radius * std::abs(scaleX()));
+  const int r = detail::toPixel(radius * std::abs(scaleX()));
   const Disc disc(r);
   for (int row = std::max(y - r, view_.y1); row <= std::min(y + r, view_.y2); ++row) {
     const int w = disc.halfWidth(row - y);
@@ -327,14 +313,6 @@ void Graphics::circle(double cx, double cy, double radius, int number, const Fil
     paintRow(drawing(), view_, row, x - w, x - inner - 1, number);
     paintRow(drawing(), view_, row, x + inner + 1, x + w, number);
   }
-}
-
-int Graphics::mapX(double x) const {
-  return toPixel(mapped_ ? view_.x1 + (x - wx1_) * scaleX() : x);
-}
-
-int Graphics::mapY(double y) const {
-  return toPixel(mapped_ ? view_.y1 + (y - wy1_) * scaleY() : y);
 }
 
 void Graphics::plot(int x, int y, int number) {

@@ -57,6 +57,22 @@ using TileString = std::string;
 // What fills an area: nothing, a palette number or a tile string.
 using Fill = std::variant<std::monostate, int, TileString>;
 
+namespace detail {
+// Mapped coordinates are held within this many pixels of the origin: far-off points stay far
+// off the screen while the pixel arithmetic cannot overflow.
+constexpr int kCoordLimit = 1 << 20;
+
+// Rounded half away from zero, as std::lround does, without its library call: every point plot
+// and screen-file column goes through here.
+inline int toPixel(double v) {
+  if (!(v > -kCoordLimit)) return -kCoordLimit;  // NaN lands off the screen too
+  if (v > kCoordLimit) return kCoordLimit;
+  const int whole = static_cast<int>(v);  // toward zero
+  const double fraction = v - whole;      // exact at these magnitudes
+  return whole + (fraction >= 0.5) - (fraction <= -0.5);
+}
+}  // namespace detail
+
 // Palette number of tile pixel (column, row) of a tile string, which repeats every 8 pixels in
 // both directions (missing bytes read as 0).
 int tilePixel(const TileString& tile, int column, int row);
@@ -115,8 +131,12 @@ class Graphics {
   bool takeScreenChange();
 
   // Pixel coordinates of a world point (rounded), as the primitives use them.
-  int mapX(double x) const;
-  int mapY(double y) const;
+  int mapX(double x) const {
+    return detail::toPixel(mapped_ ? view_.x1 + (x - wx1_) * scaleX() : x);
+  }
+  int mapY(double y) const {
+    return detail::toPixel(mapped_ ? view_.y1 + (y - wy1_) * scaleY() : y);
+  }
 
  private:
   void plot(int x, int y, int number);  // clipped to the viewport
