@@ -160,7 +160,7 @@ void Dos::makeDirectory(std::string_view path) {
   if (where.isDrive() || where.entry) throw MachineError(err::kPathExists);
   if (where.readOnly) throw MachineError(err::kWriteProtected);
   const std::string hostName = doshost::hostNameOf(where.name);
-  if (mkdirat(where.dir.get(), hostName.c_str(), kNewFolderMode) != 0) {
+  if (mkdirat(where.dirFd(), hostName.c_str(), kNewFolderMode) != 0) {
     throw MachineError(folderCreationError(errno));
   }
 }
@@ -170,15 +170,17 @@ void Dos::listDirectory(std::string_view files, TextLayer& text,
   // A missing folder on the way means nothing matches.
   Location where =
       impl_->drives.locate(files, dospath::Wildcards::kInLastComponent, err::kFileNotFound);
-  doshost::Fd folder = std::move(where.dir);
-  bool inRoot = where.dirIsRoot;
+  int folder = where.dirFd();
+  doshost::Fd named;  // the folder the path names, when it names one
+  bool inRoot = where.inRoot();
   std::string pattern = where.name;
   if (where.isDrive()) {
     pattern = kAllEntries;
   } else if (where.entry && where.entry->kind == doshost::EntryKind::kOther) {
     throw MachineError(err::kBadFileName);  // a link, refused as everywhere
   } else if (where.entry && where.entry->kind == doshost::EntryKind::kDirectory) {
-    folder = doshost::openSubfolder(folder.get(), where.entry->hostName);
+    named = doshost::openSubfolder(folder, where.entry->hostName);
+    folder = named.get();
     inRoot = false;
     pattern = kAllEntries;
   }
@@ -191,7 +193,7 @@ void Dos::listDirectory(std::string_view files, TextLayer& text,
     add({std::string(kCurrentFolderName), ""}, true, 0);
     add({std::string(kParentFolderName), ""}, true, 0);
   }
-  for (const doshost::Entry& entry : doshost::readEntries(folder.get())) {
+  for (const doshost::Entry& entry : doshost::readEntries(folder)) {
     if (entry.kind == doshost::EntryKind::kOther) continue;
     add(dospath::split83(entry.dosName), entry.kind == doshost::EntryKind::kDirectory, entry.size);
   }

@@ -84,27 +84,22 @@ Location DriveTable::locate(std::string_view path, dospath::Wildcards wildcards,
                             int missingFolderError) const {
   const dospath::Path parsed = dospath::parse(path, wildcards);
   Drive& d = drive(parsed.drive);
-  doshost::Fd root = openRoot(d);
-  doshost::Fd dir(fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
-  if (!dir.valid()) doshost::raiseErrno(errno);
-
-  Location where{
-      DriveRoom(std::move(root), d.config.capacity), d.config.readOnly, {}, {}, {}, true};
+  Location where{DriveRoom(openRoot(d), d.config.capacity), d.config.readOnly, {}, {}, {}};
   const std::vector<std::string>& parts = parsed.components;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    const std::optional<doshost::Entry> folder = doshost::findEntry(dir.get(), parts[i]);
+    const std::optional<doshost::Entry> folder = doshost::findEntry(where.dirFd(), parts[i]);
     if (!folder || folder->kind == doshost::EntryKind::kFile) {
       throw MachineError(missingFolderError);
     }
     if (folder->kind != doshost::EntryKind::kDirectory) throw MachineError(err::kBadFileName);
-    dir = doshost::openSubfolder(dir.get(), folder->hostName);
-    where.dirIsRoot = false;
+    where.dir = doshost::openSubfolder(where.dirFd(), folder->hostName);
   }
   if (!parts.empty()) {
     where.name = parts.back();
-    if (!dospath::hasWildcards(where.name)) where.entry = doshost::findEntry(dir.get(), where.name);
+    if (!dospath::hasWildcards(where.name)) {
+      where.entry = doshost::findEntry(where.dirFd(), where.name);
+    }
   }
-  where.dir = std::move(dir);
   return where;
 }
 

@@ -33,17 +33,18 @@ class DriveRoom {
 };
 
 // Where a path leads: the folder that holds its last component, and that component's entry if
-// it exists. Every folder on the way was opened without following links, so `dir` lies inside
-// the drive's folder.
+// it exists. Every folder on the way was opened without following links, so the folder lies
+// inside the drive's folder.
 struct Location {
-  DriveRoom room;
+  DriveRoom room;  // holds the drive's root folder
   bool readOnly = false;
-  doshost::Fd dir;
+  doshost::Fd dir;   // the folder when it lies below the root; not open for the root itself
   std::string name;  // last component, upper-cased; empty when the path names the drive itself
   std::optional<doshost::Entry> entry;
-  bool dirIsRoot = true;  // `dir` is the drive's root folder
 
   bool isDrive() const { return name.empty(); }
+  bool inRoot() const { return !dir.valid(); }
+  int dirFd() const { return inRoot() ? room.rootFd() : dir.get(); }
 };
 
 // Drives A:, B:, C: mapped to host folders.

@@ -32,7 +32,7 @@ struct OldFile {
 // Refuses exactly where writing the old file in place would be refused (its mode, an immutable
 // flag, a read-only mount), and reads what the new file is to keep.
 OldFile writableOldFile(const Location& where) {
-  const doshost::Fd fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName, O_WRONLY);
+  const doshost::Fd fd = doshost::openRegularFile(where.dirFd(), where.entry->hostName, O_WRONLY);
   if (!fd.valid()) doshost::raiseErrno(errno);
   struct stat st {};
   if (fstat(fd.get(), &st) != 0) doshost::raiseErrno(errno);
@@ -119,7 +119,7 @@ void save(Location where, std::span<const uint8_t> bytes) {
 
   // An existing file keeps its host spelling; a new one gets the upper-case name.
   const std::string target = where.entry ? where.entry->hostName : doshost::hostNameOf(where.name);
-  TempFile temp(where.dir.get(), old.exists ? kPrivateMode : kNewFileMode);
+  TempFile temp(where.dirFd(), old.exists ? kPrivateMode : kNewFileMode);
   if (old.exists) temp.adopt(old);
   temp.writeAll(image);
   temp.replace(target);
@@ -128,7 +128,7 @@ void save(Location where, std::span<const uint8_t> bytes) {
 void load(const Location& where, std::span<uint8_t> room) {
   checkNotFolderOrLink(where);
   if (!where.entry) throw MachineError(err::kFileNotFound);
-  const doshost::Fd fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName, O_RDONLY);
+  const doshost::Fd fd = doshost::openRegularFile(where.dirFd(), where.entry->hostName, O_RDONLY);
   if (!fd.valid()) doshost::raiseErrno(errno);
   struct stat st {};
   if (fstat(fd.get(), &st) != 0) doshost::raiseErrno(errno);

@@ -51,18 +51,18 @@ RecordFile RecordFile::open(Location where) {
     if (where.entry->kind != doshost::EntryKind::kFile) throw MachineError(err::kBadFileName);
     bool writable = !where.readOnly;
     struct stat status {};
-    doshost::Fd fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName,
+    doshost::Fd fd = doshost::openRegularFile(where.dirFd(), where.entry->hostName,
                                               writable ? O_RDWR : O_RDONLY, &status);
     if (!fd.valid() && writable && cannotWrite(errno)) {
       writable = false;
-      fd = doshost::openRegularFile(where.dir.get(), where.entry->hostName, O_RDONLY, &status);
+      fd = doshost::openRegularFile(where.dirFd(), where.entry->hostName, O_RDONLY, &status);
     }
     if (!fd.valid()) doshost::raiseErrno(errno);
     return RecordFile(std::move(fd), status, writable, std::move(where.room));
   }
   if (where.readOnly) throw MachineError(err::kWriteProtected);
   const std::string hostName = doshost::hostNameOf(where.name);
-  doshost::Fd fd(openat(where.dir.get(), hostName.c_str(),
+  doshost::Fd fd(openat(where.dirFd(), hostName.c_str(),
                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
   if (!fd.valid()) doshost::raiseErrno(errno);
   struct stat status {};
