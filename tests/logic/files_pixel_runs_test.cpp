@@ -43,17 +43,22 @@ TEST_F(PixelRunsTest, ReadingARunGivesEachPixelsNumber) {
   });
 }
 
-// Bytes from 16 up (most of the random ones) are drawn as their 16th part, the others as they are.
+// Bytes from 16 up (most of the random ones) are drawn as their 16th part, the others as they are,
+// by every packing this processor has.
 TEST_F(PixelRunsTest, WritingARunPlotsEachBytesPaletteNumberAndNothingElse) {
-  forEachRun([&](int x, int n) {
-    Page byRun = page;
-    Page byPixel = page;
-    writeRun(byRun, kRow, x, std::span(bytes).first(n));
-    for (int i = 0; i < n; ++i) {
-      byPixel.setPixel(x + i, kRow, screen_format::paletteNumberOfByte(bytes[i]));
-    }
-    ASSERT_EQ(byRun.plane, byPixel.plane) << x << "+" << n;
-  });
+  for (const Packing packing :
+       {Packing::kEights, Packing::kSse2, Packing::kAvx2, Packing::kAvx512}) {
+    if (packing > fastestPacking()) break;
+    forEachRun([&](int x, int n) {
+      Page byRun = page;
+      Page byPixel = page;
+      writeRun(byRun, kRow, x, std::span(bytes).first(n), packing);
+      for (int i = 0; i < n; ++i) {
+        byPixel.setPixel(x + i, kRow, screen_format::paletteNumberOfByte(bytes[i]));
+      }
+      ASSERT_EQ(byRun.plane, byPixel.plane) << static_cast<int>(packing) << ": " << x << "+" << n;
+    });
+  }
 }
 
 }  // namespace

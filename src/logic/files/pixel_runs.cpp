@@ -13,7 +13,7 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <cpuid.h>
 #include <immintrin.h>
-#define VD_HAVE_AVX2_PATH 1
+#define VD_HAVE_WIDE_PATHS 1
 #endif
 
 namespace vd {
@@ -73,7 +73,7 @@ void writeBlock(Page& page, int at, const uint8_t* bytes) {
 }
 #endif
 
-#ifdef VD_HAVE_AVX2_PATH
+#ifdef VD_HAVE_WIDE_PATHS
 constexpr int kWideBlockPixels = 64;
 
 // The palette numbers of 32 file bytes, each group of eight in reverse order (the leftmost pixel
@@ -112,19 +112,45 @@ __attribute__((target("avx2"))) void writeWideBlocks(Page& page, int at, const u
   }
 }
 
-// Asked of the processor on the first load rather than at start-up: AVX2 itself, and the system
-// saving the wide registers.
-bool hasAvx2() {
-  static const bool has = [] {
-    unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
-    constexpr unsigned kSavedSseAndAvx = 0x6;
-    unsigned low, high;
-    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    if ((low & kSavedSseAndAvx) != kSavedSseAndAvx) return false;
-    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
-  }();
-  return has;
+// As writeWideBlocks where the processor has AVX-512: one test per plane gathers its 64 bits.
+__attribute__((target("avx512f,avx512bw"))) void writeWidestBlocks(Page& page, int at,
+                                                                   const uint8_t* bytes,
+                                                                   int blocks) {
+  // Byte indices 7..0 and 15..8 in each 16-byte lane, as the shuffle takes them.
+  constexpr int64_t kFirstEight = 0x0001020304050607, kSecondEight = 0x08090A0B0C0D0E0F;
+  const __m512i reverseEights =
+      _mm512_set_epi64(kSecondEight, kFirstEight, kSecondEight, kFirstEight, kSecondEight,
+                       kFirstEight, kSecondEight, kFirstEight);
+  for (int b = 0; b < blocks; ++b, at += kWideBlockPixels / kPixelsPerByte) {
+    __m512i v = _mm512_loadu_si512(bytes);
+    bytes += kWideBlockPixels;
+    const __m512i high = _mm512_and_si512(_mm512_srli_epi16(v, 4), _mm512_set1_epi8(0x0F));
+    v = _mm512_mask_blend_epi8(_mm512_cmpeq_epi8_mask(high, _mm512_setzero_si512()), high, v);
+    v = _mm512_shuffle_epi8(v, reverseEights);
+    for (int p = 0; p < kPlaneCount; ++p) {
+      const uint64_t bits = _mm512_test_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(1 << p)));
+      std::memcpy(&page.plane[p][at], &bits, sizeof bits);
+    }
+  }
+}
+
+// What the processor has and the system saves the registers of.
+Packing askProcessor() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) {
+    return Packing::kSse2;
+  }
+  constexpr unsigned kSavedAvx = 0x6;      // SSE and AVX state
+  constexpr unsigned kSavedAvx512 = 0xE6;  // and the mask and upper ZMM registers
+  unsigned low, high;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & kSavedAvx) != kSavedAvx || !__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
+    return Packing::kSse2;
+  }
+  if ((low & kSavedAvx512) == kSavedAvx512 && (b & bit_AVX512F) && (b & bit_AVX512BW)) {
+    return Packing::kAvx512;
+  }
+  return b & bit_AVX2 ? Packing::kAvx2 : Packing::kSse2;
 }
 #endif
 
@@ -141,7 +167,23 @@ void readRun(const Page& page, int y, int x, std::span<uint8_t> out) {
   for (; i < n; ++i) out[i] = static_cast<uint8_t>(page.pixel(x + i, y));
 }
 
+// Asked of the processor on the first load rather than at start-up.
+Packing fastestPacking() {
+#ifdef VD_HAVE_WIDE_PATHS
+  static const Packing fastest = askProcessor();
+  return fastest;
+#elif defined(__SSE2__)
+  return Packing::kSse2;
+#else
+  return Packing::kEights;
+#endif
+}
+
 void writeRun(Page& page, int y, int x, std::span<const uint8_t> bytes) {
+  writeRun(page, y, x, bytes, fastestPacking());
+}
+
+void writeRun(Page& page, int y, int x, std::span<const uint8_t> bytes, Packing packing) {
   using screen_format::paletteNumberOfByte;
   const int n = static_cast<int>(bytes.size());
   int i = 0;
@@ -149,16 +191,18 @@ void writeRun(Page& page, int y, int x, std::span<const uint8_t> bytes) {
     page.setPixel(x + i, y, paletteNumberOfByte(bytes[i]));
   }
   int at = byteAt(x + i, y);
-#ifdef VD_HAVE_AVX2_PATH
-  if (hasAvx2()) {
+#ifdef VD_HAVE_WIDE_PATHS
+  if (packing == Packing::kAvx512 || packing == Packing::kAvx2) {
     const int blocks = (n - i) / kWideBlockPixels;
-    writeWideBlocks(page, at, &bytes[i], blocks);
+    (packing == Packing::kAvx512 ? writeWidestBlocks : writeWideBlocks)(page, at, &bytes[i],
+                                                                        blocks);
     i += blocks * kWideBlockPixels;
     at += blocks * (kWideBlockPixels / kPixelsPerByte);
   }
 #endif
 #ifdef __SSE2__
-  for (; i + kBlockPixels <= n; i += kBlockPixels, at += kBlockPixels / kPixelsPerByte) {
+  for (; packing != Packing::kEights && i + kBlockPixels <= n;
+       i += kBlockPixels, at += kBlockPixels / kPixelsPerByte) {
     writeBlock(page, at, &bytes[i]);
   }
 #endif
