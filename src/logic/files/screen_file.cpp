@@ -63,6 +63,7 @@ struct Columns {
 
 Columns regionColumns(const Graphics& gfx, float first, float last) {
   Columns c;
+  c.x.reserve(kScreenWidth);  // a valid region lies on the screen
   for (float x = first; x <= last; x += 1) c.x.push_back(gfx.mapX(x));
   c.run = !c.x.empty() && c.x.front() >= 0 && c.x.back() < kScreenWidth;
   for (size_t i = 0; c.run && i < c.x.size(); ++i) {
