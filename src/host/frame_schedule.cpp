@@ -2,8 +2,8 @@
 
 namespace vd {
 
-FrameSchedule::Update FrameSchedule::update(Machine& m, Composer& composer,
-                                            Composer::Frame& frame, int64_t now) {
+FrameSchedule::Update FrameSchedule::update(Machine& m, Composer& composer, Composer::Frame& frame,
+                                            int64_t now) {
   const bool screen = m.gfx.takeScreenChange();
   const bool text = m.text.takeChange();
   const bool pointer = m.mouse.takeLookChange();

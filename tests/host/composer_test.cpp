@@ -190,7 +190,8 @@ TEST_F(ComposerTest, ACursorOverWhiteDoesNotBlink) {
   m.text.locate(3, 5);
   for (const auto& c : cases) {
     m.gfx.page(0).fill(kBackground);
-    for (int x = c.whiteFrom; x < c.whiteTo; ++x) m.gfx.page(0).setPixel(x, underlineY, kWhiteNumber);
+    for (int x = c.whiteFrom; x < c.whiteTo; ++x)
+      m.gfx.page(0).setPixel(x, underlineY, kWhiteNumber);
     for (const bool phase : {true, false}) {
       Composer composer;
       composer.compose(m, *frame, true, phase);

@@ -31,9 +31,7 @@ class FrameScheduleTest : public ::testing::Test {
     EXPECT_EQ(update(kSettled).kind, Kind::kWhole) << "the first frame";
   }
 
-  FrameSchedule::Update update(int64_t now) {
-    return schedule.update(m, composer, *frame, now);
-  }
+  FrameSchedule::Update update(int64_t now) { return schedule.update(m, composer, *frame, now); }
   // The frames made while `update` is called every millisecond for `micros` after `from`.
   int framesOver(int64_t from, int64_t micros) {
     int n = 0;
@@ -108,8 +106,7 @@ TEST_F(FrameScheduleTest, FramesComeAtMostOneAFrameApart) {
 
 TEST_F(FrameScheduleTest, TheCursorBlinksOnlyWhileItShows) {
   EXPECT_EQ(framesOver(kSettled + kFrame, 1'000'000), 0) << "cursor hidden";
-  EXPECT_EQ(schedule.nextDeadline(composer, 2 * kCursorHalf + kSettled),
-            FrameSchedule::kNoDeadline)
+  EXPECT_EQ(schedule.nextDeadline(composer, 2 * kCursorHalf + kSettled), FrameSchedule::kNoDeadline)
       << "cursor hidden: nothing will be due";
 
   m.text.setCursorVisible(true);
