@@ -43,7 +43,7 @@ void WebPort::inputQuery(Machine& m) {
 
 // Input the program acts on at every pass, or a release held back until it is due.
 bool WebPort::busy(const Machine& m) const {
-  return !inputs_.empty() || inputs_.holding() || m.mouse.anyButtonDown() || m.keys.hasTyped();
+  return !inputs_.empty() || inputs_.holdingKey() || m.mouse.anyButtonDown() || m.keys.hasTyped();
 }
 
 bool WebPort::waitFor(Machine& m, int64_t micros) {
