@@ -324,9 +324,10 @@ var Module = {
       else wakeWaiter = () => nextTurn(finish);
     },
     wake() { if (wakeWaiter) wakeWaiter(); },
-    present(ptr) {
-      frame.data.set(HEAPU8.subarray(ptr, ptr + SCREEN_W * SCREEN_H * 4));
-      context.putImageData(frame, 0, 0);
+    present(ptr, top, bottom) {
+      const row = SCREEN_W * 4;
+      frame.data.set(HEAPU8.subarray(ptr + top * row, ptr + bottom * row), top * row);
+      context.putImageData(frame, 0, 0, 0, top, SCREEN_W, bottom - top);
       const frames = Number(document.body.dataset.frames || 0) + 1;
       document.body.dataset.frames = String(frames);
       // When the title first showed, in milliseconds from the start of the page's navigation.

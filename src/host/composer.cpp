@@ -146,11 +146,21 @@ bool cursorOnScreen(const TextLayer& text) {
          row < kTextRows;
 }
 
-void composeCursor(const TextLayer& text, Composer::Frame& out) {
+// The pixels the text cursor's underline covers.
+uint32_t* cursorLine(const TextLayer& text, Composer::Frame& out) {
   const int column = text.cursorColumn(), row = text.cursorRow();
-  uint32_t* line =
-      out.data() + (row * kCellHeight + kUnderlineRow) * kScreenWidth + column * kCellWidth;
-  for (int k = 0; k < kCellWidth; ++k) line[k] = kWhite;
+  return out.data() + (row * kCellHeight + kUnderlineRow) * kScreenWidth + column * kCellWidth;
+}
+
+// True if the cursor's underline would change the picture beneath it, which is not all white.
+bool cursorShowsOn(const TextLayer& text, Composer::Frame& out) {
+  const uint32_t* line = cursorLine(text, out);
+  return std::any_of(line, line + kCellWidth, [](uint32_t rgb) { return rgb != kWhite; });
+}
+
+void composeCursor(const TextLayer& text, Composer::Frame& out) {
+  uint32_t* line = cursorLine(text, out);
+  std::fill(line, line + kCellWidth, kWhite);
 }
 
 // The pointer is the shape's set bits, hot spot at the pointer position. Its look depends on the
@@ -226,7 +236,8 @@ void Composer::compose(const Machine& m, Frame& out, bool blinkPhase, bool curso
     blinks_ = composeTextRow(m.text, row, out, blinkPhase) || blinks_;
   }
   if (m.text.functionKeyRow()) composeFunctionKeyRow(m.text, out);
-  cursorBlinks_ = cursorOnScreen(m.text);
+  // Over white the cursor looks the same in both phases, which then need no frames of their own.
+  cursorBlinks_ = cursorOnScreen(m.text) && cursorShowsOn(m.text, out);
   if (cursorBlinks_ && cursorPhase) composeCursor(m.text, out);
   if (underPointer_) *underPointer_ = out;
   pointer_ = m.mouse.visible() ? composePointer(m.mouse, out) : PixelArea{};

@@ -32,8 +32,8 @@ class Composer {
   // Draws the pointer again in `out`, the frame this composer (made with `pointerAlone`) composed
   // last, where only the pointer changed since; returns the area that changed.
   PixelArea movePointer(const Machine& m, Frame& out);
-  // Whether the last frame composed holds blinking text, or the text cursor, so that their
-  // phases matter.
+  // Whether the last frame composed holds blinking text, or the text cursor where it shows
+  // (not over white), so that their phases matter.
   bool blinks() const { return blinks_; }
   bool cursorBlinks() const { return cursorBlinks_; }
 

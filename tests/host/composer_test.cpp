@@ -172,6 +172,37 @@ TEST_F(ComposerTest, AFrameBlinksItsCursorOnlyWhileTheCursorShows) {
   EXPECT_TRUE(composer.cursorBlinks()) << "cursor shown, in its off phase";
 }
 
+TEST_F(ComposerTest, ACursorOverWhiteDoesNotBlink) {
+  constexpr int kWhiteNumber = 7;
+  m.gfx.setPaletteEntry(kWhiteNumber, 0xFFF);
+  const int underlineY = 5 * kCellH + kCellH - 1;
+  const struct {
+    const char* what;
+    int whiteFrom, whiteTo;  // page pixels of the underline's row made white
+    bool blinks;
+  } cases[] = {
+      {"over the blue picture", 0, 0, true},
+      {"over white", 0, kScreenWidth, false},
+      {"over white but its last pixel", 0, 3 * kCellW + kCellW - 1, true},
+      {"over white but its first pixel", 3 * kCellW + 1, kScreenWidth, true},
+  };
+  m.text.setCursorVisible(true);
+  m.text.locate(3, 5);
+  for (const auto& c : cases) {
+    m.gfx.page(0).fill(kBackground);
+    for (int x = c.whiteFrom; x < c.whiteTo; ++x)
+      m.gfx.page(0).setPixel(x, underlineY, kWhiteNumber);
+    for (const bool phase : {true, false}) {
+      Composer composer;
+      composer.compose(m, *frame, true, phase);
+      EXPECT_EQ(composer.cursorBlinks(), c.blinks) << c.what << ", phase " << phase;
+      auto other = std::make_unique<Composer::Frame>();
+      composer.compose(m, *other, true, !phase);
+      EXPECT_EQ(*other != *frame, c.blinks) << c.what << ": the phases look different";
+    }
+  }
+}
+
 TEST_F(ComposerTest, Code5CShowsTheYenGlyph) {
   m.text.setCell(0, 0, 0x5C);
   compose();

@@ -20,6 +20,7 @@ if (!veldran || !site) {
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const SHOT_TIMEOUT_MS = 8000;
 const TAP_MS = 30;
+const CURSOR_HALF_PERIOD_MS = 250;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldran-web-'));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -106,6 +107,14 @@ function differingPixels(page, png) {
   }, png);
 }
 
+// The frames the page's host makes over `ms` milliseconds.
+async function framesMadeOver(page, ms) {
+  const made = () => page.evaluate(() => Module._veldranFramesMade());
+  const before = await made();
+  await sleep(ms);
+  return (await made()) - before;
+}
+
 // Waits until the canvas shows the headless shot; the pixels still differing at the end.
 async function waitForShot(page, file) {
   const png = fs.readFileSync(file).toString('base64');
@@ -157,12 +166,23 @@ async function play(page, steps, shots) {
         break;
       }
       case 'idle': {
-        const frames = () => page.evaluate(() => Number(document.body.dataset.frames));
-        const before = await frames();
-        await sleep(a[0]);
-        const presented = (await frames()) - before;
+        const presents = () => page.evaluate(() => Number(document.body.dataset.frames));
+        const before = await presents();
+        const made = await framesMadeOver(page, a[0]);
+        const presented = (await presents()) - before;
         check(presented === 0, `no frame is presented while nothing changes for ${a[0]} ms`,
               `(${presented} were)`);
+        check(made === 0, `no frame is made while nothing changes for ${a[0]} ms`,
+              `(${made} were)`);
+        break;
+      }
+      case 'blinking': {
+        // The text cursor changes phase every 250 ms: a frame for each, and none besides.
+        const made = await framesMadeOver(page, a[0]);
+        const phases = a[0] / CURSOR_HALF_PERIOD_MS;
+        check(Math.abs(made - phases) <= 1,
+              `while the cursor blinks, a frame for each of its ${phases} phases in ${a[0]} ms`,
+              `(${made} were made)`);
         break;
       }
       case 'mouse':

@@ -1,6 +1,7 @@
 // Figures of the browser build: the composer's time per frame in chromium against the native
 // composer benchmark on the same busy screen, and the CPU the tab uses while the painter idles
-// on its main screen, read from /proc for each of chromium's processes.
+// on its main screen, read from /proc for each of chromium's processes and from the page's own
+// task and script time (the DevTools protocol's Performance metrics), with the frames it made.
 // Usage: node perf.mjs VELDRAN_BENCH SITE_DIR
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -91,14 +92,28 @@ try {
   await sleep(500);
   await page.keyboard.press('Enter', { delay: 50 });
   await sleep(IDLE_SETTLE_MS);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const metrics = async () => Object.fromEntries(
+    (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const frames = () => page.evaluate(() => Module._veldranFramesMade?.() ?? NaN);
   const before = cpuTicks();
+  const metricsBefore = await metrics();
+  const framesBefore = await frames();
   await sleep(IDLE_MEASURE_MS);
   const after = cpuTicks();
+  const metricsAfter = await metrics();
+  const framesAfter = await frames();
   const seconds = IDLE_MEASURE_MS / 1000;
   for (const kind of Object.keys(after).sort()) {
     const share = (after[kind] - (before[kind] || 0)) / TICKS_PER_SECOND / seconds * 100;
     console.log(`idle on the main screen: ${kind} ${share.toFixed(1)} % of a core`);
   }
+  for (const name of ['TaskDuration', 'ScriptDuration']) {
+    const share = (metricsAfter[name] - metricsBefore[name]) / seconds * 100;
+    console.log(`idle on the main screen: the page's ${name} ${share.toFixed(2)} % of its time`);
+  }
+  console.log(`idle on the main screen: ${(framesAfter - framesBefore) / seconds} frames a second`);
 } finally {
   await browser.close();
   server.kill();

@@ -13,7 +13,7 @@ export const firstVisit = [
   ['up', 'right'], ['wait', 100], ['shot', 'stroke'],
   ['mouse', 40, 40], ['wait', 50], ['click', 'left'], ['wait', 200], ['shot', 'panel'],
   ['click', 'left'], ['wait', 200], ['shot', 'closed'], ['picture', 'closed'],
-  ['tap', 'f9'], ['wait', 300], ['tap', 'ESC'], ['wait', 100],
+  ['tap', 'f9'], ['wait', 300], ['blinking', 1000], ['tap', 'ESC'], ['wait', 100],
   ['type', 'F'], ['wait', 100], ['type', 'F'], ['wait', 100], ['tap', 'ESC'], ['wait', 100],
   ['tap', 'SPACE'], ['wait', 100], ['type', '1'], ['wait', 100],
   ['type', 'A'], ['tap', 'RETURN'], ['wait', 100], ['tap', 'RETURN'], ['wait', 100],
@@ -51,7 +51,9 @@ export const secondVisit = [
 ];
 
 // `ime` is text composed with an input method (headless: typed as it is); `idle` waits and, in
-// the browser, checks that no frame was presented meanwhile; `sound` checks the page's buzzer.
+// the browser, checks that no frame was made or presented meanwhile; `blinking` waits and, in
+// the browser, checks that the text cursor's phases alone made frames; `sound` checks the page's
+// buzzer.
 
 // The steps as a headless script.
 export function asScript(steps) {
@@ -66,7 +68,8 @@ export function asScript(steps) {
       case 'up': return `button ${a[0]} up`;
       case 'click': return `click ${a[0]}`;
       case 'shot': return `shot ${a[0]}.png`;
-      case 'idle': return `wait ${a[0]}`;
+      case 'idle':
+      case 'blinking': return `wait ${a[0]}`;
       case 'sound': return `# the buzzer ${a[0] ? 'sounds' : 'is silent'}`;
       case 'picture': return `dump page 0 ${a[0]}.pgm\ndump palette ${a[0]}.pal`;
       case 'stop': return 'tap STOP';

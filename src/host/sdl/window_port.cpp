@@ -12,9 +12,7 @@
 namespace vd {
 
 namespace {
-constexpr int64_t kFrameMicros = 1'000'000 / 60;
 constexpr int64_t kEventMicros = 10'000;  // long computations take events at least this often
-constexpr int64_t kBlinkMicros = 500'000;
 constexpr int64_t kMicrosPerMilli = 1'000;
 constexpr int64_t kShotTitleMicros = 2'000'000;
 }  // namespace
@@ -48,19 +46,11 @@ bool WindowPort::busy(const Machine& m) const {
          std::find(hostDown_.begin(), hostDown_.end(), true) != hostDown_.end();
 }
 
-// The next frame when the screen changed, else the next phase of what blinks (the text cursor
-// while it shows, blinking text while there is any) or the end of the screenshot's title.
+// The next frame or blink phase that is due, or the end of the screenshot's title.
 int64_t WindowPort::nextDeadline() const {
-  if (changed_ || pointerMoved_ || repaint_) return nextFrame_;
   const int64_t now = nowMicros();
-  int64_t period = 0;
-  if (composer_.cursorBlinks()) {
-    period = Composer::kCursorHalfPeriodMicros;
-  } else if (composer_.blinks()) {
-    period = kBlinkMicros;
-  }
-  const int64_t blink = period > 0 ? (now / period + 1) * period : HostPacing::kNoDeadline;
-  return shotTitleUntil_ > now ? std::min(blink, shotTitleUntil_) : blink;
+  const int64_t frame = frames_.nextDeadline(composer_, now);
+  return shotTitleUntil_ > now ? std::min(frame, shotTitleUntil_) : frame;
 }
 
 bool WindowPort::waitFor(Machine& m, int64_t micros) {
@@ -191,7 +181,7 @@ void WindowPort::handleWindowEvent(Machine& m, const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
-      repaint_ = true;
+      frames_.repaint();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Keys and buttons let go elsewhere would otherwise stay down.
@@ -207,7 +197,7 @@ void WindowPort::handleKey(Machine& m, const SDL_KeyboardEvent& k, bool down) {
   if (down && k.repeat == 0) {
     if (host == kFullscreenKey) {
       display_.toggleFullscreen();
-      repaint_ = true;
+      frames_.repaint();
       return;
     }
     if (host == kScreenshotKey) {
@@ -253,8 +243,6 @@ void WindowPort::releaseEverything(Machine& m) {
   m.mouse.setButton(Mouse::kRight, false);
 }
 
-bool WindowPort::blinkPhase() const { return (nowMicros() / kBlinkMicros) % 2 == 0; }
-
 void WindowPort::updateTitle() {
   if (!glance_ || nowMicros() < shotTitleUntil_) return;
   const PainterGlance glance = glance_();
@@ -265,31 +253,9 @@ void WindowPort::updateTitle() {
 
 void WindowPort::presentWhenDue(Machine& m) {
   updateTitle();
-  // Every flag is taken, so that none stays set for a later frame.
-  const bool screen = m.gfx.takeScreenChange();
-  const bool text = m.text.takeChange();
-  const bool pointer = m.mouse.takeLookChange();
-  const bool cursorBlinked =
-      composer_.cursorBlinks() && Composer::cursorPhaseAt(nowMicros()) != shownCursorPhase_;
-  const bool textBlinked = composer_.blinks() && blinkPhase() != shownPhase_;
-  changed_ = changed_ || screen || text || cursorBlinked || textBlinked;
-  pointerMoved_ = pointerMoved_ || pointer;
-  if (!changed_ && !pointerMoved_ && !repaint_) return;
-  const int64_t now = nowMicros();
-  if (now < nextFrame_) return;
-  nextFrame_ = now + kFrameMicros;
-  if (changed_ || repaint_) {
-    shownPhase_ = blinkPhase();
-    shownCursorPhase_ = Composer::cursorPhaseAt(now);
-    composer_.compose(m, *frame_, shownPhase_, shownCursorPhase_);
-    display_.present(*frame_, repaint_);
-  } else {
-    // Most frames while the mouse moves: only the pointer is drawn again.
-    display_.presentArea(*frame_, composer_.movePointer(m, *frame_));
-  }
-  changed_ = false;
-  pointerMoved_ = false;
-  repaint_ = false;
+  const FrameSchedule::Update u = frames_.update(m, composer_, *frame_, nowMicros());
+  if (u.kind == FrameSchedule::Update::kWhole) display_.present(*frame_, u.repaint);
+  if (u.kind == FrameSchedule::Update::kPointer) display_.presentArea(*frame_, u.area);
 }
 
 void WindowPort::saveShot(Machine& m) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "host/composer.h"
+#include "host/frame_schedule.h"
 #include "host/host_pacing.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/display.h"
@@ -60,29 +61,23 @@ class WindowPort : public HostPort {
   void presentWhenDue(Machine& m);
   void saveShot(Machine& m);
   void updateTitle();
-  bool blinkPhase() const;
 
   Display& display_;
   const KeyBinding& binding_;
   Buzzer buzzer_;
   Composer composer_{true};
   std::unique_ptr<Composer::Frame> frame_;
+  FrameSchedule frames_;
   HostPacing pacing_;
   std::array<bool, SDL_NUM_SCANCODES> hostDown_{};
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  int64_t nextFrame_ = 0;
   int64_t lastTake_ = 0;
   std::optional<SDL_Point> motion_;    // the last position of a burst of motion not yet taken
   std::deque<SDL_Event> waiting_;      // events held back behind a too-quick release
   std::map<int64_t, int64_t> downAt_;  // press time of each held button or key
-  bool changed_ = true;                // the machine changed the screen since the last frame
-  bool pointerMoved_ = false;          // the pointer changed since the last frame
-  bool shownPhase_ = true;             // blink phase of the last frame
-  bool shownCursorPhase_ = true;       // text cursor phase of the last frame
   std::function<PainterGlance()> glance_;
   std::optional<PainterGlance> titled_;  // what the title shows; none while it names a shot
   int64_t shotTitleUntil_ = 0;
-  bool repaint_ = true;  // the window lost its picture: present even an unchanged frame
 };
 
 }  // namespace vd

@@ -79,6 +79,11 @@ EMSCRIPTEN_KEEPALIVE void veldranText(const char* utf8) {
   pageWake();
 }
 
+// Frames the host has made so far (0 once the program has ended): an idle screen makes none.
+EMSCRIPTEN_KEEPALIVE double veldranFramesMade() {
+  return vd::gPort == nullptr ? 0 : static_cast<double>(vd::gPort->framesMade());
+}
+
 // Bytes each drive holds, for the page's check of a file brought in.
 EMSCRIPTEN_KEEPALIVE double veldranDriveCapacity() { return vd::kDriveCapacity; }
 

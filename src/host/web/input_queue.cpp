@@ -1,5 +1,7 @@
 #include "host/web/input_queue.h"
 
+#include <algorithm>
+
 #include "host/key_feed.h"
 
 namespace vd {
@@ -34,6 +36,11 @@ bool InputQueue::takeInto(Machine& m, int64_t now) {
     any = true;
   }
   return any;
+}
+
+bool InputQueue::holdingKey() const {
+  return std::any_of(keyHolders_.begin(), keyHolders_.end(),
+                     [](const auto& holders) { return holders.second > 0; });
 }
 
 void InputQueue::apply(Machine& m, const PageInput& in) {

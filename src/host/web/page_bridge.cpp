@@ -9,7 +9,8 @@ EM_JS(void, pageWait, (int millis),
 
 EM_JS(void, pageWake, (), { Module.veldran.wake(); });
 
-EM_JS(void, pagePresent, (const uint8_t* rgba), { Module.veldran.present(rgba); });
+EM_JS(void, pagePresent, (const uint8_t* rgba, int top, int bottom),
+      { Module.veldran.present(rgba, top, bottom); });
 
 EM_JS(void, pageBuzzer, (int on), { Module.veldran.buzzer(on != 0); });
 

@@ -8,8 +8,8 @@ extern "C" {
 // wait early, at the browser's next turn.
 void pageWait(int millis);
 void pageWake();
-// Puts a 640 x 400 RGBA picture on the canvas.
-void pagePresent(const uint8_t* rgba);
+// Puts the rows top to bottom (exclusive) of a 640 x 400 RGBA picture on the canvas.
+void pagePresent(const uint8_t* rgba, int top, int bottom);
 // The buzzer's tone on or off.
 void pageBuzzer(int on);
 // The program ended: through its quit sequence (0) or stopped on a machine error (its number).

@@ -10,21 +10,15 @@
 namespace vd {
 
 namespace {
-constexpr int64_t kFrameMicros = 1'000'000 / 60;
 constexpr int64_t kEventMicros = 10'000;  // inputs are taken at least this often
-constexpr int64_t kBlinkMicros = 500'000;
-// After this many queries without input the tab sleeps between frames; a sleep ends at once
-// when an input comes, so only the count of idle wake-ups changes, and with it the idle CPU.
-constexpr int kQuietQueriesBeforeSleeping = 200;
-constexpr int kQuietSleepMillis = 100;
 // Pauses sleep in steps and spin for their last stretch, for the brush delay's precision.
 constexpr int64_t kSpinMicros = 2'000;
 constexpr int64_t kMillisecond = 1'000;
 }  // namespace
 
 WebPort::WebPort()
-    : frame_(std::make_unique<Composer::Frame>()),
-      shown_(std::make_unique<Composer::Frame>()),
+    : pacing_([this] { return nowMicros(); }),
+      frame_(std::make_unique<Composer::Frame>()),
       rgba_(std::make_unique<std::array<uint32_t, Composer::kPixels>>()),
       startMillis_(emscripten_get_now()) {}
 
@@ -40,18 +34,25 @@ bool WebPort::takeInputs(Machine& m) {
 }
 
 void WebPort::inputQuery(Machine& m) {
-  if (takeInputs(m)) {
-    quietQueries_ = 0;
-  } else if (quietQueries_ < kQuietQueriesBeforeSleeping) {
-    ++quietQueries_;
-  }
+  const bool news = takeInputs(m);
   presentWhenDue(m);
-  if (quietQueries_ >= kQuietQueriesBeforeSleeping && inputs_.empty()) {
-    pageWait(kQuietSleepMillis);
-    nextYield_ = nowMicros() + kFrameMicros;
-    return;
-  }
+  pacing_.query(news, busy(m), frames_.nextDeadline(composer_, nowMicros()),
+                [this, &m](int64_t micros) { return waitFor(m, micros); });
   yieldWhenDue();
+}
+
+// Input the program acts on at every pass, or a release held back until it is due.
+bool WebPort::busy(const Machine& m) const {
+  return !inputs_.empty() || inputs_.holdingKey() || m.mouse.anyButtonDown() || m.keys.hasTyped();
+}
+
+bool WebPort::waitFor(Machine& m, int64_t micros) {
+  // The page ends the wait early when an input comes.
+  pageWait(static_cast<int>((micros + kMillisecond - 1) / kMillisecond));
+  nextYield_ = nowMicros() + FrameSchedule::kFrameMicros;
+  const bool any = takeInputs(m);
+  presentWhenDue(m);
+  return any;
 }
 
 void WebPort::breathe(Machine& m) {
@@ -69,7 +70,7 @@ void WebPort::pause(Machine& m, int64_t micros) {
     const int64_t sleepMicros = std::min(end - nowMicros() - kSpinMicros, kEventMicros);
     if (sleepMicros < kMillisecond) continue;
     pageWait(static_cast<int>(sleepMicros / kMillisecond));
-    nextYield_ = nowMicros() + kFrameMicros;
+    nextYield_ = nowMicros() + FrameSchedule::kFrameMicros;
   }
 }
 
@@ -77,24 +78,30 @@ void WebPort::yieldWhenDue() {
   if (nowMicros() < nextYield_) return;
   // The browser takes its inputs, paints the canvas and keeps the tab alive.
   pageWait(0);
-  nextYield_ = nowMicros() + kFrameMicros;
+  nextYield_ = nowMicros() + FrameSchedule::kFrameMicros;
 }
 
-void WebPort::presentLast(const Machine& m) {
-  nextFrame_ = 0;
-  presentWhenDue(m);
+void WebPort::presentLast(Machine& m) {
+  show(frames_.updateNow(m, composer_, *frame_, nowMicros()));
 }
 
-void WebPort::presentWhenDue(const Machine& m) {
-  const int64_t now = nowMicros();
-  if (now < nextFrame_) return;
-  nextFrame_ = now + kFrameMicros;
-  composer_.compose(m, *frame_, (now / kBlinkMicros) % 2 == 0, Composer::cursorPhaseAt(now));
-  if (!firstFrame_ && *frame_ == *shown_) return;
-  std::transform(frame_->begin(), frame_->end(), rgba_->begin(), canvasPixel);
-  pagePresent(reinterpret_cast<const uint8_t*>(rgba_->data()));
-  std::swap(frame_, shown_);
-  firstFrame_ = false;
+void WebPort::presentWhenDue(Machine& m) {
+  show(frames_.update(m, composer_, *frame_, nowMicros()));
+}
+
+void WebPort::show(const FrameSchedule::Update& u) {
+  if (u.kind == FrameSchedule::Update::kNothing) return;
+  ++framesMade_;
+  // Only the rows that changed go to the canvas.
+  const bool whole = u.kind == FrameSchedule::Update::kWhole;
+  const int top = whole ? 0 : u.area.top;
+  const int bottom = whole ? kScreenHeight : u.area.bottom;
+  if (top >= bottom) return;
+  const size_t first = static_cast<size_t>(top) * kScreenWidth;
+  const size_t end = static_cast<size_t>(bottom) * kScreenWidth;
+  std::transform(frame_->begin() + first, frame_->begin() + end, rgba_->begin() + first,
+                 canvasPixel);
+  pagePresent(reinterpret_cast<const uint8_t*>(rgba_->data()), top, bottom);
 }
 
 }  // namespace vd

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "host/composer.h"
+#include "host/frame_schedule.h"
+#include "host/host_pacing.h"
 #include "host/web/input_queue.h"
 #include "platform/host_port.h"
 #include "platform/machine.h"
@@ -11,39 +13,44 @@
 namespace vd {
 
 // The machine's host in a browser tab: real time, the page's inputs taken into the machine at
-// its input queries, and a frame put on the canvas when the picture changed, at most about 60
-// times a second. The program's loops run on the browser's own thread, so the port gives the
-// browser its turn at every frame, and when many queries in a row find nothing new it lets the
-// tab sleep until the next input or frame.
+// its input queries, and a frame put on the canvas when the machine changed the screen or a
+// blink phase came (see FrameSchedule). The program's loops run on the browser's own thread, so
+// the port gives the browser its turn at least once a frame; when nothing happens the queries
+// let the tab sleep until the next input or the next moment something is due (see HostPacing).
 class WebPort : public HostPort {
  public:
   WebPort();
   InputQueue& inputs() { return inputs_; }
+  // Frames made since the start, whole or with only the pointer drawn again.
+  uint64_t framesMade() const { return framesMade_; }
 
   void inputQuery(Machine& m) override;
   void pause(Machine& m, int64_t micros) override;
   int64_t nowMicros() const override;
   void buzzer(bool on) override;
   void breathe(Machine& m) override;
-  // Puts the machine's last picture on the canvas now, changed or not; for the program's end.
-  void presentLast(const Machine& m);
+  void wakeBy(int64_t micros) override { pacing_.wakeBy(micros); }
+  // Puts what changed since the last frame on the canvas without waiting; for the program's end.
+  void presentLast(Machine& m);
 
  private:
   bool takeInputs(Machine& m);
-  void presentWhenDue(const Machine& m);
+  bool waitFor(Machine& m, int64_t micros);  // see HostPacing::Wait
+  bool busy(const Machine& m) const;
+  void presentWhenDue(Machine& m);
+  void show(const FrameSchedule::Update& u);
   void yieldWhenDue();
 
   InputQueue inputs_;
-  Composer composer_;
+  Composer composer_{true};
+  FrameSchedule frames_;
+  HostPacing pacing_;
   std::unique_ptr<Composer::Frame> frame_;
-  std::unique_ptr<Composer::Frame> shown_;
   std::unique_ptr<std::array<uint32_t, Composer::kPixels>> rgba_;
   const double startMillis_;
-  int64_t nextFrame_ = 0;
   int64_t nextYield_ = 0;
   int64_t lastTake_ = 0;
-  int quietQueries_ = 0;
-  bool firstFrame_ = true;
+  uint64_t framesMade_ = 0;
 };
 
 }  // namespace vd
