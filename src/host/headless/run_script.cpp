@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "host/headless/echo.h"
 #include "host/headless/script.h"
@@ -39,9 +40,9 @@ int runParsed(const std::string& name, script::Script parsed, const RunLimits& l
 }
 
 // The next bytes of `fd` into `chunk`: how many (0 at the end), or -1 when the read fails.
-ssize_t readSome(int fd, std::string& chunk) {
+ssize_t readSome(int fd, char* chunk) {
   for (;;) {
-    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    const ssize_t got = ::read(fd, chunk, kReadChunk);
     if (got >= 0 || errno != EINTR) return got;
   }
 }
@@ -76,13 +77,14 @@ int runScriptFile(const std::filesystem::path& file, const DriveMap& drives,
   // cut off at the limit as a file that is too large.
   script::Parser parser;
   std::string pending;  // a line not yet ended
-  std::string chunk(kReadChunk, '\0');
+  // Left unfilled: a short script touches one page of it, not all sixteen.
+  const auto chunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
   uint64_t total = 0;
-  for (ssize_t got; (got = readSome(in.get(), chunk)) != 0;) {
+  for (ssize_t got; (got = readSome(in.get(), chunk.get())) != 0;) {
     if (got < 0) return cannotRead();
     total += static_cast<uint64_t>(got);
     if (total > kMaxScriptBytes) return tooLarge();
-    std::string_view rest(chunk.data(), static_cast<size_t>(got));
+    std::string_view rest(chunk.get(), static_cast<size_t>(got));
     for (size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
       if (pending.empty()) {
         parser.addLine(rest.substr(0, end));
