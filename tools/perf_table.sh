@@ -21,11 +21,11 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
     "$work/bench.json" "$1"
 }
 
-# Start to quit, headless, against a program that does nothing.
+# Start to quit, headless, against a program that does nothing: a script that quits at once.
 printf 'int main() {}\n' >"$work/trivial.cpp"
 c++ -O2 "$work/trivial.cpp" -o "$work/trivial"
-hyperfine -N -w 5 -r 50 --export-json "$work/start.json" "$work/trivial" \
-  "$bin --headless --script tests/scenarios/quit_with_stop.vds" >/dev/null 2>&1
+hyperfine -N -w 10 -r 300 --export-json "$work/start.json" "$work/trivial" \
+  "$bin --headless --script bench/start_to_quit.vds" >/dev/null 2>&1
 startup=$(python3 -c 'import json,sys
 r=json.load(open(sys.argv[1]))["results"]
 print("%.1f ms, %.1fx a trivial program" % (r[1]["mean"] * 1e3, r[1]["mean"] / r[0]["mean"]))' "$work/start.json")
@@ -42,5 +42,5 @@ cat <<TABLE
 | whole-picture save (\`BM_ScreenSaveWholePicture\`) | $(ratio BM_ScreenSaveWholePicture) of one \`write()\` | at most 3x |
 | whole-picture load (\`BM_ScreenLoadWholePicture\`) | $(ratio BM_ScreenLoadWholePicture) of one \`read()\` | at most 5x |
 | screenshot (\`BM_Screenshot\`) | $(ratio BM_Screenshot) (RGB at libpng defaults) | at most 3 ms |
-| headless start to quit | $startup | at most 3x |
+| headless start to quit (\`bench/start_to_quit.vds\`) | $startup | at most 3x |
 TABLE

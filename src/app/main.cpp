@@ -1,4 +1,4 @@
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <string>
@@ -10,6 +10,7 @@
 #include "convert/subcommands.h"
 #include "host/headless/run_script.h"
 #include "host/sdl/key_binding.h"
+#include "host/standard_streams.h"
 #include "host/termination.h"
 #include "logic/program.h"
 #include "platform/exit_status.h"
@@ -18,30 +19,30 @@ namespace {
 
 int run(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (const std::optional<int> status = vd::runSubcommand(args, std::cout, std::cerr))
-    return *status;
+  const vd::DeferredStream out(vd::standardOutput), err(vd::standardError);
+  if (const std::optional<int> status = vd::runSubcommand(args, out, err)) return *status;
   std::string error;
   const std::optional<vd::Options> options = vd::parseCommandLine(args, error);
   if (!options) {
-    std::cerr << "veldran: " << error << "\nTry 'veldran --help'.\n";
+    std::fprintf(stderr, "veldran: %s\nTry 'veldran --help'.\n", error.c_str());
     return vd::kExitBadCommandLine;
   }
   if (options->help) {
-    std::cout << vd::usageText() << "\nKeys of the window:\n\n";
-    vd::printKeyBindings(std::cout);
+    std::ostream& help = vd::standardOutput();
+    help << vd::usageText() << "\nKeys of the window:\n\n";
+    vd::printKeyBindings(help);
     return vd::kExitOk;
   }
   if (options->version) {
-    std::cout << vd::kVersionLine << "\n";
+    std::printf("%.*s\n", static_cast<int>(vd::kVersionLine.size()), vd::kVersionLine.data());
     return vd::kExitOk;
   }
   // Every host starts the same program the same way.
   const vd::ProgramMaker painter = vd::makeProgram;
   if (!options->headless) return vd::runWindowModule(*options, painter);
   const vd::RunLimits limits{options->maxVirtualSeconds * 1'000'000};
-  return vd::endingOnSignal([&] {
-    return vd::runScriptFile(options->script, options->drives, painter, std::cerr, limits);
-  });
+  return vd::endingOnSignal(
+      [&] { return vd::runScriptFile(options->script, options->drives, painter, err, limits); });
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::cerr << "veldran: out of memory\n";
+    std::fputs("veldran: out of memory\n", stderr);
     return vd::kExitProgramError;
   }
 }

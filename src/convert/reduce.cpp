@@ -1,10 +1,10 @@
 #include "convert/reduce.h"
 
-#include <libimagequant.h>
-
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+
+#include "convert/imagequant_library.h"
 
 namespace vd {
 namespace {
@@ -17,13 +17,13 @@ constexpr float kDithering = 1.0f;   // Floyd-Steinberg, as pngquant does
 constexpr double kDefaultGamma = 0;  // sRGB
 
 struct AttrFree {
-  void operator()(liq_attr* a) const { liq_attr_destroy(a); }
+  void operator()(liq_attr* a) const { imageQuant().attrDestroy(a); }
 };
 struct ImageFree {
-  void operator()(liq_image* i) const { liq_image_destroy(i); }
+  void operator()(liq_image* i) const { imageQuant().imageDestroy(i); }
 };
 struct ResultFree {
-  void operator()(liq_result* r) const { liq_result_destroy(r); }
+  void operator()(liq_result* r) const { imageQuant().resultDestroy(r); }
 };
 
 void check(liq_error e) {
@@ -45,20 +45,21 @@ Reduction reduceColours(const RgbaImage& image, size_t pixels, int colours) {
       rgba[i * kChannels + c] = i < pixels ? displayLevel(src[c]) : src[c];
     rgba[i * kChannels + kAlpha] = kOpaqueAlpha;
   }
-  std::unique_ptr<liq_attr, AttrFree> attr(liq_attr_create());
+  const ImageQuantLibrary& liq = imageQuant();
+  std::unique_ptr<liq_attr, AttrFree> attr(liq.attrCreate());
   if (!attr) throw std::runtime_error("libimagequant could not start");
-  check(liq_set_max_colors(attr.get(), colours));
-  check(liq_set_min_posterization(attr.get(), kIgnoredBits));
+  check(liq.setMaxColors(attr.get(), colours));
+  check(liq.setMinPosterization(attr.get(), kIgnoredBits));
   std::unique_ptr<liq_image, ImageFree> input(
-      liq_image_create_rgba(attr.get(), rgba.data(), image.width, image.height, kDefaultGamma));
+      liq.imageCreateRgba(attr.get(), rgba.data(), image.width, image.height, kDefaultGamma));
   if (!input) throw std::runtime_error("libimagequant could not take the picture");
   liq_result* raw = nullptr;
-  check(liq_image_quantize(input.get(), attr.get(), &raw));
+  check(liq.imageQuantize(input.get(), attr.get(), &raw));
   std::unique_ptr<liq_result, ResultFree> result(raw);
-  check(liq_set_dithering_level(result.get(), kDithering));
+  check(liq.setDitheringLevel(result.get(), kDithering));
   std::vector<uint8_t> index(all);
-  check(liq_write_remapped_image(result.get(), input.get(), index.data(), index.size()));
-  const liq_palette* palette = liq_get_palette(result.get());
+  check(liq.writeRemappedImage(result.get(), input.get(), index.data(), index.size()));
+  const liq_palette* palette = liq.getPalette(result.get());
 
   Reduction r;
   r.colour.resize(pixels);

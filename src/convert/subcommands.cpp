@@ -50,8 +50,8 @@ const Subcommand kSubcommands[] = {
 
 }  // namespace
 
-std::optional<int> runSubcommand(std::span<const std::string_view> args, std::ostream& out,
-                                 std::ostream& err) {
+std::optional<int> runSubcommand(std::span<const std::string_view> args, DeferredStream out,
+                                 DeferredStream err) {
   if (args.empty()) return std::nullopt;
   for (const Subcommand& s : kSubcommands) {
     if (args[0] != s.name) continue;
@@ -61,7 +61,7 @@ std::optional<int> runSubcommand(std::span<const std::string_view> args, std::os
       return kExitOk;
     }
     try {
-      return s.run(rest, out, err);
+      return s.run(rest, out.get(), err.get());
     } catch (const UsageError& e) {
       err << "veldran " << s.name << ": " << e.what() << "\nTry 'veldran --help'.\n";
       return kExitBadCommandLine;

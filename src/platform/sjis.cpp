@@ -1,5 +1,6 @@
 #include "platform/sjis.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -86,15 +87,16 @@ void appendCode(std::string& out, uint16_t code) {
   out += static_cast<char>(code & 0xFF);
 }
 
-// Unicode (BMP) -> Shift-JIS code, built from the generated pairs at first use.
-const std::vector<uint16_t>& unicodeToSjis() {
-  static const std::vector<uint16_t> table = [] {
-    std::vector<uint16_t> t(kLastBmp + 1, kNoCode);
-    for (int i = 0; i < fd::kUnicodeToSjisCount; ++i)
-      t[fd::kUnicodeToSjis[i].unicode] = fd::kUnicodeToSjis[i].sjis;
-    return t;
-  }();
-  return table;
+// Unicode -> Shift-JIS code, by binary search in the generated pairs (sorted by unicode, each
+// once): a table by character would be 128 KB to fill and fault in at every start, for the few
+// dozen texts a run converts.
+uint16_t sjisOf(char32_t c) {
+  const fd::UnicodeToSjis* first = fd::kUnicodeToSjis;
+  const fd::UnicodeToSjis* last = first + fd::kUnicodeToSjisCount;
+  const auto* it = std::lower_bound(first, last, c, [](const fd::UnicodeToSjis& pair, char32_t u) {
+    return char32_t{pair.unicode} < u;
+  });
+  return it != last && it->unicode == c ? it->sjis : kNoCode;
 }
 
 // Half-width forms of the full-width katakana and Japanese signs, by full-width character.
@@ -158,12 +160,11 @@ char32_t toUnicode(uint16_t code) {
 }
 
 std::string fromUtf8(std::string_view utf8) {
-  const auto& table = unicodeToSjis();
   std::string out;
   out.reserve(utf8.size());
   for (size_t at = 0; at < utf8.size();) {
     const char32_t c = utf8At(utf8, at);
-    const uint16_t code = c <= kLastBmp ? table[c] : kNoCode;
+    const uint16_t code = c <= kLastBmp ? sjisOf(c) : kNoCode;
     if (code == kNoCode)
       out += kUnknown;
     else

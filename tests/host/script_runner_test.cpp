@@ -394,5 +394,39 @@ TEST_F(ScriptRunnerTest, AScriptLargerThan16MbIsRefused) {
                                 "/dev/zero: the script is larger than 16 MB\n");
 }
 
+// Messages reached through a function at the first message: made only once there is one.
+std::ostringstream deferredMessages;
+int deferredMade = 0;
+std::ostream& makeDeferred() {
+  ++deferredMade;
+  return deferredMessages;
+}
+
+TEST_F(ScriptRunnerTest, AQuietRunNeverMakesItsMessageStream) {
+  const ProgramMaker ends = [this](Machine& m) {
+    return ProgramHooks{
+        [&m] { m.inkey(); }, [this] { return std::span<const uint8_t>(segment); }, {}};
+  };
+  struct Case {
+    std::string script;
+    int status;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"wait 10\nexpect ended\n", kExitOk, ""},
+      {"wait 10\nbogus\n", kExitBadScript, "t.vds:2: unknown command 'bogus'\n"},
+      {"wait 10\nexpect text 0 0 \"A\"\n", kExitExpectFailed,
+       "t.vds:2: expected \"A\" at (0, 0), found \" \"\n"},
+  };
+  for (const Case& c : cases) {
+    deferredMade = 0;
+    deferredMessages.str("");
+    EXPECT_EQ(runScriptText("t.vds", c.script, {}, ends, DeferredStream(makeDeferred)), c.status)
+        << c.script;
+    EXPECT_EQ(deferredMessages.str(), c.said);
+    EXPECT_EQ(deferredMade, c.said.empty() ? 0 : 1) << c.script;
+  }
+}
+
 }  // namespace
 }  // namespace vd

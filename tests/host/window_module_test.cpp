@@ -12,6 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kSdlLibrary = "libSDL2";
+// Only a reduction of colours needs these; every other run leaves them out.
+constexpr const char* kReductionLibraries[] = {"libimagequant", "libgomp"};
 
 std::string contents(const fs::path& file) {
   std::ifstream in(file);
@@ -43,6 +45,8 @@ TEST(WindowModule, ProgramLoadsSdlOnlyForAWindow) {
     const std::string trace = loadedLibraries(args);
     EXPECT_NE(trace.find("libc.so"), std::string::npos) << args << ": no loader trace";
     EXPECT_EQ(trace.find(kSdlLibrary), std::string::npos) << args;
+    for (const char* library : kReductionLibraries)
+      EXPECT_EQ(trace.find(library), std::string::npos) << args << " maps " << library;
   }
 }
 

@@ -1,9 +1,15 @@
 #include "host/headless/run_script.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 
 #include "host/headless/echo.h"
 #include "host/headless/script.h"
+#include "platform/dos/host_folder.h"
 
 namespace vd {
 namespace {
@@ -11,7 +17,7 @@ namespace {
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr uint64_t kBytesPerMb = 1024 * 1024;
 
-void reportErrors(const std::string& name, const script::Script& parsed, std::ostream& messages) {
+void reportErrors(const std::string& name, const script::Script& parsed, DeferredStream& messages) {
   for (const script::Error& e : parsed.errors) {
     messages << name << ":" << e.line << ": " << e.message << "\n";
   }
@@ -21,7 +27,7 @@ void reportErrors(const std::string& name, const script::Script& parsed, std::os
 }
 
 int runParsed(const std::string& name, script::Script parsed, const RunLimits& limits,
-              const DriveMap& drives, const ProgramMaker& makeProgram, std::ostream& messages) {
+              const DriveMap& drives, const ProgramMaker& makeProgram, DeferredStream messages) {
   if (!parsed.errors.empty()) {
     reportErrors(name, parsed, messages);
     return kExitBadScript;
@@ -33,46 +39,52 @@ int runParsed(const std::string& name, script::Script parsed, const RunLimits& l
   return runner.run(machine, program);
 }
 
+// The next bytes of `fd` into `chunk`: how many (0 at the end), or -1 when the read fails.
+ssize_t readSome(int fd, char* chunk) {
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, kReadChunk);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
 }  // namespace
 
 int runScriptText(const std::string& name, std::string_view text, const DriveMap& drives,
-                  const ProgramMaker& makeProgram, std::ostream& messages,
+                  const ProgramMaker& makeProgram, DeferredStream messages,
                   const RunLimits& limits) {
   return runParsed(name, script::parse(text), limits, drives, makeProgram, messages);
 }
 
 int runScriptFile(const std::filesystem::path& file, const DriveMap& drives,
-                  const ProgramMaker& makeProgram, std::ostream& messages,
+                  const ProgramMaker& makeProgram, DeferredStream messages,
                   const RunLimits& limits) {
   const std::string name = echo(file.string());
-  // A folder opens as a stream too, but reads as nothing: it would run as an empty script.
-  std::error_code ec;
-  const bool folder = std::filesystem::is_directory(file, ec);
-  std::ifstream in(file, std::ios::binary);
-  if (folder || !in) {
+  const auto cannotRead = [&] {
     messages << name << ": cannot read the script\n";
     return kExitBadScript;
-  }
+  };
+  const doshost::Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  // A folder opens too, but it would run as an empty script.
+  if (!in.valid() || ::fstat(in.get(), &info) != 0 || S_ISDIR(info.st_mode)) return cannotRead();
   const auto tooLarge = [&] {
     messages << name << ": the script is larger than " << kMaxScriptBytes / kBytesPerMb << " MB\n";
     return kExitBadScript;
   };
-  if (std::filesystem::is_regular_file(file, ec)) {
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec && size > kMaxScriptBytes) return tooLarge();
-  }
+  if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kMaxScriptBytes)
+    return tooLarge();
   // Read a chunk at a time and parsed a line at a time; a device or a pipe that never ends is
   // cut off at the limit as a file that is too large.
   script::Parser parser;
   std::string pending;  // a line not yet ended
-  std::string chunk(kReadChunk, '\0');
+  // Left unfilled: a short script touches one page of it, not all sixteen.
+  const auto chunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
   uint64_t total = 0;
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const auto got = static_cast<size_t>(in.gcount());
-    total += got;
+  for (ssize_t got; (got = readSome(in.get(), chunk.get())) != 0;) {
+    if (got < 0) return cannotRead();
+    total += static_cast<uint64_t>(got);
     if (total > kMaxScriptBytes) return tooLarge();
-    std::string_view rest(chunk.data(), got);
+    std::string_view rest(chunk.get(), static_cast<size_t>(got));
     for (size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
       if (pending.empty()) {
         parser.addLine(rest.substr(0, end));
@@ -84,10 +96,6 @@ int runScriptFile(const std::filesystem::path& file, const DriveMap& drives,
       rest.remove_prefix(end + 1);
     }
     pending.append(rest);
-  }
-  if (in.bad()) {
-    messages << name << ": cannot read the script\n";
-    return kExitBadScript;
   }
   if (!pending.empty()) parser.addLine(pending);
   return runParsed(name, parser.take(), limits, drives, makeProgram, messages);

@@ -84,8 +84,9 @@ class CommandList {
     uint8_t small;  // key, button, page; expect text: column
     uint8_t value;  // palette number, byte, button down; expect text: row
   };
-  // Filled a chunk at a time, so that growing never copies what is stored.
+  // Filled a chunk at a time, so that growing copies at most one chunk's commands.
   static constexpr size_t kChunk = 1 << 16;
+  static constexpr size_t kFirstChunk = 16;
 
   std::vector<std::vector<Packed>> chunks_;
   size_t size_ = 0;

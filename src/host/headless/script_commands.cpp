@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -65,10 +66,13 @@ void CommandList::push_back(const Command& c) {
     p.payload = pool_.size() | static_cast<uint64_t>(text.size()) << kHalfShift;
     pool_ += text;
   }
-  if (chunks_.empty() || chunks_.back().size() == kChunk) {
-    chunks_.emplace_back().reserve(kChunk);
-  }
-  chunks_.back().push_back(p);
+  if (chunks_.empty() || chunks_.back().size() == kChunk) chunks_.emplace_back();
+  std::vector<Packed>& chunk = chunks_.back();
+  // A chunk doubles up to its full size: a short script takes a few hundred bytes, not a
+  // megabyte the allocator maps and unmaps for it.
+  if (chunk.size() == chunk.capacity())
+    chunk.reserve(std::clamp(2 * chunk.capacity(), kFirstChunk, kChunk));
+  chunk.push_back(p);
   ++size_;
 }
 

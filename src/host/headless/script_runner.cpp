@@ -51,7 +51,7 @@ bool sameCell(uint16_t expected, uint16_t found) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::string name, script::CommandList commands, std::ostream& messages,
+ScriptRunner::ScriptRunner(std::string name, script::CommandList commands, DeferredStream messages,
                            int64_t maxVirtualMicros)
     : name_(std::move(name)),
       commands_(std::move(commands)),

@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "host/deferred_stream.h"
 #include "host/headless/dumps.h"
 #include "host/headless/script.h"
 #include "host/termination.h"
@@ -30,7 +30,7 @@ constexpr int64_t kDefaultMaxVirtualMicros = int64_t{3600} * 1'000'000;
 class ScriptRunner : public HostPort {
  public:
   // `name` prefixes every message ("NAME:LINE: ...").
-  ScriptRunner(std::string name, script::CommandList commands, std::ostream& messages,
+  ScriptRunner(std::string name, script::CommandList commands, DeferredStream messages,
                int64_t maxVirtualMicros = kDefaultMaxVirtualMicros);
 
   void inputQuery(Machine& machine) override {
@@ -59,7 +59,7 @@ class ScriptRunner : public HostPort {
 
   std::string name_;
   script::CommandList commands_;
-  std::ostream& messages_;
+  DeferredStream messages_;
   int64_t maxMicros_;
   size_t next_ = 0;
   VirtualClock clock_;
