@@ -84,22 +84,27 @@ double median(std::vector<double> v) {
 }
 
 // With `newImage` each run saves the image anew (the overwrite question then does not come).
-// Each run is paired with a baseline call just before it, so that a machine whose load changes
-// during the benchmark shifts both; the ratio is that of their medians.
+// A load is paired with a baseline read just before it, so that a machine whose load changes
+// during the benchmark shifts both; the ratio is that of their medians. Baseline writes come in
+// a batch before the saves instead: a write leaves the file system work that would fall on the
+// save after it.
+constexpr int kBaselineBatch = 51;
 void measure(benchmark::State& state, int choice, const std::string& answers,
              std::optional<uint64_t> capacity = std::nullopt, bool newImage = false) {
   const test::TempFolder drive("veldran_bench");
   Painter painter(drive.path(), capacity);
   painter.run(FileMenu::kScreenSave, "A\r\rPIC\r");  // a new image, which the loads read
   SingleCall baseline(drive.path(), choice == FileMenu::kScreenSave);
+  const bool paired = choice != FileMenu::kScreenSave;
   std::vector<double> runs, baselines;
+  for (int i = 0; !paired && i < kBaselineBatch; ++i) baselines.push_back(baseline.seconds());
   for (auto _ : state) {
     state.PauseTiming();
     if (newImage) {
       fs::remove(drive.path() / "PIC.P16");
       fs::remove(drive.path() / "PIC.C16");
     }
-    baselines.push_back(baseline.seconds());
+    if (paired) baselines.push_back(baseline.seconds());
     state.ResumeTiming();
     const Clock::time_point start = Clock::now();
     painter.run(choice, answers);
