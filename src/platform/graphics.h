@@ -130,6 +130,8 @@ class Graphics {
   // written or another page shown, or the palette changed. The window composes a frame only then.
   bool takeScreenChange();
 
+  // True while a window mapping is set; without one, world coordinates are pixels.
+  bool mapped() const { return mapped_; }
   // Pixel coordinates of a world point (rounded), as the primitives use them.
   int mapX(double x) const {
     return detail::toPixel(mapped_ ? view_.x1 + (x - wx1_) * scaleX() : x);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -61,10 +62,27 @@ struct Columns {
   bool run = false;    // x[i] == x[0] + i, all on the screen
 };
 
+// The pixel of each step first, first + 1, ... up to last, as `map` rounds it. Without a window
+// mapping a whole-number step is its own pixel, which spares the rounding.
+template <typename Map>
+std::vector<int> regionSteps(const Graphics& gfx, float first, float last, Map map) {
+  std::vector<int> steps;
+  steps.reserve(kScreenWidth);  // a valid region lies on the screen
+  if (!gfx.mapped() && first == std::floor(first)) {
+    for (int p = static_cast<int>(first); p <= last; ++p) steps.push_back(p);
+  } else {
+    for (float s = first; s <= last; s += 1) steps.push_back(map(s));
+  }
+  return steps;
+}
+
+std::vector<int> regionRows(const Graphics& gfx, float first, float last) {
+  return regionSteps(gfx, first, last, [&gfx](float y) { return gfx.mapY(y); });
+}
+
 Columns regionColumns(const Graphics& gfx, float first, float last) {
   Columns c;
-  c.x.reserve(kScreenWidth);  // a valid region lies on the screen
-  for (float x = first; x <= last; x += 1) c.x.push_back(gfx.mapX(x));
+  c.x = regionSteps(gfx, first, last, [&gfx](float x) { return gfx.mapX(x); });
   c.run = !c.x.empty() && c.x.front() >= 0 && c.x.back() < kScreenWidth;
   for (size_t i = 0; c.run && i < c.x.size(); ++i) {
     c.run = c.x[i] == c.x.front() + static_cast<int>(i);
@@ -207,8 +225,7 @@ void ScreenFile::writePixels() {
   };
   Record record;
   size_t filled = 0;
-  for (float y = region_.firstY; y <= region_.lastY; y += 1) {
-    const int row = m.gfx.mapY(y);
+  for (const int row : regionRows(m.gfx, region_.firstY, region_.lastY)) {
     for (size_t done = 0; done < columns.x.size();) {
       const size_t n = std::min(columns.x.size() - done, record.size() - filled);
       readSteps(picture, row, columns, done, std::span(record).subspan(filled, n));
@@ -307,8 +324,7 @@ void ScreenFile::drawPixels(double records) {
     unread = 0;
     bytes = m.dos.recordBuffer(kImageFile);
   };
-  for (float y = region_.firstY; y <= region_.lastY; y += 1) {
-    const int row = m.gfx.mapY(y);
+  for (const int row : regionRows(m.gfx, region_.firstY, region_.lastY)) {
     for (size_t done = 0; done < columns.x.size();) {
       if (used == kRecordBytes) {
         record_ += 1;
