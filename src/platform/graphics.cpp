@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "platform/error.h"
 
@@ -193,17 +194,21 @@ const std::array<uint16_t, 16> Graphics::kStartPalette = {0x000, 0x00F, 0x0F0, 0
                                                           0xFF0, 0xFFF, 0x777, 0x00A, 0x0A0, 0x0AA,
                                                           0xA00, 0xA0A, 0xAA0, 0xAAA};
 
-Graphics::Graphics() : palette_(kStartPalette) {}
+Graphics::Graphics()
+    : pages_(static_cast<std::array<Page, 2>*>(std::calloc(1, sizeof(std::array<Page, 2>)))),
+      palette_(kStartPalette) {
+  if (!pages_) throw std::bad_alloc();
+}
 
 Page& Graphics::page(int n) {
   requirePage(n);
   touched_[n] = true;
-  return pages_[n];
+  return (*pages_)[n];
 }
 
 const Page& Graphics::page(int n) const {
   requirePage(n);
-  return pages_[n];
+  return (*pages_)[n];
 }
 
 void Graphics::selectPages(int drawing, int shown) {
@@ -272,7 +277,7 @@ void Graphics::pset(double x, double y, int number) {
 
 int Graphics::point(double x, double y) const {
   // Off the screen there is no pixel; such a point answers 0.
-  return pages_[drawing_].pixel(mapX(x), mapY(y));
+  return (*pages_)[drawing_].pixel(mapX(x), mapY(y));
 }
 
 void Graphics::box(double x1, double y1, double x2, double y2, int number) {

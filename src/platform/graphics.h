@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -94,9 +96,9 @@ class Graphics {
   // Writable access counts as a change of that page.
   Page& drawing() {
     touched_[drawing_] = true;
-    return pages_[drawing_];
+    return (*pages_)[drawing_];
   }
-  const Page& shown() const { return pages_[shown_]; }
+  const Page& shown() const { return (*pages_)[shown_]; }
 
   // Palette: 16 entries of 12-bit codes 0xGRB.
   static const std::array<uint16_t, 16> kStartPalette;
@@ -146,7 +148,12 @@ class Graphics {
   double scaleX() const;
   double scaleY() const;
 
-  std::array<Page, 2> pages_{};
+  // Both pages start black. They come zeroed from calloc, so that a page's memory is touched
+  // only when it is drawn on: a run that never shows the second page never pays for it.
+  struct FreePages {
+    void operator()(std::array<Page, 2>* pages) const { std::free(pages); }
+  };
+  std::unique_ptr<std::array<Page, 2>, FreePages> pages_;
   std::array<bool, 2> touched_{true, true};  // written since the last takeScreenChange()
   bool lookChanged_ = true;                  // shown page or palette changed since then
   int drawing_ = 0;

@@ -187,7 +187,8 @@ void PaletteEditor::previousGroup() {
 void PaletteEditor::markGroup() {
   std::uniform_int_distribution<int> colour(0, kMarkColours - 1);
   const int row = groupRow(kNumberLine);
-  m_.text.colorCells(kNumberColumn, row, kNumberColumn + kMarkCells - 1, row, colour(random_));
+  if (!random_) random_.emplace(std::random_device{}());
+  m_.text.colorCells(kNumberColumn, row, kNumberColumn + kMarkCells - 1, row, colour(*random_));
 }
 
 void PaletteEditor::systemValuePrompt() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <random>
 #include <string>
 
@@ -39,7 +40,7 @@ class PaletteEditor {
   const Session& session_;
   PaletteModel& palette_;
   int group_ = 0;  // LY: the group of four entries the steps act on, 0..3
-  std::mt19937 random_{std::random_device{}()};
+  std::optional<std::mt19937> random_;  // seeded when a group is first marked, not at start-up
 };
 
 }  // namespace vd
