@@ -299,6 +299,12 @@ void Graphics::filledBox(double x1, double y1, double x2, double y2, int outline
   paintRect(drawing(), view_, r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, interior);
 }
 
+void Graphics::fillRect(double x1, double y1, double x2, double y2, const Fill& fill) {
+  requireFill(fill);
+  const PixelRect r = ordered(mapX(x1), mapY(y1), mapX(x2), mapY(y2));
+  paintRect(drawing(), view_, r.x1, r.y1, r.x2, r.y2, fill);
+}
+
 void Graphics::circle(double cx, double cy, double radius, int number, const Fill& fill) {
   requireNumber(number);
   requireFill(fill);

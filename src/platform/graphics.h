@@ -126,6 +126,9 @@ class Graphics {
   int point(double x, double y) const;
   void box(double x1, double y1, double x2, double y2, int number);
   void filledBox(double x1, double y1, double x2, double y2, int outline, const Fill& interior);
+  // A rectangle (corners in any order) painted with a fill and no outline, clipped to the
+  // viewport: the pixels point plots of the fill's numbers would give, a row at a time.
+  void fillRect(double x1, double y1, double x2, double y2, const Fill& fill);
   void circle(double cx, double cy, double radius, int number, const Fill& fill);
 
   // True when what the screen shows may have changed since the last call: the shown page was

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 #include "platform/sjis.h"
 #include "support/program_fixture.h"
 
@@ -51,6 +54,25 @@ TEST_F(Startup, PaletteTableAndDisplay) {
   EXPECT_EQ(p.palette.table()[15], (std::array<uint8_t, 3>{0xAF, 0xAF, 0xAF}));
   EXPECT_EQ(m.gfx.paletteEntry(8), 0x777);
   EXPECT_EQ(m.gfx.paletteEntry(3), 0x0FF);
+}
+
+// While the title waits, the loading backdrop shows: its 8 x 8 cell repeated over 20 x 12 cells
+// from (240, 32) on the background, as plotting each pixel of each cell gives it.
+TEST(StartupBackdrop, ShowsItsCellRepeatedWhileTheTitleWaits) {
+  test::ProgramFixture f;
+  std::optional<Page> shown;
+  f.host.onQuery = [&] {
+    if (!shown) shown = f.m.gfx.page(0);
+  };
+  f.start();
+  ASSERT_TRUE(shown);
+  const std::string_view cell = "4444111144441111444411114444111122226666222266662222666622226666";
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool inside = x >= 240 && x < 240 + 20 * 8 && y >= 32 && y < 32 + 12 * 8;
+      const int expected = inside ? cell[8 * ((y - 32) % 8) + (x - 240) % 8] - '0' : 7;
+      ASSERT_EQ(shown->pixel(x, y), expected) << x << "," << y;
+    }
 }
 
 TEST_F(Startup, TitleTextsStayOverTheClearedPicture) {

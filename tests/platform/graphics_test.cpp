@@ -258,6 +258,15 @@ TEST_F(GraphicsTest, PointsRoundHalfAwayFromZero) {
   }
 }
 
+TEST_F(GraphicsTest, FillRectPaintsItsWholeAreaWithoutOutlineClippedToTheViewport) {
+  g.viewport(10, 10, 20, 20);
+  g.fillRect(25, 15, 5, 12, 11);  // corners in any order
+  EXPECT_EQ(countOf(11), 11 * 4);
+  EXPECT_EQ(countOf(11, 0, 10, 12, 20, 15), 11 * 4);
+  g.fillRect(10, 16, 17, 16, markedTile());  // a tile fill, anchored to the screen
+  for (int x = 10; x <= 17; ++x) EXPECT_EQ(at(x, 16), tilePixel(markedTile(), x, 16)) << x;
+}
+
 TEST_F(GraphicsTest, FilledBoxOutlinesAndFillsTheInside) {
   g.filledBox(100, 100, 110, 105, 1, 13);
   EXPECT_EQ(countOf(1), 2 * 11 + 2 * 4);

@@ -63,19 +63,18 @@ void Startup::run() {
   // From here on STOP asks whether to quit, wherever the program is.
   m.setStopHandler([this] { mainScreen_.stopHandler(); });
   m.armStop(true);
-  // The loading backdrop, one pixel at a time, in the colours the display holds now.
+  // The loading backdrop in the colours the display holds now: its cells start at multiples of
+  // 8 pixels, where tile fills are anchored, so one fill paints what plotting each cell's pixels
+  // would, without a frame in between that could show the difference.
   m.text.setColor(0);
   m.gfx.setBackground(7);
   m.gfx.startPaletteMode();
   m.gfx.clear();
   m.text.locate(kLoadingAt.column, kLoadingAt.row);
   m.text.print(tx.loading);
-  for (int r = 0; r < kBackdropRows; ++r)
-    for (int c = 0; c < kBackdropColumns; ++c)
-      for (int dy = 0; dy < kCellPixels; ++dy)
-        for (int dx = 0; dx < kCellPixels; ++dx)
-          m.gfx.pset(kBackdropX + kCellPixels * c + dx, kBackdropY + kCellPixels * r + dy,
-                     kBackdrop[kCellPixels * dy + dx] - '0');
+  static_assert(kBackdropX % kCellPixels == 0 && kBackdropY % kCellPixels == 0);
+  m.gfx.fillRect(kBackdropX, kBackdropY, kBackdropX + kCellPixels * kBackdropColumns - 1,
+                 kBackdropY + kCellPixels * kBackdropRows - 1, backdropTile());
   // The work segment: routine image, default tiles; then the tile strings and pointer pattern.
   loadRoutineImage(seg_);
   fillDefaultTiles(seg_);
@@ -105,6 +104,19 @@ void Startup::run() {
   m.gfx.clear();
   ops.showPointerAt(kPointerStart, kPointerStart);
   palette_.loadDefault();
+}
+
+// The backdrop cell as a tile string: row by row, one byte per plane, the leftmost pixel in bit 7.
+TileString Startup::backdropTile() {
+  TileString tile(kCellPixels * kPlaneCount, '\0');
+  for (int row = 0; row < kCellPixels; ++row)
+    for (int column = 0; column < kCellPixels; ++column) {
+      const int number = kBackdrop[kCellPixels * row + column] - '0';
+      for (int p = 0; p < kPlaneCount; ++p) {
+        if ((number >> p) & 1) tile[kPlaneCount * row + p] |= static_cast<char>(0x80 >> column);
+      }
+    }
+  return tile;
 }
 
 std::string Startup::pointerPattern() {

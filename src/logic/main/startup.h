@@ -28,6 +28,7 @@ class Startup {
 
  private:
   static std::string pointerPattern();
+  static TileString backdropTile();
 
   Machine& m_;
   WorkSegment& seg_;
