@@ -216,7 +216,8 @@ void ScreenFile::writePixels() {
   record_ = 0;
   const Page& picture = m.gfx.drawing();
   const Columns columns = regionColumns(m.gfx, region_.firstX, region_.lastX);
-  std::vector<uint8_t> full;  // full records not yet written
+  std::vector<uint8_t>& full = gathered_;  // full records not yet written
+  full.clear();
   full.reserve(kWholePictureBytes);
   const auto writeFull = [&] {
     if (full.empty()) return;

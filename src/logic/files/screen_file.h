@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logic/files/screen_format.h"
 
@@ -79,6 +80,9 @@ class ScreenFile {
   PaletteFile& paletteFile_;
   Region region_;
   int16_t record_ = 0;  // REC
+  // Full records a save gathers before writing them; kept between saves, so that a save does
+  // not allocate (and fault in) a picture's worth of memory each time.
+  std::vector<uint8_t> gathered_;
 };
 
 }  // namespace vd
