@@ -28,11 +28,13 @@ hyperfine -N -w 10 -r 300 --export-json "$work/start.json" "$work/trivial" \
   "$bin --headless --script bench/start_to_quit.vds" >/dev/null 2>&1
 startup=$(python3 -c 'import json,sys
 r=json.load(open(sys.argv[1]))["results"]
-print("%.1f ms, %.1fx a trivial program" % (r[1]["mean"] * 1e3, r[1]["mean"] / r[0]["mean"]))' "$work/start.json")
+print("%.1f ms, %.1fx a trivial program (medians)" % (r[1]["median"] * 1e3, r[1]["median"] / r[0]["median"]))' "$work/start.json")
 
 window=$( (tests/window/window_cpu.sh "$bin" 5 2>&1 || true) | sed -n "s/^window cpu: \(idle.*\)/\1/p")
-pace=$("$dir/tests/veldran_tests" --gtest_filter='HostPacing.HundredStamps*' 2>&1 |
-  grep -Eq '^\[       OK' && echo "100 stamps at SP = 100 in 1 s within 10 %" || echo "out of pace")
+# The whole output first: grep -q would end the pipe early, and pipefail would count that.
+paceRun=$("$dir/tests/veldran_tests" --gtest_filter='HostPacing.HundredStamps*' 2>&1 || true)
+pace=$(grep -Eq '^\[       OK' <<<"$paceRun" && echo "100 stamps at SP = 100 in 1 s within 10 %" ||
+  echo "out of pace")
 
 cat <<TABLE
 | what | measured | goal |
