@@ -39,7 +39,7 @@ class PaletteEditor {
   ScreenOps& ops_;
   const Session& session_;
   PaletteModel& palette_;
-  int group_ = 0;  // LY: the group of four entries the steps act on, 0..3
+  int group_ = 0;                       // LY: the group of four entries the steps act on, 0..3
   std::optional<std::mt19937> random_;  // seeded when a group is first marked, not at start-up
 };
 
