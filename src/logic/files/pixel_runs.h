@@ -7,8 +7,8 @@
 namespace vd {
 
 // A run of neighbouring pixels of one row of a page as one byte per pixel, left to right: the
-// form of the screen image file. Whole plane bytes are handled 8 pixels at a time, the pixels
-// before and after them one by one. The run must lie on the screen.
+// form of the screen image file. Whole plane bytes are handled 8 pixels or more at a time (see
+// Packing), the pixels before and after them one by one. The run must lie on the screen.
 
 // Palette numbers of pixels x .. x + out.size() - 1 of row y.
 void readRun(const Page& page, int y, int x, std::span<uint8_t> out);
