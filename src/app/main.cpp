@@ -9,6 +9,7 @@
 #include "app/window_loader.h"
 #include "convert/subcommands.h"
 #include "host/headless/run_script.h"
+#include "host/program_failure.h"
 #include "host/sdl/key_binding.h"
 #include "host/standard_streams.h"
 #include "host/termination.h"
@@ -51,7 +52,6 @@ int main(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fputs("veldran: out of memory\n", stderr);
-    return vd::kExitProgramError;
+    return vd::outOfMemory();
   }
 }

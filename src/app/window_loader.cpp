@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
+#include "app/fenced_program.h"
 #include "host/window_module.h"
 #include "platform/exit_status.h"
 
@@ -18,6 +20,7 @@ std::filesystem::path programFolder() {
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::path(".") : self.parent_path();
 }
+
 }  // namespace
 
 int runWindowModule(const Options& options, const ProgramMaker& makeProgram) {
@@ -37,7 +40,11 @@ int runWindowModule(const Options& options, const ProgramMaker& makeProgram) {
       errors = dlerror();
       break;
     }
-    return entry(&options, &makeProgram);
+    // The program links libstdc++ statically, for a quick start, and the module the shared one.
+    FencedProgram program(makeProgram);
+    const ProgramMaker fenced = std::ref(program);
+    const int status = entry(&options, &fenced);
+    return program.failure().value_or(status);
   }
   if (errors.empty()) errors = std::string(kWindowModuleFile) + " not found beside the program";
   std::fprintf(

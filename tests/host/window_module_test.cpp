@@ -14,6 +14,9 @@ namespace fs = std::filesystem;
 constexpr const char* kSdlLibrary = "libSDL2";
 // Only a reduction of colours needs these; every other run leaves them out.
 constexpr const char* kReductionLibraries[] = {"libimagequant", "libgomp"};
+// The program carries its own libstdc++ where it is built so; the window module brings the shared
+// one.
+constexpr const char* kSharedCxxLibrary = "libstdc++.so";
 
 std::string contents(const fs::path& file) {
   std::ifstream in(file);
@@ -47,6 +50,9 @@ TEST(WindowModule, ProgramLoadsSdlOnlyForAWindow) {
     EXPECT_EQ(trace.find(kSdlLibrary), std::string::npos) << args;
     for (const char* library : kReductionLibraries)
       EXPECT_EQ(trace.find(library), std::string::npos) << args << " maps " << library;
+    if (VELDRAN_STATIC_CXX_LIB) {
+      EXPECT_EQ(trace.find(kSharedCxxLibrary), std::string::npos) << args;
+    }
   }
 }
 

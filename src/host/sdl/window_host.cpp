@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 
 #include "host/sdl/default_drives.h"
 #include "host/sdl/display.h"
 #include "host/sdl/key_binding.h"
+#include "host/program_failure.h"
 #include "host/sdl/window_port.h"
 #include "platform/error.h"
 #include "platform/exit_status.h"
@@ -76,15 +78,16 @@ struct SdlSession {
 }  // namespace
 
 int runWindow(const Options& options, const ProgramMaker& makeProgram) {
-  KeyBinding binding;
-  for (const auto& [host, pc98] : options.keys) {
-    const std::string error = binding.rebind(host, pc98);
-    if (!error.empty()) {
-      std::fprintf(stderr, "veldran: --key %s=%s: %s\n", host.c_str(), pc98.c_str(), error.c_str());
-      return kExitBadCommandLine;
-    }
-  }
   try {
+    KeyBinding binding;
+    for (const auto& [host, pc98] : options.keys) {
+      const std::string error = binding.rebind(host, pc98);
+      if (!error.empty()) {
+        std::fprintf(stderr, "veldran: --key %s=%s: %s\n", host.c_str(), pc98.c_str(),
+                     error.c_str());
+        return kExitBadCommandLine;
+      }
+    }
     SdlSession sdl;
     const DriveMap drives = windowDrives(options);
     Display display({options.scale, options.aspect, options.fullscreen});
@@ -98,8 +101,11 @@ int runWindow(const Options& options, const ProgramMaker& makeProgram) {
   } catch (const HostStop&) {
     // The window was closed twice: the program ends at once.
   } catch (const MachineError& e) {
-    std::fprintf(stderr, "veldran: stopped on error %d\n", e.number);
-    return kExitProgramError;
+    return stoppedOnError(e);
+  } catch (const WindowOutOfMemory&) {
+    return outOfMemory();
+  } catch (const std::bad_alloc&) {
+    return outOfMemory();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "veldran: %s\n", e.what());
     return kExitSetupFailed;

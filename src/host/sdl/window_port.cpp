@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "host/key_feed.h"
 #include "host/sdl/screenshot.h"
@@ -15,6 +16,16 @@ namespace {
 constexpr int64_t kEventMicros = 10'000;  // long computations take events at least this often
 constexpr int64_t kMicrosPerMilli = 1'000;
 constexpr int64_t kShotTitleMicros = 2'000'000;
+
+// Runs a service the program called; see WindowOutOfMemory.
+template <class Service>
+void asWindowService(Service service) {
+  try {
+    service();
+  } catch (const std::bad_alloc&) {
+    throw WindowOutOfMemory{};
+  }
+}
 }  // namespace
 
 WindowPort::WindowPort(Display& display, const KeyBinding& binding)
@@ -23,7 +34,7 @@ WindowPort::WindowPort(Display& display, const KeyBinding& binding)
       frame_(std::make_unique<Composer::Frame>()),
       pacing_([this] { return nowMicros(); }) {}
 
-int64_t WindowPort::nowMicros() const {
+int64_t WindowPort::nowMicros() const noexcept {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                start_)
       .count();
@@ -34,10 +45,12 @@ HostPacing::Wait WindowPort::waiting(Machine& m) {
 }
 
 void WindowPort::inputQuery(Machine& m) {
-  endIfTerminated();
-  const bool news = takeEvents(m);
-  presentWhenDue(m);
-  pacing_.query(news, busy(m), nextDeadline(), waiting(m));
+  asWindowService([&] {
+    endIfTerminated();
+    const bool news = takeEvents(m);
+    presentWhenDue(m);
+    pacing_.query(news, busy(m), nextDeadline(), waiting(m));
+  });
 }
 
 // Input the program acts on at every pass, or a release held back until it is due.
@@ -67,13 +80,17 @@ bool WindowPort::waitFor(Machine& m, int64_t micros) {
 
 void WindowPort::breathe(Machine& m) {
   if (nowMicros() - lastTake_ < kEventMicros) return;
-  takeEvents(m);
-  presentWhenDue(m);
+  asWindowService([&] {
+    takeEvents(m);
+    presentWhenDue(m);
+  });
 }
 
-void WindowPort::pause(Machine& m, int64_t micros) { pacing_.pause(micros, waiting(m)); }
+void WindowPort::pause(Machine& m, int64_t micros) {
+  asWindowService([&] { pacing_.pause(micros, waiting(m)); });
+}
 
-void WindowPort::wakeBy(int64_t micros) { pacing_.wakeBy(micros); }
+void WindowPort::wakeBy(int64_t micros) noexcept { pacing_.wakeBy(micros); }
 
 namespace {
 // A press held at least this long before its release is seen by a main-loop pass even while
