@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -141,6 +143,24 @@ TEST_F(DosRecordTest, WritePastTheCapacityFailsAsDiskFullWithoutGrowing) {
   EXPECT_EQ(fs::file_size(drive / "IMG.P16"), 2u * kRecordBytes);
   dos.recordWrite(1, 1);  // rewriting takes no room
   EXPECT_EQ(dos.lastRecord(1), 1.0);
+}
+
+// A file opened while the drives are held still checks its drive's capacity after the hold has
+// ended, when the handle the hold had of the drive's folder is closed and its number may go to
+// another folder (here the empty folder OUTSIDE).
+TEST_F(DosRecordTest, AFileOpenedDuringAHoldKeepsItsCapacityAfterIt) {
+  writeHost(drive / "OTHER.DAT", std::string(2 * kRecordBytes, 'o'));
+  dos.mapDrive('A', {drive, false, 3 * kRecordBytes});
+  {
+    const DriveHold hold(dos);
+    dos.openRecordFile("A:\\IMG.P16", 1);
+  }
+  std::vector<int> others;
+  for (int i = 0; i < 8; ++i) others.push_back(open((base / "OUTSIDE").c_str(), O_RDONLY));
+  dos.recordWrite(1, 1);  // the drive is full now
+  EXPECT_EQ(errorOf([&] { dos.recordWrite(1, 2); }), err::kDiskFull);
+  EXPECT_EQ(fs::file_size(drive / "IMG.P16"), 1u * kRecordBytes);
+  for (int fd : others) close(fd);
 }
 
 // Records are read ahead of need; a record written since reads back as written.

@@ -11,9 +11,17 @@
 namespace vd {
 
 uint64_t DriveRoom::freeBytes() const {
-  if (!capacity_) return doshost::hostFreeBytes(root_.get());
-  const uint64_t used = doshost::usedBytes(root_.get());
+  if (!capacity_) return doshost::hostFreeBytes(root_);
+  const uint64_t used = doshost::usedBytes(root_);
   return used < *capacity_ ? *capacity_ - used : 0;
+}
+
+DriveRoom DriveRoom::keptByFile() && {
+  if (!capacity_) return DriveRoom(doshost::Fd(), std::nullopt);
+  if (owned_.valid()) return std::move(*this);
+  doshost::Fd copy(fcntl(root_, F_DUPFD_CLOEXEC, 0));
+  if (!copy.valid()) doshost::raiseErrno(errno);
+  return DriveRoom(std::move(copy), capacity_);
 }
 
 void DriveRoom::ensure(uint64_t freedBytes, uint64_t neededBytes) const {
@@ -24,7 +32,7 @@ void DriveRoom::ensure(uint64_t freedBytes, uint64_t neededBytes) const {
 void DriveRoom::ensure(uint64_t freedBytes, uint64_t neededBytes,
                        std::optional<uint64_t>& knownUsed) const {
   if (!capacity_ || neededBytes <= freedBytes) return;
-  if (!knownUsed) knownUsed = doshost::usedBytes(root_.get());
+  if (!knownUsed) knownUsed = doshost::usedBytes(root_);
   const uint64_t after = *knownUsed - std::min(*knownUsed, freedBytes) + neededBytes;
   if (after > *capacity_) throw MachineError(err::kDiskFull);
   knownUsed = after;
@@ -56,35 +64,27 @@ void DriveTable::release() {
   }
 }
 
-doshost::Fd DriveTable::openRoot(Drive& drive) const {
-  if (drive.heldRoot.valid()) {
-    doshost::Fd root(fcntl(drive.heldRoot.get(), F_DUPFD_CLOEXEC, 0));
-    if (!root.valid()) doshost::raiseErrno(errno);
-    return root;
-  }
+DriveRoom DriveTable::openRoom(Drive& drive) const {
+  const std::optional<uint64_t> capacity = drive.config.capacity;
+  if (drive.heldRoot.valid()) return DriveRoom::borrowing(drive.heldRoot.get(), capacity);
   doshost::Fd root = doshost::openFolder(drive.config.folder);
   if (!root.valid()) throw MachineError(err::kNotReady);
-  if (holds_ > 0) {
-    drive.heldRoot = doshost::Fd(fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
-    if (!drive.heldRoot.valid()) doshost::raiseErrno(errno);
-  }
   if (!drive.swept && !drive.config.readOnly) {
     dostemp::removeStale(root.get());
     drive.swept = true;
   }
-  return root;
+  if (holds_ == 0) return DriveRoom(std::move(root), capacity);
+  drive.heldRoot = std::move(root);
+  return DriveRoom::borrowing(drive.heldRoot.get(), capacity);
 }
 
-DriveRoom DriveTable::room(char letter) const {
-  Drive& d = drive(letter);
-  return DriveRoom(openRoot(d), d.config.capacity);
-}
+DriveRoom DriveTable::room(char letter) const { return openRoom(drive(letter)); }
 
 Location DriveTable::locate(std::string_view path, dospath::Wildcards wildcards,
                             int missingFolderError) const {
   const dospath::Path parsed = dospath::parse(path, wildcards);
   Drive& d = drive(parsed.drive);
-  Location where{DriveRoom(openRoot(d), d.config.capacity), d.config.readOnly, {}, {}, {}};
+  Location where{openRoom(d), d.config.readOnly, {}, {}, {}};
   const std::vector<std::string>& parts = parsed.components;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     const std::optional<doshost::Entry> folder = doshost::findEntry(where.dirFd(), parts[i]);

@@ -14,8 +14,17 @@ namespace vd {
 // A drive's room: its capacity when one is set, else what its host file system has left.
 class DriveRoom {
  public:
+  // A room with a handle of the root of its own.
   DriveRoom(doshost::Fd root, std::optional<uint64_t> capacity)
-      : root_(std::move(root)), capacity_(capacity) {}
+      : owned_(std::move(root)), root_(owned_.get()), capacity_(capacity) {}
+  // A room on the root the drive table holds during a hold (see Dos::holdDrives), which outlives
+  // every room made during the hold except those files keep (see keptByFile).
+  static DriveRoom borrowing(int heldRoot, std::optional<uint64_t> capacity) {
+    return DriveRoom(heldRoot, capacity);
+  }
+  // The room as an open file keeps it beyond the operation that opened it: a handle of the root of
+  // its own where a capacity is checked, else none, since only that check reads the root.
+  DriveRoom keptByFile() &&;
 
   // In full: large host file systems are not cut to what 16-bit cluster counts could tell.
   uint64_t freeBytes() const;
@@ -25,10 +34,14 @@ class DriveRoom {
   // between calls, so that the folder is walked once; it is measured when empty and then counts
   // the growth. The caller empties it when the write fails or the drive changes otherwise.
   void ensure(uint64_t freedBytes, uint64_t neededBytes, std::optional<uint64_t>& knownUsed) const;
-  int rootFd() const { return root_.get(); }
+  int rootFd() const { return root_; }
 
  private:
-  doshost::Fd root_;
+  DriveRoom(int borrowed, std::optional<uint64_t> capacity)
+      : root_(borrowed), capacity_(capacity) {}
+
+  doshost::Fd owned_;
+  int root_;  // owned_'s, or the held root
   std::optional<uint64_t> capacity_;
 };
 
@@ -76,9 +89,9 @@ class DriveTable {
   };
 
   Drive& drive(char letter) const;
-  // The drive's folder; on the first use of a writable drive, saves that were killed part-way
-  // leave no temporary file behind there.
-  doshost::Fd openRoot(Drive& drive) const;
+  // The drive's folder, the held one during a hold; on the first use of a writable drive, saves
+  // that were killed part-way leave no temporary file behind there.
+  DriveRoom openRoom(Drive& drive) const;
 
   mutable std::array<std::optional<Drive>, kLastDrive - kFirstDrive + 1> drives_;
   int holds_ = 0;

@@ -58,7 +58,7 @@ RecordFile RecordFile::open(Location where) {
       fd = doshost::openRegularFile(where.dirFd(), where.entry->hostName, O_RDONLY, &status);
     }
     if (!fd.valid()) doshost::raiseErrno(errno);
-    return RecordFile(std::move(fd), status, writable, std::move(where.room));
+    return RecordFile(std::move(fd), status, writable, std::move(where.room).keptByFile());
   }
   if (where.readOnly) throw MachineError(err::kWriteProtected);
   const std::string hostName = doshost::hostNameOf(where.name);
@@ -67,7 +67,7 @@ RecordFile RecordFile::open(Location where) {
   if (!fd.valid()) doshost::raiseErrno(errno);
   struct stat status {};
   if (fstat(fd.get(), &status) != 0) doshost::raiseErrno(errno);
-  return RecordFile(std::move(fd), status, true, std::move(where.room));
+  return RecordFile(std::move(fd), status, true, std::move(where.room).keptByFile());
 }
 
 void RecordFile::bind(const std::vector<int>& widths) {
