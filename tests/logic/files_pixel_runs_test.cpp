@@ -47,7 +47,7 @@ TEST_F(PixelRunsTest, ReadingARunGivesEachPixelsNumber) {
 // by every packing this processor has.
 TEST_F(PixelRunsTest, WritingARunPlotsEachBytesPaletteNumberAndNothingElse) {
   for (const Packing packing :
-       {Packing::kEights, Packing::kSse2, Packing::kAvx2, Packing::kAvx512}) {
+       {Packing::kEights, Packing::kSse2, Packing::kAvx2, Packing::kAvx512, Packing::kGfni}) {
     if (packing > fastestPacking()) break;
     forEachRun([&](int x, int n) {
       Page byRun = page;

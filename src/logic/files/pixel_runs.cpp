@@ -134,6 +134,105 @@ __attribute__((target("avx512f,avx512bw"))) void writeWidestBlocks(Page& page, i
   }
 }
 
+// Where the processor has AVX-512's byte permutes and GFNI, 128 pixels a step (512 where a run
+// has them): one affine transform per 64 pixels turns each group of eight palette numbers (an 8 x
+// 8 bit matrix) into its four plane bytes, and byte permutes gather each plane's bytes so that
+// they go to the page in one store.
+// GCC 12's AVX-512 headers pass an uninitialised "undefined" operand to some builtins (GCC bug
+// 105593), which -Wmaybe-uninitialized reports where they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+constexpr int kStepPixels = 128;
+constexpr int kChunkPixels = 512;
+constexpr int kZmmBytes = 64;
+
+// Permute indices: a byte below 64 is taken from the first source, one above from the second.
+struct Gathers {
+  // Two transposed blocks (plane p of group q at 8q + p) to 16 bytes per plane, plane after plane.
+  alignas(kZmmBytes) uint8_t planes[kZmmBytes];
+  // Two of those to 32 bytes per plane: planes 0 and 1, or 2 and 3.
+  alignas(kZmmBytes) uint8_t lowHalves[kZmmBytes], highHalves[kZmmBytes];
+  // Two of those to the 64 bytes of the first or the second plane they hold.
+  alignas(kZmmBytes) uint8_t firstPlane[kZmmBytes], secondPlane[kZmmBytes];
+};
+constexpr Gathers makeGathers() {
+  Gathers g{};
+  for (int p = 0; p < kPlaneCount; ++p)
+    for (int q = 0; q < 16; ++q) g.planes[16 * p + q] = q < 8 ? 8 * q + p : 64 + 8 * (q - 8) + p;
+  for (int p = 0; p < 2; ++p)
+    for (int r = 0; r < 32; ++r) {
+      const int from = r < 16 ? r : 64 + r - 16;
+      g.lowHalves[32 * p + r] = static_cast<uint8_t>(16 * p + from);
+      g.highHalves[32 * p + r] = static_cast<uint8_t>(16 * (p + 2) + from);
+    }
+  for (int s = 0; s < kZmmBytes; ++s) {
+    const int from = s < 32 ? s : 64 + s - 32;
+    g.firstPlane[s] = static_cast<uint8_t>(from);
+    g.secondPlane[s] = static_cast<uint8_t>(32 + from);
+  }
+  return g;
+}
+constexpr Gathers kGathers = makeGathers();
+
+// The plane bytes of 64 file bytes, plane p of group q at byte 8q + p. The palette number is the
+// byte's high half (an affine shift) where that is not zero; the transform's byte j then takes
+// bit j of each of the group's numbers, the first number to bit 7.
+__attribute__((target("avx512f,avx512bw,gfni"), always_inline)) inline __m512i transposed(
+    const uint8_t* bytes) {
+  constexpr int64_t kHighHalfDown = 0x1020408000000000;  // bit i + 4 to bit i, for i < 4
+  constexpr int64_t kPlaneBits = 0x08040201;             // byte j selects bit j, for j < 4
+  const __m512i v = _mm512_loadu_si512(bytes);
+  const __m512i high = _mm512_gf2p8affine_epi64_epi8(v, _mm512_set1_epi64(kHighHalfDown), 0);
+  const __m512i numbers = _mm512_mask_mov_epi8(
+      v, _mm512_test_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xF0))), high);
+  return _mm512_gf2p8affine_epi64_epi8(_mm512_set1_epi64(kPlaneBits), numbers, 0);
+}
+
+// Two transposed blocks (128 pixels), 16 bytes per plane, plane after plane.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"), always_inline)) inline __m512i
+transposedPair(const uint8_t* bytes, __m512i planes) {
+  return _mm512_permutex2var_epi8(transposed(bytes), planes, transposed(bytes + kZmmBytes));
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) void writeTransposedSteps(
+    Page& page, int at, const uint8_t* bytes, int steps) {
+  const __m512i planes = _mm512_load_si512(kGathers.planes);
+  constexpr int kStepsPerChunk = kChunkPixels / kStepPixels;
+  constexpr int kChunkBytes = kChunkPixels / kPixelsPerByte;
+  if (steps >= kStepsPerChunk) {
+    const __m512i low = _mm512_load_si512(kGathers.lowHalves);
+    const __m512i high = _mm512_load_si512(kGathers.highHalves);
+    const __m512i first = _mm512_load_si512(kGathers.firstPlane);
+    const __m512i second = _mm512_load_si512(kGathers.secondPlane);
+    for (; steps >= kStepsPerChunk; steps -= kStepsPerChunk) {
+      __m512i p[kStepsPerChunk];
+      for (int k = 0; k < kStepsPerChunk; ++k) p[k] = transposedPair(bytes + k * kStepPixels, planes);
+      const __m512i front01 = _mm512_permutex2var_epi8(p[0], low, p[1]);
+      const __m512i front23 = _mm512_permutex2var_epi8(p[0], high, p[1]);
+      const __m512i back01 = _mm512_permutex2var_epi8(p[2], low, p[3]);
+      const __m512i back23 = _mm512_permutex2var_epi8(p[2], high, p[3]);
+      _mm512_storeu_si512(&page.plane[0][at], _mm512_permutex2var_epi8(front01, first, back01));
+      _mm512_storeu_si512(&page.plane[1][at], _mm512_permutex2var_epi8(front01, second, back01));
+      _mm512_storeu_si512(&page.plane[2][at], _mm512_permutex2var_epi8(front23, first, back23));
+      _mm512_storeu_si512(&page.plane[3][at], _mm512_permutex2var_epi8(front23, second, back23));
+      bytes += kChunkPixels;
+      at += kChunkBytes;
+    }
+  }
+  for (; steps > 0; --steps, bytes += kStepPixels, at += kStepPixels / kPixelsPerByte) {
+    const __m512i p = transposedPair(bytes, planes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&page.plane[0][at]), _mm512_castsi512_si128(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&page.plane[1][at]),
+                     _mm512_extracti32x4_epi32(p, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&page.plane[2][at]),
+                     _mm512_extracti32x4_epi32(p, 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&page.plane[3][at]),
+                     _mm512_extracti32x4_epi32(p, 3));
+  }
+}
+
+#pragma GCC diagnostic pop
+
 // What the processor has and the system saves the registers of.
 Packing askProcessor() {
   unsigned a, b, c, d;
@@ -148,7 +247,7 @@ Packing askProcessor() {
     return Packing::kSse2;
   }
   if ((low & kSavedAvx512) == kSavedAvx512 && (b & bit_AVX512F) && (b & bit_AVX512BW)) {
-    return Packing::kAvx512;
+    return (c & bit_AVX512VBMI) && (c & bit_GFNI) ? Packing::kGfni : Packing::kAvx512;
   }
   return b & bit_AVX2 ? Packing::kAvx2 : Packing::kSse2;
 }
@@ -192,10 +291,16 @@ void writeRun(Page& page, int y, int x, std::span<const uint8_t> bytes, Packing 
   }
   int at = byteAt(x + i, y);
 #ifdef VD_HAVE_WIDE_PATHS
-  if (packing == Packing::kAvx512 || packing == Packing::kAvx2) {
+  if (packing == Packing::kGfni) {
+    const int steps = (n - i) / kStepPixels;
+    writeTransposedSteps(page, at, &bytes[i], steps);
+    i += steps * kStepPixels;
+    at += steps * (kStepPixels / kPixelsPerByte);
+  }
+  if (packing >= Packing::kAvx2) {  // the blocks left after the steps too
     const int blocks = (n - i) / kWideBlockPixels;
-    (packing == Packing::kAvx512 ? writeWidestBlocks : writeWideBlocks)(page, at, &bytes[i],
-                                                                        blocks);
+    (packing == Packing::kAvx2 ? writeWideBlocks : writeWidestBlocks)(page, at, &bytes[i],
+                                                                      blocks);
     i += blocks * kWideBlockPixels;
     at += blocks * (kWideBlockPixels / kPixelsPerByte);
   }

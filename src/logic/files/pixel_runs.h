@@ -18,8 +18,9 @@ void readRun(const Page& page, int y, int x, std::span<uint8_t> out);
 void writeRun(Page& page, int y, int x, std::span<const uint8_t> bytes);
 
 // How many pixels a step of writeRun packs into plane bytes: 8 in portable code, 16 with SSE2,
-// 64 with AVX2 or AVX-512. Each packing gives the same page.
-enum class Packing { kEights, kSse2, kAvx2, kAvx512 };
+// 64 with AVX2 or AVX-512, 128 (512 where the run has them) with AVX-512's byte permutes and
+// GFNI. Each packing gives the same page.
+enum class Packing { kEights, kSse2, kAvx2, kAvx512, kGfni };
 Packing fastestPacking();
 // As writeRun with the given packing, which must be no faster than fastestPacking().
 void writeRun(Page& page, int y, int x, std::span<const uint8_t> bytes, Packing packing);
