@@ -2,6 +2,9 @@
 # The window as a person uses it, under a virtual X server, once without a window manager and
 # once with openbox: a tap of f3 hides the pointer and the next one shows it again (one toggle
 # per tap), and STOP after stray keys on the main screen still ends the program on Y, RETURN.
+# The other endings, which the window raises at an input query and which pass through the
+# running program back to the window: SIGTERM ends a run with status 143 (without a window
+# manager), and two closes through openbox (alt+F4) with status 0.
 # Usage: person_test.sh VELDRAN_BINARY
 set -u
 
@@ -39,15 +42,10 @@ pointer_shown() {
   [ "$(convert "$work/near.ppm" -format %k info:)" -ge 2 ]
 }
 
-run_once() {
-  mode=$1
+# Starts the program on fresh drives and waits for its window and the end of the title wait.
+start() {
   rm -rf "$work/run" && mkdir -p "$work/run/A" "$work/run/B" "$work/run/C" "$work/run/data"
   cd "$work/run" || fail "no work folder"
-  if [ "$mode" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-  fi
   XDG_DATA_HOME="$work/run/data" "$bin" --scale 1 \
     --drive "A=$work/run/A" --drive "B=$work/run/B" --drive "C=$work/run/C" 2>"$work/stderr" &
   app=$!
@@ -55,6 +53,27 @@ run_once() {
   [ -n "$wid" ] || fail "no window appeared"
   xdotool windowactivate "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
   sleep 2.5  # the title wait ends by itself
+}
+
+# Waits for the program to end; checks its status and that it wrote nothing.
+ends_with() {
+  local expected=$1 how=$2
+  wait_for 150 sh -c "! kill -0 $app 2>/dev/null" || fail "the program did not end after $how"
+  wait "$app"
+  local status=$?
+  app=""
+  [ "$status" -eq "$expected" ] || fail "exit status $status after $how, not $expected"
+  [ ! -s "$work/stderr" ] || fail "messages after $how"
+}
+
+run_once() {
+  mode=$1
+  if [ "$mode" = openbox ]; then
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+  fi
+  start
   # The pointer follows motion that comes after the program started its mouse.
   xdotool mousemove --window "$wid" 310 290
   sleep 0.2
@@ -74,11 +93,18 @@ run_once() {
   tap Pause
   xdotool type --delay 100 "y"
   tap Return
-  wait_for 150 sh -c "! kill -0 $app 2>/dev/null" || fail "STOP after stray keys did not end on Y"
-  wait "$app"
-  local status=$?
-  app=""
-  [ "$status" -eq 0 ] || fail "exit status $status after STOP, Y, RETURN"
+  ends_with 0 "STOP after stray keys, Y, RETURN"
+
+  start
+  if [ "$mode" = openbox ]; then
+    xdotool key --window "$wid" alt+F4
+    sleep 0.5
+    xdotool key --window "$wid" alt+F4
+    ends_with 0 "two closes"
+  else
+    kill -TERM "$app"
+    ends_with 143 "SIGTERM"
+  fi
   stop_pid "$wm"
   wm=""
   echo "person window test ($mode): passed"
