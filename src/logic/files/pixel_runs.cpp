@@ -205,12 +205,15 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) void writeTransposed
     const __m512i first = _mm512_load_si512(kGathers.firstPlane);
     const __m512i second = _mm512_load_si512(kGathers.secondPlane);
     for (; steps >= kStepsPerChunk; steps -= kStepsPerChunk) {
-      __m512i p[kStepsPerChunk];
-      for (int k = 0; k < kStepsPerChunk; ++k) p[k] = transposedPair(bytes + k * kStepPixels, planes);
-      const __m512i front01 = _mm512_permutex2var_epi8(p[0], low, p[1]);
-      const __m512i front23 = _mm512_permutex2var_epi8(p[0], high, p[1]);
-      const __m512i back01 = _mm512_permutex2var_epi8(p[2], low, p[3]);
-      const __m512i back23 = _mm512_permutex2var_epi8(p[2], high, p[3]);
+      // Named rather than an array, which the compiler would keep on the stack.
+      const __m512i p0 = transposedPair(bytes, planes);
+      const __m512i p1 = transposedPair(bytes + kStepPixels, planes);
+      const __m512i p2 = transposedPair(bytes + 2 * kStepPixels, planes);
+      const __m512i p3 = transposedPair(bytes + 3 * kStepPixels, planes);
+      const __m512i front01 = _mm512_permutex2var_epi8(p0, low, p1);
+      const __m512i front23 = _mm512_permutex2var_epi8(p0, high, p1);
+      const __m512i back01 = _mm512_permutex2var_epi8(p2, low, p3);
+      const __m512i back23 = _mm512_permutex2var_epi8(p2, high, p3);
       _mm512_storeu_si512(&page.plane[0][at], _mm512_permutex2var_epi8(front01, first, back01));
       _mm512_storeu_si512(&page.plane[1][at], _mm512_permutex2var_epi8(front01, second, back01));
       _mm512_storeu_si512(&page.plane[2][at], _mm512_permutex2var_epi8(front23, first, back23));
@@ -293,13 +296,13 @@ void writeRun(Page& page, int y, int x, std::span<const uint8_t> bytes, Packing 
 #ifdef VD_HAVE_WIDE_PATHS
   if (packing == Packing::kGfni) {
     const int steps = (n - i) / kStepPixels;
-    writeTransposedSteps(page, at, &bytes[i], steps);
+    writeTransposedSteps(page, at, bytes.data() + i, steps);
     i += steps * kStepPixels;
     at += steps * (kStepPixels / kPixelsPerByte);
   }
   if (packing >= Packing::kAvx2) {  // the blocks left after the steps too
     const int blocks = (n - i) / kWideBlockPixels;
-    (packing == Packing::kAvx2 ? writeWideBlocks : writeWidestBlocks)(page, at, &bytes[i],
+    (packing == Packing::kAvx2 ? writeWideBlocks : writeWidestBlocks)(page, at, bytes.data() + i,
                                                                       blocks);
     i += blocks * kWideBlockPixels;
     at += blocks * (kWideBlockPixels / kPixelsPerByte);
