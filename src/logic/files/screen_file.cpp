@@ -57,36 +57,55 @@ using Record = std::array<uint8_t, kRecordBytes>;
 // to the page's pixel at the driver's rounding of each coordinate, which is worked out once per
 // column and once per row. Whole-number regions give neighbouring columns, a run that is read
 // and drawn a plane byte at a time.
-struct Columns {
-  std::vector<int> x;  // pixel column of each step of the region
-  bool run = false;    // x[i] == x[0] + i, all on the screen
-};
 
 // The pixel of each step first, first + 1, ... up to last, as `map` rounds it. Without a window
-// mapping a whole-number step is its own pixel, which spares the rounding.
-template <typename Map>
-std::vector<int> regionSteps(const Graphics& gfx, float first, float last, Map map) {
-  std::vector<int> steps;
-  steps.reserve(kScreenWidth);  // a valid region lies on the screen
-  if (!gfx.mapped() && first == std::floor(first)) {
-    for (int p = static_cast<int>(first); p <= last; ++p) steps.push_back(p);
-  } else {
-    for (float s = first; s <= last; s += 1) steps.push_back(map(s));
+// mapping a whole-number step is its own pixel, which spares the rounding and the list.
+class Steps {
+ public:
+  template <typename Map>
+  Steps(const Graphics& gfx, float first, float last, Map map) {
+    if (!gfx.mapped() && first == std::floor(first)) {
+      first_ = static_cast<int>(first);
+      count_ = last >= first ? static_cast<size_t>(static_cast<int>(std::floor(last)) - first_ + 1)
+                             : 0;
+      return;
+    }
+    list_.reserve(kScreenWidth);  // a valid region lies on the screen
+    for (float s = first; s <= last; s += 1) list_.push_back(map(s));
+    count_ = list_.size();
+    listed_ = true;
   }
-  return steps;
+
+  size_t size() const { return count_; }
+  int operator[](size_t i) const { return listed_ ? list_[i] : first_ + static_cast<int>(i); }
+  // Each step one pixel right of (or below) the one before it.
+  bool consecutive() const {
+    for (size_t i = 0; listed_ && i < count_; ++i) {
+      if (list_[i] != list_[0] + static_cast<int>(i)) return false;
+    }
+    return true;
+  }
+
+ private:
+  int first_ = 0;
+  size_t count_ = 0;
+  bool listed_ = false;
+  std::vector<int> list_;
+};
+
+Steps regionRows(const Graphics& gfx, float first, float last) {
+  return Steps(gfx, first, last, [&gfx](float y) { return gfx.mapY(y); });
 }
 
-std::vector<int> regionRows(const Graphics& gfx, float first, float last) {
-  return regionSteps(gfx, first, last, [&gfx](float y) { return gfx.mapY(y); });
-}
+struct Columns {
+  Steps x;            // pixel column of each step of the region
+  bool run = false;  // x[i] == x[0] + i, all on the screen
+};
 
 Columns regionColumns(const Graphics& gfx, float first, float last) {
-  Columns c;
-  c.x = regionSteps(gfx, first, last, [&gfx](float x) { return gfx.mapX(x); });
-  c.run = !c.x.empty() && c.x.front() >= 0 && c.x.back() < kScreenWidth;
-  for (size_t i = 0; c.run && i < c.x.size(); ++i) {
-    c.run = c.x[i] == c.x.front() + static_cast<int>(i);
-  }
+  Columns c{Steps(gfx, first, last, [&gfx](float x) { return gfx.mapX(x); })};
+  const size_t n = c.x.size();
+  c.run = n > 0 && c.x[0] >= 0 && c.x[n - 1] < kScreenWidth && c.x.consecutive();
   return c;
 }
 
@@ -226,7 +245,9 @@ void ScreenFile::writePixels() {
   };
   Record record;
   size_t filled = 0;
-  for (const int row : regionRows(m.gfx, region_.firstY, region_.lastY)) {
+  const Steps rows = regionRows(m.gfx, region_.firstY, region_.lastY);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const int row = rows[r];
     for (size_t done = 0; done < columns.x.size();) {
       const size_t n = std::min(columns.x.size() - done, record.size() - filled);
       readSteps(picture, row, columns, done, std::span(record).subspan(filled, n));
@@ -325,7 +346,9 @@ void ScreenFile::drawPixels(double records) {
     unread = 0;
     bytes = m.dos.recordBuffer(kImageFile);
   };
-  for (const int row : regionRows(m.gfx, region_.firstY, region_.lastY)) {
+  const Steps rows = regionRows(m.gfx, region_.firstY, region_.lastY);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const int row = rows[r];
     for (size_t done = 0; done < columns.x.size();) {
       if (used == kRecordBytes) {
         record_ += 1;
