@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,14 @@ struct Painter {
   ProgramState p{m};
 };
 
-// One write() (or read()) of the picture's bytes to a file in the same folder: the baseline.
+// One write() (or read()) of the picture's bytes to a file in the same folder: the baseline. Its
+// buffer is cache-line aligned, where the kernel copies fastest, so that it is the best one call
+// does.
 class SingleCall {
  public:
   SingleCall(const fs::path& folder, bool writing)
-      : file_((folder / "BASELINE.BIN").string()), writing_(writing), bytes_(kPictureBytes, 5) {
+      : file_((folder / "BASELINE.BIN").string()), writing_(writing) {
+    std::fill(bytes_.begin(), bytes_.end(), 5);
     if (!writing_) {
       const int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       benchmark::DoNotOptimize(write(fd, bytes_.data(), bytes_.size()));
@@ -73,9 +77,14 @@ class SingleCall {
   }
 
  private:
+  static constexpr size_t kLineBytes = 64;
+  struct alignas(kLineBytes) Line {
+    char bytes[kLineBytes];
+  };
   std::string file_;
   bool writing_;
-  std::vector<char> bytes_;
+  std::vector<Line> lines_ = std::vector<Line>((kPictureBytes + kLineBytes - 1) / kLineBytes);
+  std::span<char> bytes_{reinterpret_cast<char*>(lines_.data()), kPictureBytes};
 };
 
 double median(std::vector<double> v) {

@@ -234,7 +234,7 @@ std::span<const uint8_t> RecordFile::peek(int64_t record) {
   if (!aheadHolds(offset)) readAhead(offset);
   if (!aheadHolds(offset)) return {};
   const size_t from = offset - aheadOffset_;
-  return {ahead_.get() + from, (aheadBytes_ - from) / kRecordBytes * kRecordBytes};
+  return {ahead() + from, (aheadBytes_ - from) / kRecordBytes * kRecordBytes};
 }
 
 bool RecordFile::aheadHolds(uint64_t offset) const {
@@ -245,11 +245,12 @@ bool RecordFile::aheadHolds(uint64_t offset) const {
 // record.
 void RecordFile::readAhead(uint64_t offset) {
   // Left uninitialised like make_unique_for_overwrite, which older standard libraries lack.
-  if (!ahead_) ahead_.reset(new uint8_t[kReadAheadBytes]);
+  static_assert(kReadAheadBytes % kLineBytes == 0);
+  if (!ahead_) ahead_.reset(new Line[kReadAheadBytes / kLineBytes]);
   aheadOffset_ = offset;
   ssize_t n;
   do {
-    n = pread(file_.get(), ahead_.get(), kReadAheadBytes, static_cast<off_t>(offset));
+    n = pread(file_.get(), ahead(), kReadAheadBytes, static_cast<off_t>(offset));
   } while (n < 0 && errno == EINTR);
   aheadBytes_ = n > 0 ? static_cast<size_t>(n) : 0;
 }
