@@ -53,8 +53,8 @@ TEST(FencedProgram, CatchesAndTellsTheProgramsOwnFailures) {
 // What the host throws at an input query reaches the host through the fenced run.
 TEST(FencedProgram, LetsTheHostsOwnStopsThrough) {
   const ProgramMaker maker = [](Machine&) {
-    return ProgramHooks{.run = [] { throw HostStop{}; }, .segment = nullptr,
-                        .paletteLevels = nullptr};
+    return ProgramHooks{
+        .run = [] { throw HostStop{}; }, .segment = nullptr, .paletteLevels = nullptr};
   };
   FencedProgram program(maker);
   test::PacedHost host;

@@ -9,10 +9,10 @@
 #include <new>
 #include <stdexcept>
 
+#include "host/program_failure.h"
 #include "host/sdl/default_drives.h"
 #include "host/sdl/display.h"
 #include "host/sdl/key_binding.h"
-#include "host/program_failure.h"
 #include "host/sdl/window_port.h"
 #include "platform/error.h"
 #include "platform/exit_status.h"

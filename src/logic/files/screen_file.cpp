@@ -66,8 +66,8 @@ class Steps {
   Steps(const Graphics& gfx, float first, float last, Map map) {
     if (!gfx.mapped() && first == std::floor(first)) {
       first_ = static_cast<int>(first);
-      count_ = last >= first ? static_cast<size_t>(static_cast<int>(std::floor(last)) - first_ + 1)
-                             : 0;
+      count_ =
+          last >= first ? static_cast<size_t>(static_cast<int>(std::floor(last)) - first_ + 1) : 0;
       return;
     }
     list_.reserve(kScreenWidth);  // a valid region lies on the screen
@@ -80,7 +80,8 @@ class Steps {
   int operator[](size_t i) const { return listed_ ? list_[i] : first_ + static_cast<int>(i); }
   // Each step one pixel right of (or below) the one before it.
   bool consecutive() const {
-    for (size_t i = 0; listed_ && i < count_; ++i) {
+    if (!listed_) return true;
+    for (size_t i = 0; i < count_; ++i) {
       if (list_[i] != list_[0] + static_cast<int>(i)) return false;
     }
     return true;
@@ -98,7 +99,7 @@ Steps regionRows(const Graphics& gfx, float first, float last) {
 }
 
 struct Columns {
-  Steps x;            // pixel column of each step of the region
+  Steps x;           // pixel column of each step of the region
   bool run = false;  // x[i] == x[0] + i, all on the screen
 };
 
