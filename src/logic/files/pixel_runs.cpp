@@ -138,13 +138,14 @@ __attribute__((target("avx512f,avx512bw"))) void writeWidestBlocks(Page& page, i
 // has them): one affine transform per 64 pixels turns each group of eight palette numbers (an 8 x
 // 8 bit matrix) into its four plane bytes, and byte permutes gather each plane's bytes so that
 // they go to the page in one store.
+constexpr int kStepPixels = 128;
+constexpr int kChunkPixels = 512;
+constexpr int kZmmBytes = 64;
+
 // GCC 12's AVX-512 headers pass an uninitialised "undefined" operand to some builtins (GCC bug
 // 105593), which -Wmaybe-uninitialized reports where they are inlined.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-constexpr int kStepPixels = 128;
-constexpr int kChunkPixels = 512;
-constexpr int kZmmBytes = 64;
 
 // Permute indices: a byte below 64 is taken from the first source, one above from the second.
 struct Gathers {
