@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace vd {
 namespace {
 
 // Runs starting at every position within a plane byte near both ends of a row, of every length
-// up to a few bytes and to the row's end, against the pixel-by-pixel query and plot.
+// up to a few bytes, of one and four wide steps and to the row's end, against the pixel-by-pixel
+// query and plot.
 class PixelRunsTest : public ::testing::Test {
  protected:
   static constexpr int kRow = 123;
@@ -27,7 +29,9 @@ class PixelRunsTest : public ::testing::Test {
     for (int x = 0; x < kScreenWidth; ++x) {
       if (x == 24) x = kScreenWidth - 24;
       const int toEnd = kScreenWidth - x;
-      for (int n = 0; n <= toEnd; n = n == 40 ? toEnd : n + 1) check(x, n);
+      for (int n = 0; n <= std::min(40, toEnd); ++n) check(x, n);
+      for (const int n : {128, 512, toEnd})
+        if (n <= toEnd) check(x, n);
     }
   }
 

@@ -136,102 +136,99 @@ __attribute__((target("avx512f,avx512bw"))) void writeWidestBlocks(Page& page, i
 
 // Where the processor has AVX-512's byte permutes and GFNI, 128 pixels a step (512 where a run
 // has them): one affine transform per 64 pixels turns each group of eight palette numbers (an 8 x
-// 8 bit matrix) into its four plane bytes, and byte permutes gather each plane's bytes so that
-// they go to the page in one store.
+// 8 bit matrix) into its four plane bytes, and a byte permute sorts each step's bytes by plane,
+// so that four 16-byte lane shuffles put a chunk's planes together for one store each.
 constexpr int kStepPixels = 128;
 constexpr int kChunkPixels = 512;
 constexpr int kZmmBytes = 64;
+constexpr int kLaneBytes = 16;
+constexpr int kGroupsPerZmm = kZmmBytes / kPixelsPerByte;  // groups of eight pixels
 
 // GCC 12's AVX-512 headers pass an uninitialised "undefined" operand to some builtins (GCC bug
 // 105593), which -Wmaybe-uninitialized reports where they are inlined.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-// Permute indices: a byte below 64 is taken from the first source, one above from the second.
-struct Gathers {
-  // Two transposed blocks (plane p of group q at 8q + p) to 16 bytes per plane, plane after plane.
-  alignas(kZmmBytes) uint8_t planes[kZmmBytes];
-  // Two of those to 32 bytes per plane: planes 0 and 1, or 2 and 3.
-  alignas(kZmmBytes) uint8_t lowHalves[kZmmBytes], highHalves[kZmmBytes];
-  // Two of those to the 64 bytes of the first or the second plane they hold.
-  alignas(kZmmBytes) uint8_t firstPlane[kZmmBytes], secondPlane[kZmmBytes];
-};
-constexpr Gathers makeGathers() {
-  Gathers g{};
-  for (int p = 0; p < kPlaneCount; ++p)
-    for (int q = 0; q < 16; ++q) g.planes[16 * p + q] = q < 8 ? 8 * q + p : 64 + 8 * (q - 8) + p;
-  for (int p = 0; p < 2; ++p)
-    for (int r = 0; r < 32; ++r) {
-      const int from = r < 16 ? r : 64 + r - 16;
-      g.lowHalves[32 * p + r] = static_cast<uint8_t>(16 * p + from);
-      g.highHalves[32 * p + r] = static_cast<uint8_t>(16 * (p + 2) + from);
-    }
-  for (int s = 0; s < kZmmBytes; ++s) {
-    const int from = s < 32 ? s : 64 + s - 32;
-    g.firstPlane[s] = static_cast<uint8_t>(from);
-    g.secondPlane[s] = static_cast<uint8_t>(32 + from);
-  }
-  return g;
-}
-constexpr Gathers kGathers = makeGathers();
-
-// The plane bytes of 64 file bytes, plane p of group q at byte 8q + p. The palette number is the
-// byte's high half (an affine shift) where that is not zero; the transform's byte j then takes
-// bit j of each of the group's numbers, the first number to bit 7.
+// The plane bytes of 64 file bytes: those of group q in its eight bytes 8q .. 8q + 7, plane p at
+// 8q + p for the first 64 pixels of a step (kSecond false) or at 8q + 4 + p for the second, the
+// other four bytes zero. The palette number is the byte's high half (an affine shift) where that
+// is not zero; the transform's byte j then takes bit p of each of the group's numbers, the first
+// number to bit 7, where byte j of the constant is 1 << p.
+template <bool kSecond>
 __attribute__((target("avx512f,avx512bw,gfni"), always_inline)) inline __m512i transposed(
     const uint8_t* bytes) {
   constexpr int64_t kHighHalfDown = 0x1020408000000000;  // bit i + 4 to bit i, for i < 4
-  constexpr int64_t kPlaneBits = 0x08040201;             // byte j selects bit j, for j < 4
+  constexpr int64_t kPlaneBits = 0x08040201;             // byte p selects bit p, for p < 4
+  constexpr int64_t kPlaneBitsHere = kSecond ? kPlaneBits << 32 : kPlaneBits;
   const __m512i v = _mm512_loadu_si512(bytes);
   const __m512i high = _mm512_gf2p8affine_epi64_epi8(v, _mm512_set1_epi64(kHighHalfDown), 0);
   const __m512i numbers = _mm512_mask_mov_epi8(
       v, _mm512_test_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xF0))), high);
-  return _mm512_gf2p8affine_epi64_epi8(_mm512_set1_epi64(kPlaneBits), numbers, 0);
+  return _mm512_gf2p8affine_epi64_epi8(_mm512_set1_epi64(kPlaneBitsHere), numbers, 0);
 }
 
-// Two transposed blocks (128 pixels), 16 bytes per plane, plane after plane.
-__attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"), always_inline)) inline __m512i
-transposedPair(const uint8_t* bytes, __m512i planes) {
-  return _mm512_permutex2var_epi8(transposed(bytes), planes, transposed(bytes + kZmmBytes));
+// Permute indices that take both halves' plane bytes of a step (as transposed puts them side by
+// side) to lane p = plane p, its 16 groups left to right.
+struct ByPlane {
+  alignas(kZmmBytes) uint8_t index[kZmmBytes];
+};
+constexpr ByPlane makeByPlane() {
+  ByPlane b{};
+  for (int p = 0; p < kPlaneCount; ++p)
+    for (int q = 0; q < 2 * kGroupsPerZmm; ++q) {
+      const int second = q / kGroupsPerZmm;  // the group is in the step's second half
+      b.index[kLaneBytes * p + q] =
+          static_cast<uint8_t>(kPixelsPerByte * (q % kGroupsPerZmm) + kPlaneCount * second + p);
+    }
+  return b;
 }
+constexpr ByPlane kByPlane = makeByPlane();
+
+// A step's 128 pixels, 16 plane bytes of plane p in lane p.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"), always_inline)) inline __m512i
+stepByPlane(const uint8_t* bytes, __m512i byPlane) {
+  return _mm512_permutexvar_epi8(
+      byPlane, _mm512_or_si512(transposed<false>(bytes), transposed<true>(bytes + kZmmBytes)));
+}
+
+// Lane choices of _mm512_shuffle_i64x2: lanes a, b of the first source, then c, d of the second.
+constexpr int lanes(int a, int b, int c, int d) { return a | b << 2 | c << 4 | d << 6; }
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) void writeTransposedSteps(
     Page& page, int at, const uint8_t* bytes, int steps) {
-  const __m512i planes = _mm512_load_si512(kGathers.planes);
+  const __m512i byPlane = _mm512_load_si512(kByPlane.index);
   constexpr int kStepsPerChunk = kChunkPixels / kStepPixels;
   constexpr int kChunkBytes = kChunkPixels / kPixelsPerByte;
-  if (steps >= kStepsPerChunk) {
-    const __m512i low = _mm512_load_si512(kGathers.lowHalves);
-    const __m512i high = _mm512_load_si512(kGathers.highHalves);
-    const __m512i first = _mm512_load_si512(kGathers.firstPlane);
-    const __m512i second = _mm512_load_si512(kGathers.secondPlane);
-    for (; steps >= kStepsPerChunk; steps -= kStepsPerChunk) {
-      // Named rather than an array, which the compiler would keep on the stack.
-      const __m512i p0 = transposedPair(bytes, planes);
-      const __m512i p1 = transposedPair(bytes + kStepPixels, planes);
-      const __m512i p2 = transposedPair(bytes + 2 * kStepPixels, planes);
-      const __m512i p3 = transposedPair(bytes + 3 * kStepPixels, planes);
-      const __m512i front01 = _mm512_permutex2var_epi8(p0, low, p1);
-      const __m512i front23 = _mm512_permutex2var_epi8(p0, high, p1);
-      const __m512i back01 = _mm512_permutex2var_epi8(p2, low, p3);
-      const __m512i back23 = _mm512_permutex2var_epi8(p2, high, p3);
-      _mm512_storeu_si512(&page.plane[0][at], _mm512_permutex2var_epi8(front01, first, back01));
-      _mm512_storeu_si512(&page.plane[1][at], _mm512_permutex2var_epi8(front01, second, back01));
-      _mm512_storeu_si512(&page.plane[2][at], _mm512_permutex2var_epi8(front23, first, back23));
-      _mm512_storeu_si512(&page.plane[3][at], _mm512_permutex2var_epi8(front23, second, back23));
-      bytes += kChunkPixels;
-      at += kChunkBytes;
-    }
+  for (; steps >= kStepsPerChunk; steps -= kStepsPerChunk) {
+    // The four steps' lanes transposed: plane p is lane p of each step, in step order.
+    const __m512i s0 = stepByPlane(bytes, byPlane);
+    const __m512i s1 = stepByPlane(bytes + kStepPixels, byPlane);
+    const __m512i s2 = stepByPlane(bytes + 2 * kStepPixels, byPlane);
+    const __m512i s3 = stepByPlane(bytes + 3 * kStepPixels, byPlane);
+    const __m512i planes01Front = _mm512_shuffle_i64x2(s0, s1, lanes(0, 1, 0, 1));
+    const __m512i planes23Front = _mm512_shuffle_i64x2(s0, s1, lanes(2, 3, 2, 3));
+    const __m512i planes01Back = _mm512_shuffle_i64x2(s2, s3, lanes(0, 1, 0, 1));
+    const __m512i planes23Back = _mm512_shuffle_i64x2(s2, s3, lanes(2, 3, 2, 3));
+    _mm512_storeu_si512(&page.plane[0][at],
+                        _mm512_shuffle_i64x2(planes01Front, planes01Back, lanes(0, 2, 0, 2)));
+    _mm512_storeu_si512(&page.plane[1][at],
+                        _mm512_shuffle_i64x2(planes01Front, planes01Back, lanes(1, 3, 1, 3)));
+    _mm512_storeu_si512(&page.plane[2][at],
+                        _mm512_shuffle_i64x2(planes23Front, planes23Back, lanes(0, 2, 0, 2)));
+    _mm512_storeu_si512(&page.plane[3][at],
+                        _mm512_shuffle_i64x2(planes23Front, planes23Back, lanes(1, 3, 1, 3)));
+    bytes += kChunkPixels;
+    at += kChunkBytes;
   }
   for (; steps > 0; --steps, bytes += kStepPixels, at += kStepPixels / kPixelsPerByte) {
-    const __m512i p = transposedPair(bytes, planes);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&page.plane[0][at]), _mm512_castsi512_si128(p));
+    const __m512i s = stepByPlane(bytes, byPlane);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&page.plane[0][at]), _mm512_castsi512_si128(s));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&page.plane[1][at]),
-                     _mm512_extracti32x4_epi32(p, 1));
+                     _mm512_extracti32x4_epi32(s, 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&page.plane[2][at]),
-                     _mm512_extracti32x4_epi32(p, 2));
+                     _mm512_extracti32x4_epi32(s, 2));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&page.plane[3][at]),
-                     _mm512_extracti32x4_epi32(p, 3));
+                     _mm512_extracti32x4_epi32(s, 3));
   }
 }
 
@@ -289,19 +286,25 @@ void writeRun(Page& page, int y, int x, std::span<const uint8_t> bytes) {
 void writeRun(Page& page, int y, int x, std::span<const uint8_t> bytes, Packing packing) {
   using screen_format::paletteNumberOfByte;
   const int n = static_cast<int>(bytes.size());
+#ifdef VD_HAVE_WIDE_PATHS
+  if (packing == Packing::kGfni && x % kPixelsPerByte == 0 && n % kStepPixels == 0) {
+    writeTransposedSteps(page, byteAt(x, y), bytes.data(), n / kStepPixels);
+    return;
+  }
+#endif
   int i = 0;
   for (; i < n && (x + i) % kPixelsPerByte != 0; ++i) {
     page.setPixel(x + i, y, paletteNumberOfByte(bytes[i]));
   }
   int at = byteAt(x + i, y);
 #ifdef VD_HAVE_WIDE_PATHS
-  if (packing == Packing::kGfni) {
+  if (packing == Packing::kGfni && n - i >= kStepPixels) {
     const int steps = (n - i) / kStepPixels;
     writeTransposedSteps(page, at, bytes.data() + i, steps);
     i += steps * kStepPixels;
     at += steps * (kStepPixels / kPixelsPerByte);
   }
-  if (packing >= Packing::kAvx2) {  // the blocks left after the steps too
+  if (packing >= Packing::kAvx2 && n - i >= kWideBlockPixels) {  // after the steps too
     const int blocks = (n - i) / kWideBlockPixels;
     (packing == Packing::kAvx2 ? writeWideBlocks : writeWidestBlocks)(page, at, bytes.data() + i,
                                                                       blocks);
