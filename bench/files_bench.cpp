@@ -92,14 +92,17 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// With `newImage` each run saves the image anew (the overwrite question then does not come).
+// With `newImage` each run saves the image anew (the overwrite question then does not come); with
+// `editedBefore` a pixel of the pattern-edit page changes before each run, as tile editing
+// would, so that the screen the run returns to is drawn anew.
 // A load is paired with a baseline read just before it, so that a machine whose load changes
 // during the benchmark shifts both; the ratio is that of their medians. Baseline writes come in
 // a batch before the saves instead: a write leaves the file system work that would fall on the
 // save after it.
 constexpr int kBaselineBatch = 51;
 void measure(benchmark::State& state, int choice, const std::string& answers,
-             std::optional<uint64_t> capacity = std::nullopt, bool newImage = false) {
+             std::optional<uint64_t> capacity = std::nullopt, bool newImage = false,
+             bool editedBefore = false) {
   const test::TempFolder drive("veldran_bench");
   Painter painter(drive.path(), capacity);
   painter.run(FileMenu::kScreenSave, "A\r\rPIC\r");  // a new image, which the loads read
@@ -113,6 +116,7 @@ void measure(benchmark::State& state, int choice, const std::string& answers,
       fs::remove(drive.path() / "PIC.P16");
       fs::remove(drive.path() / "PIC.C16");
     }
+    if (editedBefore) painter.m.gfx.page(1).setPixel(0, 100, 4);
     if (paired) baselines.push_back(baseline.seconds());
     state.ResumeTiming();
     const Clock::time_point start = Clock::now();
@@ -141,6 +145,11 @@ void BM_ScreenLoadWholePicture(benchmark::State& state) {
   measure(state, FileMenu::kScreenLoad, "nA\r\rPIC\r");  // n: no save before loading
 }
 BENCHMARK(BM_ScreenLoadWholePicture)->Unit(benchmark::kMillisecond);
+
+void BM_ScreenLoadWholePictureAfterEditing(benchmark::State& state) {
+  measure(state, FileMenu::kScreenLoad, "nA\r\rPIC\r", std::nullopt, false, true);
+}
+BENCHMARK(BM_ScreenLoadWholePictureAfterEditing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vd

@@ -203,6 +203,7 @@ Graphics::Graphics()
 Page& Graphics::page(int n) {
   requirePage(n);
   touched_[n] = true;
+  ++revisions_[n];
   return (*pages_)[n];
 }
 

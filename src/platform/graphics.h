@@ -96,8 +96,12 @@ class Graphics {
   // Writable access counts as a change of that page.
   Page& drawing() {
     touched_[drawing_] = true;
+    ++revisions_[drawing_];
     return (*pages_)[drawing_];
   }
+  // Grows with every writable access to page n (0 or 1): where it has not grown, the page holds
+  // the same pixels.
+  uint64_t revision(int n) const { return revisions_.at(n); }
   const Page& shown() const { return (*pages_)[shown_]; }
 
   // Palette: 16 entries of 12-bit codes 0xGRB.
@@ -158,7 +162,8 @@ class Graphics {
   };
   std::unique_ptr<std::array<Page, 2>, FreePages> pages_;
   std::array<bool, 2> touched_{true, true};  // written since the last takeScreenChange()
-  bool lookChanged_ = true;                  // shown page or palette changed since then
+  std::array<uint64_t, 2> revisions_{};
+  bool lookChanged_ = true;  // shown page or palette changed since then
   int drawing_ = 0;
   int shown_ = 0;
   std::array<uint16_t, 16> palette_{};

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <set>
+#include <utility>
 
 #include "files_fixture.h"
 #include "support/temp_folder.h"
@@ -110,6 +111,34 @@ TEST_F(PatternEditTest, CircularSwatchesHaveRoundFrames) {
     EXPECT_EQ(pixel(1, 200, y), kBackground);
   }
   EXPECT_EQ(pixel(1, 207, 37), kBackground);
+}
+
+// A redraw leaves page 1's graphics as they are where nothing has changed them or what they
+// depend on; after each of these changes it must give the page a full drawing gives.
+TEST_F(PatternEditTest, ARedrawGivesThePageAFullDrawingGivesAfterAnyChange) {
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"nothing", [] {}},
+      {"a point plotted on page 1", [this] { m.gfx.pset(320, 200, 4); }},
+      {"page 1 written directly", [this] { m.gfx.page(1).setPixel(10, 20, 7); }},
+      {"a box drawn on page 1 after drawing on page 0",
+       [this] {
+         m.gfx.selectPages(0, 0);
+         m.gfx.box(0, 0, 9, 9, 2);
+         m.gfx.selectPages(1, 1);
+         m.gfx.box(300, 100, 340, 140, 2);
+       }},
+      {"the background number", [this] { m.gfx.setBackground(3); }},
+      {"the swatch shape", [this] { p.session.toggleSwatchShape(); }},
+  };
+  const Graphics& shown = std::as_const(m.gfx);  // reading the page is not a change of it
+  for (const auto& [what, change] : changes) {
+    p.editScreen.redraw();
+    change();
+    p.editScreen.redraw();
+    const Page redrawn = shown.page(1);
+    p.editScreen.draw();
+    EXPECT_EQ(redrawn.plane, shown.page(1).plane) << what;
+  }
 }
 
 TEST_F(PatternEditTest, NamesArePaddedToEightCells) {

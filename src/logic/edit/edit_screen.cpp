@@ -25,17 +25,41 @@ struct Texts {
 
 void EditScreen::redraw() {
   m_.gfx.selectPages(1, 1);
-  draw();
+  // Selecting the pages resets the viewport and the window mapping, so the frame drawn now is
+  // the one the last redraw drew wherever its inputs and the page are the same.
+  if (redrawn_ != frameNow()) drawFrame();
+  drawLabels();
+  redrawn_ = frameNow();
   m_.text.setWindow(kConsoleTop, kConsoleRows, true);
 }
 
+EditScreen::Frame EditScreen::frameNow() const {
+  return {m_.gfx.revision(1), m_.gfx.background(), session_.swatchShape()};
+}
+
 void EditScreen::draw() {
+  drawFrame();
+  drawLabels();
+}
+
+void EditScreen::drawFrame() {
   Graphics& g = m_.gfx;
-  TextLayer& t = m_.text;
-  const Texts& tx = shiftJisTexts<Texts>();
   g.clear();
   engine_.run(Routine::kIntensityFill, 0);
   g.filledBox(0, 0, kScreenWidth - 1, 15, 1, std::monostate{});
+  g.box(0, 305, kScreenWidth - 1, 382, 1);
+  g.box(0, 383, kScreenWidth - 1, kScreenHeight - 1, 1);
+  for (int i = 0; i < 4; ++i) {
+    if (session_.swatchShape() == SwatchShape::kSquare)
+      g.box(207, 37 + kSwatchPitch * i, 233, 63 + kSwatchPitch * i, 0);
+    else
+      g.circle(200, 44 + kSwatchPitch * i, 13, 0, std::monostate{});
+  }
+}
+
+void EditScreen::drawLabels() {
+  TextLayer& t = m_.text;
+  const Texts& tx = shiftJisTexts<Texts>();
   t.locate(20, 0);
   t.setCursorVisible(true);
   t.print(tx.header);
@@ -45,18 +69,10 @@ void EditScreen::draw() {
       t.locate(1, 4 * i + 2 + k);
       t.print(tx.paletteLabels[k]);
     }
-  g.box(0, 305, kScreenWidth - 1, 382, 1);
-  g.box(0, 383, kScreenWidth - 1, kScreenHeight - 1, 1);
   t.locate(2, 18);
   t.print(tx.hint);
   t.locate(32, 1);
   t.print(tx.planes);
-  for (int i = 0; i < 4; ++i) {
-    if (session_.swatchShape() == SwatchShape::kSquare)
-      g.box(207, 37 + kSwatchPitch * i, 233, 63 + kSwatchPitch * i, 0);
-    else
-      g.circle(200, 44 + kSwatchPitch * i, 13, 0, std::monostate{});
-  }
   t.locate(62, 3);
   t.print(tx.pictureLabel);
   t.locate(62, 5);

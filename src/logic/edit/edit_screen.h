@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "logic/files/menu_screen.h"
+#include "logic/session.h"
 
 namespace vd {
 
 class Machine;
 class Engine;
-class Session;
 
 // The layout of the pattern-edit screen on graphics page 1: palette labels, the four swatches,
 // the console boxes and the names of the picture and the pattern.
@@ -21,15 +24,28 @@ class EditScreen : public MenuScreen {
 
   // Draws the layout on the drawing page.
   void draw();
-  // Page 1 drawn and shown with the layout drawn anew, and the screen's console window.
+  // Page 1 drawn and shown with the layout drawn anew, and the screen's console window. The
+  // page's graphics are left as they are where nothing has changed them since the last redraw.
   void redraw() override;
   // The picture name at (70, 3), the pattern name at (70, 5), each padded to 8 cells.
   void showNames() override;
 
  private:
+  void drawFrame();   // the boxes, bands and swatch frames
+  void drawLabels();  // the texts
+  // Page 1 as the last redraw left it, and what its frame depends on.
+  struct Frame {
+    uint64_t revision;
+    int background;
+    SwatchShape swatches;
+    bool operator==(const Frame&) const = default;
+  };
+  Frame frameNow() const;
+
   Machine& m_;
   Engine& engine_;
   const Session& session_;
+  std::optional<Frame> redrawn_;
 };
 
 }  // namespace vd
