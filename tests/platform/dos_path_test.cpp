@@ -58,6 +58,8 @@ TEST(DosPathTest, RefusesMalformedNamesWith56) {
       "A:\\X?.PTN",  // wildcards where they are not allowed
       "A:\\\x83",    // a lead byte without its second byte
       "A:\\\x80",    // a byte without a character
+      "A:\\\xA0",
+      "A:\\\xFD",
   };
   for (char forbidden : std::string_view("<>|\"+;,=[] ")) {
     bad.push_back(std::string("A:\\A") + forbidden + "B");
@@ -102,6 +104,7 @@ TEST(DosPathTest, UpperCasesAsciiOnly) {
 
 TEST(DosPathTest, AcceptsShiftJisNamesUpToEightBytes) {
   EXPECT_TRUE(isValidComponent(sj("絵1.PTN"), Wildcards::kRefused));
+  EXPECT_TRUE(isValidComponent(sj("ｶﾞｿﾞｳ.P16"), Wildcards::kRefused));
   EXPECT_TRUE(isValidComponent(sj("絵絵絵絵.PTN"), Wildcards::kRefused));
   EXPECT_FALSE(isValidComponent(sj("絵絵絵絵1.PTN"), Wildcards::kRefused));
 }

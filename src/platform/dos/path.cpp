@@ -44,16 +44,30 @@ std::vector<std::string_view> splitComponents(std::string_view text) {
   return parts;
 }
 
+// A single-byte character the host name conversion gives back unchanged: printable ASCII and
+// the half-width katakana.
+bool roundTripsAlone(uint8_t byte) {
+  constexpr uint8_t kFirstKatakana = 0xA1, kLastKatakana = 0xDF;
+  return (byte >= kFirstPrintable && byte < kDelete) ||
+         (byte >= kFirstKatakana && byte <= kLastKatakana);
+}
+
 // The bytes are single characters or complete double-byte characters that the host name
-// conversion gives back unchanged.
+// conversion gives back unchanged. Names of single-byte characters alone, the usual ones, need
+// no conversion to tell.
 bool isWellFormed(std::string_view sjisText) {
+  bool singleBytesOnly = true;
   for (size_t i = 0; i < sjisText.size(); ++i) {
-    if (sjis::isLead(static_cast<uint8_t>(sjisText[i]))) {
+    const auto byte = static_cast<uint8_t>(sjisText[i]);
+    if (sjis::isLead(byte)) {
       if (i + 1 == sjisText.size()) return false;
       ++i;
+      singleBytesOnly = false;
+    } else if (!roundTripsAlone(byte)) {
+      singleBytesOnly = false;
     }
   }
-  return sjis::fromUtf8(sjis::toUtf8(sjisText)) == sjisText;
+  return singleBytesOnly || sjis::fromUtf8(sjis::toUtf8(sjisText)) == sjisText;
 }
 
 bool isAllowedByte(uint8_t byte, Wildcards wildcards) {
