@@ -151,8 +151,6 @@ std::string halfWidthOf(char32_t c) {
 
 }  // namespace
 
-bool isLead(uint8_t byte) { return fd::isLead(byte); }
-
 char32_t toUnicode(uint16_t code) {
   if (code < fd::kOneByteCount) return fd::kOneByteToUnicode[code];
   const int index = fd::doubleByteIndex(code);

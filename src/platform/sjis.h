@@ -3,11 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/font_data.h"
+
 // Shift-JIS (as on the PC-9801) and its conversions. The machine's texts are Shift-JIS bytes;
 // source literals, scripts, text dumps and host file names are UTF-8.
 namespace vd::sjis {
 
-bool isLead(uint8_t byte);  // first byte of a double-byte character
+// First byte of a double-byte character; inline, as every printed byte asks it.
+inline bool isLead(uint8_t byte) { return font_data::isLead(byte); }
 // UTF-8 to Shift-JIS; a character without a Shift-JIS form becomes "?". U+00A5 (yen) maps to 5Ch.
 std::string fromUtf8(std::string_view utf8);
 // Shift-JIS to UTF-8; a code without a character becomes U+FFFD.
