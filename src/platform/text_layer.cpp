@@ -148,8 +148,19 @@ void TextLayer::setColor(int code) {
 
 void TextLayer::print(std::string_view sjis) {
   changed_ = true;
-  for (char ch : sjis) {
-    const auto b = static_cast<uint8_t>(ch);
+  for (size_t i = 0; i < sjis.size();) {
+    if (pendingLead_ < 0 && !wrapPending_) {
+      // The single-byte characters from here that fit on the row go in at once.
+      const size_t room = std::min(sjis.size() - i, static_cast<size_t>(kTextColumns - curX_));
+      size_t run = 0;
+      while (run < room && !sjis::isLead(static_cast<uint8_t>(sjis[i + run]))) ++run;
+      if (run > 0) {
+        putRun(sjis.substr(i, run));
+        i += run;
+        continue;
+      }
+    }
+    const auto b = static_cast<uint8_t>(sjis[i++]);
     if (pendingLead_ >= 0) {
       putByte(static_cast<uint16_t>(pendingLead_ << 8 | b));
       pendingLead_ = -1;
@@ -281,6 +292,22 @@ void TextLayer::putByte(uint16_t code) {
   // After the last column the cursor waits there; the next character starts the next row, so a
   // full row followed by a newline advances only once.
   if (curX_ > kLastColumn) {
+    curX_ = kLastColumn;
+    wrapPending_ = true;
+  }
+}
+
+// Inside the run every pair that a cell breaks is overwritten whole, so only its two ends can
+// leave half a pair outside it.
+void TextLayer::putRun(std::string_view bytes) {
+  const int n = static_cast<int>(bytes.size());
+  breakPair(curX_, curY_);
+  breakPair(curX_ + n - 1, curY_);
+  std::transform(bytes.begin(), bytes.end(), code_[curY_].begin() + curX_,
+                 [](char b) { return static_cast<uint8_t>(b); });  // codes 00h-FFh
+  std::fill_n(attr_[curY_].begin() + curX_, n, attr::forColor(color_));
+  curX_ += n;
+  if (curX_ > kLastColumn) {  // as putByte leaves the last column
     curX_ = kLastColumn;
     wrapPending_ = true;
   }

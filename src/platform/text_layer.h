@@ -101,6 +101,8 @@ class TextLayer {
   int lastUsableRow() const;
   void home();
   void putByte(uint16_t code);
+  // Single-byte characters that fit on the cursor's row, no wrap pending: as putByte for each.
+  void putRun(std::string_view bytes);
   void advanceRow();
   void scrollWindow();
   void breakPair(int column, int row);

@@ -168,6 +168,45 @@ TEST(TextLayerTest, WritingOverHalfAPairBlanksTheOtherHalf) {
   expectIllegal([&] { t.setCell(80, 0, 'a'); });
 }
 
+// A string of single-byte characters goes in at once where it fits on the row; that must leave
+// the cells, the colours and the cursor as printing its bytes one by one does, whichever half of
+// a pair the string starts or ends on and wherever it reaches the row's end.
+TEST(TextLayerTest, ASingleByteStringGivesWhatItsBytesPrintedOneByOneGive) {
+  std::string row;  // single cells and pairs: a run can meet either half of a pair
+  while (row.size() + 3 <= kTextColumns) row += "x" + kWideA;
+  const std::string bytes =
+      "AB\xB1\xA0"
+      "CDE\x80"
+      "FGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz"
+      "+-*/!#$%&()[]{}<>=~^|@`;:,._?0123456789";
+  for (const int column : {0, 1, 2, 3, 40, 41, 76, 77, 78, 79})
+    for (const size_t length :
+         {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{39}, bytes.size()}) {
+      TextLayer whole, byByte;
+      for (TextLayer* t : {&whole, &byByte}) {
+        t->locate(0, 3);
+        t->print(row);
+        t->setColor(5);
+        t->locate(column, 3);
+      }
+      whole.print(bytes.substr(0, length));
+      for (const char b : bytes.substr(0, length)) byByte.print(std::string(1, b));
+      SCOPED_TRACE(std::to_string(column) + "+" + std::to_string(length));
+      for (int r = 3; r <= 5; ++r)
+        for (int c = 0; c < kTextColumns; ++c) {
+          ASSERT_EQ(whole.cell(c, r), byByte.cell(c, r)) << c << ", " << r;
+          ASSERT_EQ(whole.attribute(c, r), byByte.attribute(c, r)) << c << ", " << r;
+        }
+      EXPECT_EQ(whole.cursorColumn(), byByte.cursorColumn());
+      EXPECT_EQ(whole.cursorRow(), byByte.cursorRow());
+      // The next character lands where it would after the bytes one by one.
+      whole.print("!");
+      byByte.print("!");
+      EXPECT_EQ(whole.cursorColumn(), byByte.cursorColumn());
+      EXPECT_EQ(whole.cursorRow(), byByte.cursorRow());
+    }
+}
+
 // The pattern-edit screen's layout: labels on rows 0-18, console rows 19-23, function keys.
 class ConsoleWindowTest : public testing::Test {
  protected:
