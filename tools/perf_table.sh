@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures the figures of the README's performance table on this machine and prints the table:
+# Measures the figures of docs/performance.md's table on this machine and prints the table:
 # each row against its baseline in the same run.
 # Usage: tools/perf_table.sh [BUILD_DIR]   (default build; built first)
 set -euo pipefail

@@ -4,8 +4,10 @@
 # which come after the defaults. A scenario that writes dumps keeps what its run leaves behind in
 # golden/NAME beside it: the dumps and every file written on the drives must come out of the run
 # byte for byte, and the run may leave no file without a golden twin, so a save and a load that
-# are wrong in the same way still show. VELDRAN_UPDATE_GOLDEN=1 rewrites golden/NAME from the run
-# (review the difference like code). The exit status is the program's, or 1 when the files differ.
+# are wrong in the same way still show. A text that differs is shown as a unified diff, a page or
+# a drive file by its first differing pixels or bytes. VELDRAN_UPDATE_GOLDEN="NAME ..." (names
+# separated by spaces or commas) rewrites golden/NAME of the scenarios named from the run; review
+# the difference like code. The exit status is the program's, or 1 when the files differ.
 set -u
 if [ $# -ne 2 ]; then
   echo "usage: run_scenario.sh VELDRAN SCRIPT" >&2
@@ -13,6 +15,7 @@ if [ $# -ne 2 ]; then
 fi
 veldran=$1
 script=$2
+here=$(cd "$(dirname "$0")" && pwd)
 # Both paths are used after the cd below.
 case $script in
   /*) ;;
@@ -43,7 +46,11 @@ status=$?
 name=$(basename "$script" .vds)
 golden=$(dirname "$script")/golden/$name
 dumps=$(find . -maxdepth 1 -type f | sed "s,^\./,,")
-if [ "${VELDRAN_UPDATE_GOLDEN:-0}" = 1 ] && [ -n "$dumps" ]; then
+named=false
+for n in $(printf '%s' "${VELDRAN_UPDATE_GOLDEN:-}" | tr ',' ' '); do
+  [ "$n" = "$name" ] && named=true
+done
+if $named && [ -n "$dumps" ]; then
   rm -rf "$golden"
   mkdir -p "$golden"
   find . -type f -exec cp --parents {} "$golden" \;
@@ -69,7 +76,10 @@ status=0
 while read -r f; do
   if ! cmp -s "$golden/$f" "$f"; then
     echo "$name: $f differs from golden/$name/$f" >&2
-    diff "$golden/$f" "$f" | head -n 20 >&2
+    case $f in
+      *.txt) diff -u "$golden/$f" "$f" | head -n 40 >&2 ;;
+      *) python3 "$here/first_differences.py" "$golden/$f" "$f" >&2 ;;
+    esac
     status=1
   fi
 done <"$work.left"
