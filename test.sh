@@ -5,9 +5,10 @@
 # browser build, which they would not change, is left out of that run).
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/packages.sh
+tools/packages.sh window web test
 dir=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRAN_WERROR="${WERROR:-OFF}")
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRAN_WERROR="${WERROR:-OFF}" -DVELDRAN_TESTS=ON
+  -DVELDRAN_BENCH=ON)
 if [ "${SANITIZE:-0}" != 1 ]; then
   # The browser build and its test's driver, which the suite then runs (the sanitizers have
   # nothing to add to the browser's build, so that run leaves it out).

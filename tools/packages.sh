@@ -1,13 +1,30 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build, the tests and the window need are installed.
+# Makes sure the Debian packages a task needs are installed: tools/packages.sh GROUP...
+#   window  building the program and opening its window (./run.sh)
+#   web     building the browser version and serving it (./run.sh --web)
+#   test    the test suite's tools, browsers and references (./test.sh asks for all three)
 # As root it installs what is missing; otherwise it prints the command to run.
+# A package a new test needs goes on the test line; one the program needs, on the window line.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev unifont
-          libgtest-dev libbenchmark-dev xvfb xauth xdotool python3 strace openbox clang
-          libclang-rt-dev libimagequant-dev libimagequant0 imagemagick desktop-file-utils man-db
-          file hyperfine libx11-dev emscripten nodejs chromium)  # nodejs brings npm
+declare -A groups=(
+  [window]="build-essential cmake ninja-build pkg-config unifont libsdl2-dev libx11-dev
+            libpng-dev zlib1g-dev libimagequant-dev libimagequant0"
+  [web]="build-essential cmake ninja-build unifont emscripten nodejs python3"
+  [test]="libgtest-dev libbenchmark-dev xvfb xauth xdotool python3 strace openbox clang
+          libclang-rt-dev imagemagick desktop-file-utils man-db file hyperfine nodejs chromium"
+)  # nodejs brings npm
+[ $# -gt 0 ] || set -- window web test
+packages=()
+for group in "$@"; do
+  if [ -z "${groups[$group]+set}" ]; then
+    echo "tools/packages.sh: no package group \"$group\" (window, web, test)" >&2
+    exit 64
+  fi
+  read -ra listed <<<"${groups[$group]//$'\n'/ }"
+  packages+=("${listed[@]}")
+done
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -26,6 +26,8 @@ constexpr std::string_view kUsage =
     "  --scale N                        window scale 1 to 16 (default: the largest that fits)\n"
     "  --fullscreen                     start in full screen\n"
     "  --aspect                         show the screen at 4:3\n"
+    "  --screenshot-dir DIR             F12 saves screenshots in DIR (default: the folder\n"
+    "                                   veldran in $XDG_PICTURES_DIR or ~/Pictures)\n"
     "  --key HOSTKEY=KEY                bind a host key to a PC-98 key\n"
     "  --headless --script FILE         run a script without a window\n"
     "  --max-virtual-time SECONDS       headless: stop a script after SECONDS of virtual time\n"
@@ -162,6 +164,9 @@ Options parse(std::span<const std::string_view> args) {
       o.fullscreen = a.flag();
     } else if (name == "--aspect") {
       o.aspect = a.flag();
+    } else if (name == "--screenshot-dir") {
+      o.screenshotDir = std::string(a.value());
+      if (o.screenshotDir.empty()) throw UsageError{"--screenshot-dir needs a folder"};
     } else if (name == "--key") {
       addKey(a.value(), o);
     } else if (name == "--headless") {

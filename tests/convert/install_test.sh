@@ -3,13 +3,25 @@
 # without a warning and its desktop entry and icon are valid.
 set -eu
 build=$1
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/veldran-install.XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() {
   echo "$*" >&2
   exit 1
 }
+# ./run.sh builds one target; the install must find all it copies after that alone.
+run_sh="$(dirname "$0")/../../run.sh"
+target=$(sed -n 's/^cmake --build build --target \([a-z_]*\)$/\1/p' "$run_sh")
+[ -n "$target" ] || fail "run.sh builds no single target this test recognises"
+if [ -f "$build/build.ninja" ]; then
+  made=$(ninja -C "$build" -t commands "$target")
+  for f in generated/veldran.png veldran-window.so "bin/veldran\b\|-o veldran\b"; do
+    printf '%s\n' "$made" | grep -q "$f" || fail "run.sh's build (target $target) does not make $f"
+  done
+else
+  echo "install test: NOT CHECKED that run.sh's build makes all it installs ($build is no Ninja build)"
+fi
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/veldran-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/veldran lib/veldran/veldran-window.so share/man/man1/veldran.1 share/applications/veldran.desktop \
          share/icons/hicolor/48x48/apps/veldran.png; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"

@@ -56,6 +56,8 @@ TEST(CommandLine, WindowSettingsAndKeys) {
   EXPECT_TRUE(o->aspect);
   using Pair = std::pair<std::string, std::string>;
   EXPECT_EQ(o->keys, (std::vector<Pair>{{"F12", "STOP"}, {"Keypad =", "kp="}, {"=", "kp="}}));
+  EXPECT_EQ(o->screenshotDir, "");
+  EXPECT_EQ(parse({"--screenshot-dir", "shots"})->screenshotDir, "shots");
 }
 
 TEST(CommandLine, HeadlessHelpVersion) {
@@ -95,6 +97,7 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrong) {
       {{"--max-virtual-time", "0"}, "--max-virtual-time 0: expected whole seconds, 1 or more"},
       {{"--max-virtual-time", "1.5"}, "--max-virtual-time 1.5: expected whole seconds, 1 or more"},
       {{"--max-virtual-time", "9"}, "--max-virtual-time works with --headless only"},
+      {{"--screenshot-dir="}, "--screenshot-dir needs a folder"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"pics"}, "unexpected argument 'pics'"},
   };

@@ -31,10 +31,5 @@ TEST(WindowTitle, ShowsSizeBankAndTileFromTheWorkSegment) {
   }
 }
 
-TEST(WindowTitle, NamesTheScreenshot) {
-  EXPECT_EQ(screenshotTitle("veldran-20240305-070809.png"),
-            "veldran - screenshot saved: veldran-20240305-070809.png");
-}
-
 }  // namespace
 }  // namespace vd

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window under a virtual X server: after the title wait the screen shows the title texts and
-# the pointer (checked on the program's own F12 screenshot), and STOP, Y, RETURN end the program
-# with status 0.
+# the pointer (checked on the program's own F12 screenshot, which goes into the pictures folder's
+# veldran folder, made for it), and STOP, Y, RETURN end the program with status 0.
 # Usage: window_test.sh VELDRAN_BINARY (with VELDRAN_WINDOW_TEST_KEEP=DIR the screenshot is kept)
 set -u
 
@@ -95,7 +95,8 @@ def read_png(path):
 PY
 export VELDRAN_PNG_READER="$png_reader"
 cd "$work" || fail "no work folder"
-XDG_DATA_HOME="$work/data" "$bin" --scale 1 \
+shots="$work/pictures/veldran"
+XDG_DATA_HOME="$work/data" XDG_PICTURES_DIR="$work/pictures" "$bin" --scale 1 \
   --drive "A=$work/A" --drive "B=$work/B" --drive "C=$work/C" 2>"$work/stderr" &
 app=$!
 
@@ -109,8 +110,10 @@ xdotool windowfocus "$wid" 2>/dev/null
 sleep 2.5
 
 key F12
-wait_for 50 sh -c 'ls veldran-*.png >/dev/null 2>&1' || fail "F12 wrote no screenshot"
-shot=$(ls veldran-*.png | head -n 1)
+wait_for 50 sh -c 'ls "$1"/veldran-*.png >/dev/null 2>&1' _ "$shots" ||
+  fail "F12 wrote no screenshot into $shots"
+shot=$(ls "$shots"/veldran-*.png | head -n 1)
+[ -z "$(ls "$work"/veldran-*.png 2>/dev/null)" ] || fail "F12 wrote into the current folder"
 # The title names the shot for two seconds: looked for at once, before the slow checks below.
 wait_for 15 sh -c '[ "$(xdotool getwindowname "$1")" = "veldran - screenshot saved: $2" ]' _ \
   "$wid" "$shot" || fail "title after F12: $(xdotool getwindowname "$wid")"
@@ -155,11 +158,12 @@ xdotool mousemove --window "$wid" 200 150
 sleep 0.2
 xdotool mousemove --window "$wid" 201 151
 sleep 0.5
-rm -f veldran-*.png
+rm -f "$shots"/veldran-*.png
 key F12
-wait_for 50 sh -c 'ls veldran-*.png >/dev/null 2>&1' || fail "the second F12 wrote no screenshot"
+wait_for 50 sh -c 'ls "$1"/veldran-*.png >/dev/null 2>&1' _ "$shots" ||
+  fail "the second F12 wrote no screenshot"
 sleep 0.5
-shot=$(ls veldran-*.png | head -n 1)
+shot=$(ls "$shots"/veldran-*.png | head -n 1)
 [ -n "${VELDRAN_WINDOW_TEST_KEEP:-}" ] && cp "$shot" "$VELDRAN_WINDOW_TEST_KEEP/after-f11.png"
 VELDRAN_PNG_READER="$png_reader" python3 - "$shot" <<'PY' || fail "after F11 twice the pointer is not under the mouse"
 import os, sys

@@ -37,4 +37,24 @@ std::optional<std::filesystem::path> saveScreenshot(const Composer::Frame& frame
   return std::nullopt;
 }
 
+ScreenshotShelf::Shot ScreenshotShelf::save(const Composer::Frame& frame) {
+  Shot shot;
+  if (!folder_) {
+    shot.problem = "no folder for screenshots (HOME is not set; give --screenshot-dir)";
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(*folder_, ec);
+    if (ec) {
+      shot.problem = "cannot make " + folder_->string() + ": " + ec.message();
+    } else if (!(shot.file = saveScreenshot(frame, *folder_))) {
+      shot.problem = "cannot write into " + folder_->string();
+    }
+  }
+  if (!shot.problem.empty()) {
+    shot.firstProblem = shot.problem != lastProblem_;
+    lastProblem_ = shot.problem;
+  }
+  return shot;
+}
+
 }  // namespace vd

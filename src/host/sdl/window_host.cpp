@@ -13,6 +13,7 @@
 #include "host/sdl/default_drives.h"
 #include "host/sdl/display.h"
 #include "host/sdl/key_binding.h"
+#include "host/sdl/screenshot_folder.h"
 #include "host/sdl/window_port.h"
 #include "platform/error.h"
 #include "platform/exit_status.h"
@@ -40,6 +41,12 @@ DriveMap windowDrives(const Options& options) {
     drives[letter] = config;
   }
   return drives;
+}
+
+// --screenshot-dir, else the user's pictures folder (see defaultScreenshotFolder).
+std::optional<std::filesystem::path> screenshotFolder(const Options& options) {
+  if (!options.screenshotDir.empty()) return std::filesystem::absolute(options.screenshotDir);
+  return defaultScreenshotFolder(currentPictureEnvironment());
 }
 
 // No window can be opened: the setup error says so with the way to run without one.
@@ -91,7 +98,7 @@ int runWindow(const Options& options, const ProgramMaker& makeProgram) {
     SdlSession sdl;
     const DriveMap drives = windowDrives(options);
     Display display({options.scale, options.aspect, options.fullscreen});
-    WindowPort port(display, binding);
+    WindowPort port(display, binding, ScreenshotShelf(screenshotFolder(options)));
     Machine machine(port);
     for (const auto& [letter, config] : drives) machine.dos.mapDrive(letter, config);
     const ProgramHooks program = makeProgram(machine);

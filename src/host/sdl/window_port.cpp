@@ -28,11 +28,12 @@ void asWindowService(Service service) {
 }
 }  // namespace
 
-WindowPort::WindowPort(Display& display, const KeyBinding& binding)
+WindowPort::WindowPort(Display& display, const KeyBinding& binding, ScreenshotShelf shots)
     : display_(display),
       binding_(binding),
       frame_(std::make_unique<Composer::Frame>()),
-      pacing_([this] { return nowMicros(); }) {}
+      pacing_([this] { return nowMicros(); }),
+      shots_(std::move(shots)) {}
 
 int64_t WindowPort::nowMicros() const noexcept {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
@@ -279,15 +280,17 @@ void WindowPort::saveShot(Machine& m) {
   // In the visible phase of all that blinks, apart from the frame the window shows.
   auto shot = std::make_unique<Composer::Frame>();
   Composer().compose(m, *shot);
-  const auto file = saveScreenshot(*shot, std::filesystem::path("."));
-  if (file) {
-    std::fprintf(stderr, "veldran: screenshot %s\n", file->lexically_normal().c_str());
-    display_.setTitle(screenshotTitle(file->filename().string()));
-    titled_.reset();
-    shotTitleUntil_ = nowMicros() + kShotTitleMicros;
+  const ScreenshotShelf::Shot saved = shots_.save(*shot);
+  if (saved.file) {
+    const std::string path = saved.file->lexically_normal().string();
+    std::fprintf(stderr, "veldran: screenshot %s\n", path.c_str());
+    display_.setTitle(screenshotTitle(path));
   } else {
-    std::fprintf(stderr, "veldran: the screenshot could not be written\n");
+    if (saved.firstProblem) std::fprintf(stderr, "veldran: %s\n", saved.problem.c_str());
+    display_.setTitle(screenshotProblemTitle(saved.problem));
   }
+  titled_.reset();
+  shotTitleUntil_ = nowMicros() + kShotTitleMicros;
 }
 
 }  // namespace vd

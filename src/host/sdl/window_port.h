@@ -16,6 +16,7 @@
 #include "host/sdl/audio.h"
 #include "host/sdl/display.h"
 #include "host/sdl/key_binding.h"
+#include "host/sdl/screenshot.h"
 #include "host/window_title.h"
 #include "platform/host_port.h"
 #include "platform/machine.h"
@@ -34,7 +35,7 @@ struct WindowOutOfMemory {};
 // second. When nothing happens the queries sleep (see HostPacing).
 class WindowPort : public HostPort {
  public:
-  WindowPort(Display& display, const KeyBinding& binding);
+  WindowPort(Display& display, const KeyBinding& binding, ScreenshotShelf shots);
   // Where the window title reads the painter's state from.
   void watch(std::function<PainterGlance()> glance) { glance_ = std::move(glance); }
 
@@ -82,6 +83,7 @@ class WindowPort : public HostPort {
   std::deque<SDL_Event> waiting_;      // events held back behind a too-quick release
   std::map<int64_t, int64_t> downAt_;  // press time of each held button or key
   std::function<PainterGlance()> glance_;
+  ScreenshotShelf shots_;
   std::optional<PainterGlance> titled_;  // what the title shows; none while it names a shot
   int64_t shotTitleUntil_ = 0;
 };
