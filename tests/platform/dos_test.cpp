@@ -121,6 +121,19 @@ TEST_F(DosTest, NamesAreCreatedInUpperCase) {
   EXPECT_TRUE(fs::is_regular_file(drive / "SUB" / "IMG.P16"));
 }
 
+TEST_F(DosTest, OpeningOnlyAnExistingFileMakesNone) {
+  EXPECT_FALSE(dos.openExistingRecordFile("A:\\PIC.P16", 1));
+  EXPECT_FALSE(dos.isOpen(1));
+  EXPECT_FALSE(fs::exists(drive / "PIC.P16"));
+  writeHost(drive / "PIC.P16", std::string(256, 'p'));
+  ASSERT_TRUE(dos.openExistingRecordFile("a:\\pic.p16", 1));
+  EXPECT_EQ(dos.recordCount(1), 1);
+  // The errors of a name that cannot be a file are those of openRecordFile.
+  EXPECT_EQ(errorOf([&] { dos.openExistingRecordFile("A:\\NONE\\PIC.P16", 2); }),
+            err::kFileNotFound);
+  EXPECT_EQ(errorOf([&] { dos.openExistingRecordFile("A:\\PIC.P16", 1); }), err::kAlreadyOpen);
+}
+
 TEST_F(DosTest, ShiftJisNamesBecomeUtf8HostNames) {
   // "ソ" ends in 5Ch, "ヂ" in 61h ("a"): neither a separator nor a letter to upper-case.
   for (const char* utf8 : {"絵1", "ソ", "ヂx"}) {

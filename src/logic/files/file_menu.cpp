@@ -124,10 +124,7 @@ void FileMenu::askDriveAndDirectory() {
 }
 
 void FileMenu::freeSpaceCheck(float minimumBytes) {
-  if (m_.dos.freeSpace(drive_ + kDriveColon) <= minimumBytes) {
-    m_.dos.close(ScreenFile::kImageFile);
-    throw MachineError(err::kDiskFull);
-  }
+  if (m_.dos.freeSpace(drive_ + kDriveColon) <= minimumBytes) throw MachineError(err::kDiskFull);
 }
 
 std::string FileMenu::separator() const {

@@ -12,7 +12,6 @@
 namespace vd {
 namespace {
 
-constexpr int kImageFile = 1, kPaletteFile = 2;  // the record files a message may close
 constexpr int kErrorColumn = 0, kErrorRow = 20;
 
 // Messages of the file-error handler; numbers without one show nothing.
@@ -20,21 +19,20 @@ constexpr int kBadAllocationTable = 69;  // no service raises it; it keeps its m
 struct ErrorMessage {
   int number;
   std::string text;
-  bool closesFiles;
 };
 struct Texts {
   std::vector<ErrorMessage> errors = {
-      {kBadAllocationTable, sj("BAT ALLOCATION TABLE ｼｭｳﾌｸ [RETURN]ｷｰ"), false},
-      {err::kNoSuchDrive, sj("BAT ALLOCATION TABLE ｼｭｳﾌｸ [RETURN]ｷｰ"), false},
-      {err::kAlreadyOpen, sj("FILE OPEN ERROR [RETURN]ｷｰ"), true},
-      {err::kBadFileName, sj("BAT FILE NAME [RETURN]ｷｰ"), false},
-      {err::kDiskFull, sj("DISK FULL [RETURN]ｷｰ "), true},
-      {err::kIoError, sj("DISK I/O ERROR [RETURN]ｷｰ"), false},
-      {err::kNotReady, sj("DISK OFFLINE [RETURN]ｷｰ"), false},
-      {err::kWriteProtected, sj("FILE WRITE PROTECTED [RETURN]ｷｰ"), false},
-      {err::kFileNotFound, sj("FILE NOT FOUND [RETURN]ｷｰ"), false},
-      {err::kPathNotFound, sj("PATH NOT FOUND [RETURN]ｷｰ"), false},
-      {err::kNoData, sj("NO DATA [RETURN]ｷｰ"), false},
+      {kBadAllocationTable, sj("BAT ALLOCATION TABLE ｼｭｳﾌｸ [RETURN]ｷｰ")},
+      {err::kNoSuchDrive, sj("BAT ALLOCATION TABLE ｼｭｳﾌｸ [RETURN]ｷｰ")},
+      {err::kAlreadyOpen, sj("FILE OPEN ERROR [RETURN]ｷｰ")},
+      {err::kBadFileName, sj("BAT FILE NAME [RETURN]ｷｰ")},
+      {err::kDiskFull, sj("DISK FULL [RETURN]ｷｰ ")},
+      {err::kIoError, sj("DISK I/O ERROR [RETURN]ｷｰ")},
+      {err::kNotReady, sj("DISK OFFLINE [RETURN]ｷｰ")},
+      {err::kWriteProtected, sj("FILE WRITE PROTECTED [RETURN]ｷｰ")},
+      {err::kFileNotFound, sj("FILE NOT FOUND [RETURN]ｷｰ")},
+      {err::kPathNotFound, sj("PATH NOT FOUND [RETURN]ｷｰ")},
+      {err::kNoData, sj("NO DATA [RETURN]ｷｰ")},
   };
 };
 
@@ -46,19 +44,23 @@ AfterOperation FileOperation::run(const std::function<void()>& body) {
     ~Disarm() { armed = false; }
   };
   armed_ = true;
+  bool abandoned = false;
   int failed = 0;
   {
     Disarm disarm{armed_};
     try {
       body();
     } catch (const AbandonFileOperation&) {
-      return AfterOperation::kNextPass;
+      abandoned = true;
     } catch (const MachineError& e) {
       failed = e.number;
     }
   }
-  if (failed == 0) return AfterOperation::kRestOfPass;
-  showError(failed);
+  if (!abandoned && failed == 0) return AfterOperation::kRestOfPass;
+  // Whatever stopped it, the files it opened are closed, so that the next operation can open
+  // them again.
+  m_.dos.closeAll();
+  if (failed != 0) showError(failed);
   return AfterOperation::kNextPass;
 }
 
@@ -68,10 +70,6 @@ void FileOperation::showError(int number) {
     m_.text.clearWindow();
     m_.text.locate(kErrorColumn, kErrorRow);
     m_.text.print(e.text);
-    if (e.closesFiles) {
-      m_.dos.close(kImageFile);
-      m_.dos.close(kPaletteFile);
-    }
     break;
   }
   while (m_.keyWait(1) != "\r") {

@@ -12,7 +12,8 @@ enum class AfterOperation { kRestOfPass, kNextPass };
 
 // A file operation runs with the file-error handler armed. A failing service (MachineError) shows
 // its message, waits for RETURN and redraws the menu's screen; an operation that gives up
-// (AbandonFileOperation) ends at once. The handler is switched off however the body ends.
+// (AbandonFileOperation) ends at once. Either way the record files it opened are closed. The
+// handler is switched off however the body ends.
 class FileOperation {
  public:
   FileOperation(Machine& machine, MenuScreen& screen) : m_(machine), screen_(screen) {}

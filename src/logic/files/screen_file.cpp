@@ -161,6 +161,12 @@ void ScreenFile::openImage(const std::string& name) {
   m_.dos.bindFields(kImageFile, {kHalf, kHalf});
 }
 
+bool ScreenFile::openExistingImage(const std::string& name) {
+  if (!m_.dos.openExistingRecordFile(menu_.path(name + kExtension), kImageFile)) return false;
+  m_.dos.bindFields(kImageFile, {kHalf, kHalf});
+  return true;
+}
+
 void ScreenFile::toPicture() {
   m_.gfx.selectPages(0, 0);
   m_.text.setWindow(0, kPictureWindowRows, false);
@@ -194,15 +200,8 @@ void ScreenFile::save() {
       menu_.freeSpaceCheck(kFreeMin);
     // A palette file that cannot be written stops the save before the picture is rewritten. An
     // image file that cannot be written stops it at its first record (a region has one at least),
-    // with the image file left open, before the palette is reached.
-    if (m_.dos.isWritable(kImageFile)) {
-      try {
-        paletteFile_.openForSave(name);
-      } catch (const MachineError&) {
-        m_.dos.close(kImageFile);
-        throw;
-      }
-    }
+    // before the palette is reached.
+    if (m_.dos.isWritable(kImageFile)) paletteFile_.openForSave(name);
     transfer(
         name, [this] { writePixels(); }, [this] { paletteFile_.writeLevels(); });
   });
@@ -223,7 +222,6 @@ void ScreenFile::overwriteQuestion() {
   m.text.print(shiftJisTexts<Texts>().overwrite);
   m.text.newline();
   if (isYes(m.keyWait(1))) return;
-  m.dos.close(kImageFile);
   throw AbandonFileOperation{};
 }
 
@@ -301,12 +299,10 @@ void ScreenFile::load() {
     const std::string name = askNameAndRegion(shiftJisTexts<Texts>().loadPrompt,
                                               shiftJisTexts<Texts>().loadRegionPrompt);
     const DriveHold sameFolder(m_.dos);
-    openImage(name);
+    // A name that is not on the drive has no data, and loading it makes no file.
+    if (!openExistingImage(name)) throw MachineError(err::kNoData);
     const double records = m_.dos.recordCount(kImageFile);  // MAX
-    if (records == 0) {
-      m_.dos.close(kImageFile);
-      throw MachineError(err::kNoData);
-    }
+    if (records == 0) throw MachineError(err::kNoData);
     transfer(
         name, [this, records] { drawPixels(records); }, [this, &name] { paletteFile_.read(name); });
   });

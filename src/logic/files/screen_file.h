@@ -53,6 +53,7 @@ class ScreenFile {
   // Name and region prompt with the region test and the name rules; the name typed.
   std::string askNameAndRegion(std::string_view shortPrompt, std::string_view longPrompt);
   void openImage(const std::string& name);  // record file 1 at the name's file, fields PLT, PLT1
+  bool openExistingImage(const std::string& name);  // the same if the file exists; else false
   void overwriteQuestion();
   void loadQuestion();
   // Page 0 drawn and shown, console window over the whole screen.

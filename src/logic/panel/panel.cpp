@@ -57,6 +57,9 @@ uint16_t Panel::bankTiles() const {
 void Panel::open() {
   Machine& m = m_;
   ScreenOps& ops = ops_;
+  // Releases made before the panel opened (clicks where nothing counts them) are not the
+  // opening button's: the panel counts from zero.
+  ops.countLeftReleases();
   placeAt(ops.pointerX(), ops.pointerY());
   ops.hidePointer();
   ops.runRoutine(Routine::kSavePanelArea);

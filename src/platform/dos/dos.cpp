@@ -52,6 +52,20 @@ struct Dos::Impl {
     return *file;
   }
   const RecordFile& open(int number) const { return const_cast<Impl*>(this)->open(number); }
+  // False when the path names no file and `mayCreate` is false.
+  bool openRecordFile(std::string_view path, int number, bool mayCreate) {
+    std::optional<RecordFile>& file = slot(number);
+    if (file) throw MachineError(err::kAlreadyOpen);
+    // A folder on the way that is missing shows as a missing file, as the program reports it.
+    Location where = drives.locate(path, dospath::Wildcards::kRefused, err::kFileNotFound);
+    if (!mayCreate && !where.entry && !where.isDrive()) return false;
+    RecordFile opened = RecordFile::open(std::move(where));
+    for (const std::optional<RecordFile>& other : files) {
+      if (other && other->sameFile(opened)) throw MachineError(err::kAlreadyOpen);
+    }
+    file.emplace(std::move(opened));
+    return true;
+  }
   // An open record file keeps its size and its drive's used bytes between records; a write that
   // does not go through it tells it so.
   void driveChanged(int exceptNumber = 0) {
@@ -72,15 +86,11 @@ void Dos::holdDrives() { impl_->drives.hold(); }
 void Dos::releaseDrives() { impl_->drives.release(); }
 
 void Dos::openRecordFile(std::string_view path, int number) {
-  std::optional<RecordFile>& file = impl_->slot(number);
-  if (file) throw MachineError(err::kAlreadyOpen);
-  // A folder on the way that is missing shows as a missing file, as the program reports it.
-  RecordFile opened = RecordFile::open(
-      impl_->drives.locate(path, dospath::Wildcards::kRefused, err::kFileNotFound));
-  for (const std::optional<RecordFile>& other : impl_->files) {
-    if (other && other->sameFile(opened)) throw MachineError(err::kAlreadyOpen);
-  }
-  file.emplace(std::move(opened));
+  impl_->openRecordFile(path, number, true);
+}
+
+bool Dos::openExistingRecordFile(std::string_view path, int number) {
+  return impl_->openRecordFile(path, number, false);
 }
 
 void Dos::bindFields(int number, const std::vector<int>& widths) {

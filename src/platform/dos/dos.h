@@ -48,6 +48,9 @@ class Dos {
   // Record files (file numbers 1 and 2). Fields are counted from 0 in the order bound; record
   // numbers below 1 raise 5.
   void openRecordFile(std::string_view path, int number);
+  // The same for a file that exists: false, with nothing opened or made, when the path names no
+  // file in a folder that exists.
+  bool openExistingRecordFile(std::string_view path, int number);
   void bindFields(int number, const std::vector<int>& widths);
   void leftFill(int number, int field, std::string_view text);
   void rightFill(int number, int field, std::string_view text);
