@@ -269,13 +269,19 @@ TEST_F(ScreenFileTest, RandomAndOversizedFilesLoad) {
   }
 }
 
-TEST_F(ScreenFileTest, AMissingImageIsNoDataAndLeavesAnEmptyFile) {
+TEST_F(ScreenFileTest, AMissingImageIsNoDataAndMakesNoFile) {
   EXPECT_EQ(menu({"4", "n", "A\r", "\r", "NONE\r"}), Ended::kWaiting);
   EXPECT_TRUE(rowStartsWith(0, 20, "NO DATA [RETURN]ｷｰ"));
-  EXPECT_TRUE(exists('A', "NONE.P16"));
-  EXPECT_EQ(readFile('A', "NONE.P16").size(), 0u);
+  EXPECT_FALSE(exists('A', "NONE.P16"));
   EXPECT_FALSE(m.dos.isOpen(1));
   EXPECT_EQ(p.session.pictureName(), "new");
+}
+
+TEST_F(ScreenFileTest, AnEmptyImageIsNoData) {
+  writeFile('A', "EMPTY.P16", {});
+  EXPECT_EQ(menu({"4", "n", "A\r", "\r", "EMPTY\r"}), Ended::kWaiting);
+  EXPECT_TRUE(rowStartsWith(0, 20, "NO DATA [RETURN]ｷｰ"));
+  EXPECT_FALSE(m.dos.isOpen(1));
 }
 
 TEST_F(ScreenFileTest, TheLoadFirstAsksWhetherToSave) {
@@ -299,7 +305,7 @@ TEST_F(ScreenFileTest, AWrongDirectoryIsNotFound) {
 namespace vd {
 namespace {
 
-TEST_F(ScreenFileTest, AWriteFailureLeavesFileOneOpenUntilTheNextOpenFailsWith54) {
+TEST_F(ScreenFileTest, AWriteFailureClosesFileOneAndTheNextLoadWorks) {
   std::vector<uint8_t> old(300);
   for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<uint8_t>(i % 16);
   writeFile('A', "OLD.P16", old);
@@ -310,19 +316,16 @@ TEST_F(ScreenFileTest, AWriteFailureLeavesFileOneOpenUntilTheNextOpenFailsWith54
   m.dos.mapDrive('A', {drive('A'), true, std::nullopt});  // write-protected from now on
   paint();
   // The existing file opens for reading; the first record write fails.
-  EXPECT_EQ(saveRegion("OLD,0,2,0,2\r", {"y", "\r"}), Ended::kEditLoop);
-  EXPECT_TRUE(m.dos.isOpen(1));
-  EXPECT_EQ(readFile('A', "OLD.P16"), old);
-  // The next operation on file 1 shows FILE OPEN ERROR and closes the files.
-  bool sawOpenError = false;
-  host.onQuery = [this, &sawOpenError] {
-    sawOpenError = sawOpenError || rowStartsWith(0, 20, "FILE OPEN ERROR [RETURN]ｷｰ");
+  bool sawProtected = false;
+  host.onQuery = [this, &sawProtected] {
+    sawProtected = sawProtected || rowStartsWith(0, 20, "FILE WRITE PROTECTED [RETURN]ｷｰ");
   };
-  answer({"4", "n", "A\r", "\r", "OLD\r", "\r"});
-  EXPECT_EQ(run([this] { return p.menu.open(); }), Ended::kEditLoop);
-  EXPECT_TRUE(sawOpenError);
+  EXPECT_EQ(saveRegion("OLD,0,2,0,2\r", {"y", "\r"}), Ended::kEditLoop);
+  EXPECT_TRUE(sawProtected);
   EXPECT_FALSE(m.dos.isOpen(1));
-  // And the one after that works.
+  EXPECT_EQ(readFile('A', "OLD.P16"), old);
+  // The next operation on file 1 works at once.
+  host.onQuery = nullptr;
   EXPECT_EQ(loadRegion("OLD,0,2,0,2\r"), Ended::kEditLoop);
   EXPECT_EQ(pixels(0, 2, 0, 2), std::vector<uint8_t>(old.begin(), old.begin() + 9));
   EXPECT_EQ(p.session.pictureName(), "OLD");
