@@ -2,7 +2,7 @@
 #include <random>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/sjis.h"
 #include "support/paced_host.h"
 

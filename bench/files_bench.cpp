@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "logic/program_state.h"
+#include "logic/program/program_state.h"
 #include "support/paced_host.h"
 #include "support/temp_folder.h"
 

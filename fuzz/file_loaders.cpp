@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "logic/program_state.h"
+#include "logic/program/program_state.h"
 #include "platform/dos/memory_image.h"
 #include "platform/error.h"
 #include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "support/paced_host.h"
 #include "support/temp_folder.h"
 

@@ -13,7 +13,7 @@
 #include "host/sdl/key_binding.h"
 #include "host/standard_streams.h"
 #include "host/termination.h"
-#include "logic/program.h"
+#include "logic/program/program.h"
 #include "platform/exit_status.h"
 
 namespace {

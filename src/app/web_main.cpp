@@ -1,5 +1,5 @@
 #include "host/web/browser_host.h"
-#include "logic/program.h"
+#include "logic/program/program.h"
 
 // The browser build: the page has mounted the drives before this runs.
 int main() {

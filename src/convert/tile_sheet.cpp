@@ -4,7 +4,7 @@
 #include <string>
 
 #include "convert/palette_source.h"
-#include "logic/tile_table.h"
+#include "logic/shared/tile_table.h"
 #include "platform/dos/memory_image.h"
 #include "platform/font.h"
 

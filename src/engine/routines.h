@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "engine/work_segment.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

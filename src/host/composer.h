@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "host/composer.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

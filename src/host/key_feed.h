@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

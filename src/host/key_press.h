@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

@@ -1,6 +1,6 @@
 #include "convert/tile_sheet.h"
 #include "convert_fixture.h"
-#include "logic/tile_table.h"
+#include "logic/shared/tile_table.h"
 
 namespace vd {
 namespace {

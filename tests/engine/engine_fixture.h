@@ -6,7 +6,7 @@
 #include "engine/routines.h"
 #include "engine/work_segment.h"
 #include "platform/graphics.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "support/paced_host.h"
 
 namespace vd::test {

@@ -6,7 +6,7 @@
 
 #include "host/headless/script.h"
 #include "host/headless/script_runner.h"
-#include "logic/program_state.h"
+#include "logic/program/program_state.h"
 
 namespace vd {
 namespace {

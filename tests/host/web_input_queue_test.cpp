@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/web/input_queue.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "support/paced_host.h"
 #include "support/typed_keys.h"
 

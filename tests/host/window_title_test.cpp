@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/work_segment.h"
-#include "logic/program.h"
+#include "logic/program/program.h"
 
 namespace vd {
 namespace {

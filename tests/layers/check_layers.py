@@ -3,7 +3,8 @@
 
 Each source file belongs to one component (the first whose pattern matches its path); a
 component may include its own files and those of the components it lists, nothing else. The
-ladder itself must have no cycle, so neither can the includes that keep to it.
+ladder itself must have no cycle, so neither can the includes that keep to it. A folder stands on
+one rung: its own files never include a sub-folder's files while a sub-folder includes theirs.
 
 Usage: check_layers.py [--root DIR] [--assign FILE]
   --root    the checkout to read (default: two folders above this script)
@@ -27,26 +28,25 @@ LOGIC_BELOW = ["engine"] + PLATFORM
 # so the more specific patterns of a folder come before the folder's own.
 LADDER = [
     # The emulated machine: devices and helpers at the root, DOS services in dos/, and the
-    # machine that ties them together above both.
-    ("platform.machine", ["src/platform/machine.*"], ["platform", "platform.dos"]),
+    # machine that ties them together in machine/, above both.
+    ("platform.machine", ["src/platform/machine/*"], ["platform", "platform.dos"]),
     ("platform.dos", ["src/platform/dos/*"], ["platform"]),
     ("platform", ["src/platform/*"], []),
     # The routines of the work segment.
     ("engine", ["src/engine/*"], PLATFORM),
-    # The painter's logic: the program object on top, one folder per screen or job, and the
-    # shared operations at the root below them all.
-    ("logic.program", ["src/logic/program.*", "src/logic/program_maker.cpp",
-                       "src/logic/program_state.h"],
-     ["logic.main", "logic.panel", "logic.edit", "logic.files", "logic.palette", "logic.base"]
+    # The painter's logic: the program object and its wiring on top, one folder per screen or
+    # job, and the operations the screens share below them all.
+    ("logic.program", ["src/logic/program/*"],
+     ["logic.main", "logic.panel", "logic.edit", "logic.files", "logic.palette", "logic.shared"]
      + LOGIC_BELOW),
     ("logic.main", ["src/logic/main/*"],
-     ["logic.panel", "logic.edit", "logic.palette", "logic.base"] + LOGIC_BELOW),
-    ("logic.panel", ["src/logic/panel/*"], ["logic.edit", "logic.base"] + LOGIC_BELOW),
+     ["logic.panel", "logic.edit", "logic.palette", "logic.shared"] + LOGIC_BELOW),
+    ("logic.panel", ["src/logic/panel/*"], ["logic.edit", "logic.shared"] + LOGIC_BELOW),
     ("logic.edit", ["src/logic/edit/*"],
-     ["logic.files", "logic.palette", "logic.base"] + LOGIC_BELOW),
-    ("logic.files", ["src/logic/files/*"], ["logic.palette", "logic.base"] + LOGIC_BELOW),
-    ("logic.palette", ["src/logic/palette/*"], ["logic.base"] + LOGIC_BELOW),
-    ("logic.base", ["src/logic/*"], LOGIC_BELOW),
+     ["logic.files", "logic.palette", "logic.shared"] + LOGIC_BELOW),
+    ("logic.files", ["src/logic/files/*"], ["logic.palette", "logic.shared"] + LOGIC_BELOW),
+    ("logic.palette", ["src/logic/palette/*"], ["logic.shared"] + LOGIC_BELOW),
+    ("logic.shared", ["src/logic/shared/*"], LOGIC_BELOW),
     # The hosts drive the machine and see nothing above the platform.
     ("host.sdl", ["src/host/sdl/*"], ["host"] + PLATFORM),
     ("host.headless", ["src/host/headless/*"], ["host"] + PLATFORM),
@@ -55,7 +55,7 @@ LADDER = [
     # The subcommands that convert the painter's files without running it: PNG through the
     # host's writer, the file formats and the data they carry, never a screen.
     ("convert", ["src/convert/*"],
-     ["host", "logic.files", "logic.palette", "logic.base"] + LOGIC_BELOW),
+     ["host", "logic.files", "logic.palette", "logic.shared"] + LOGIC_BELOW),
     # The executables (the program, the browser build) put a host and the program together.
     ("app", ["src/app/*"],
      ["host", "host.sdl", "host.headless", "host.web", "convert", "logic.program"] + PLATFORM),
@@ -159,7 +159,7 @@ def check(root, ladder, extra_assignments=()):
     for pattern, name in extra_assignments:
         if name not in allowed:
             errors.append(f"assign: {pattern} goes to unknown {name}")
-    edges = {}
+    edges, folder_edges = {}, set()
     for path in source_files(root):
         here = component_of(path, assignments)
         if here is None:
@@ -175,6 +175,8 @@ def check(root, ladder, extra_assignments=()):
                 if target is None and m.group(1) not in GENERATED:
                     errors.append(f"{path}:{number}: \"{m.group(1)}\" is no file of src/")
                     continue
+                if target is not None:
+                    folder_edges.add((os.path.dirname(path), os.path.dirname(target)))
                 there = (GENERATED[m.group(1)] if target is None
                          else component_of(target, assignments))
                 if there is None or there == here:
@@ -184,6 +186,23 @@ def check(root, ladder, extra_assignments=()):
                     errors.append(f"{path}:{number}: {here} may not include {there} "
                                   f"(\"{m.group(1)}\")")
     errors += [f"cycle: {' -> '.join(c)}" for c in cycles(edges)]
+    errors += folders_on_two_rungs(folder_edges)
+    return errors
+
+
+def folders_on_two_rungs(folder_edges):
+    """Folders whose own files include a sub-folder's files while a sub-folder includes theirs.
+
+    Such a folder stands both above and below its sub-folders; its files belong in two folders.
+    """
+    errors = []
+    for folder in sorted({f for edge in folder_edges for f in edge}):
+        inside = folder + "/"
+        down = sorted(t for f, t in folder_edges if f == folder and t.startswith(inside))
+        up = sorted(f for f, t in folder_edges if t == folder and f.startswith(inside))
+        if down and up:
+            errors.append(f"{folder}: on two rungs: includes its sub-folder {down[0]} "
+                          f"and is included by its sub-folder {up[0]}")
     return errors
 
 

@@ -35,22 +35,23 @@ def errors_of(files, assignments=()):
 BASE = {
     "src/platform/graphics.h": "#pragma once\n",
     "src/platform/dos/dos.h": '#include "platform/graphics.h"\n',
-    "src/platform/machine.h": '#include "platform/dos/dos.h"\n#include "platform/graphics.h"\n',
-    "src/engine/routines.h": '#include "platform/machine.h"\n',
-    "src/logic/jumps.h": "#pragma once\n",
-    "src/logic/palette/palette_model.h": '#include "logic/jumps.h"\n',
+    "src/platform/machine/machine.h":
+        '#include "platform/dos/dos.h"\n#include "platform/graphics.h"\n',
+    "src/engine/routines.h": '#include "platform/machine/machine.h"\n',
+    "src/logic/shared/jumps.h": "#pragma once\n",
+    "src/logic/palette/palette_model.h": '#include "logic/shared/jumps.h"\n',
     "src/logic/files/palette_file.cpp": '#include "logic/palette/palette_model.h"\n',
     "src/logic/edit/pattern_edit.cpp": '#include "logic/files/palette_file.h"\n',
     "src/logic/files/palette_file.h": "#pragma once\n",
-    "src/logic/program.cpp": '#include "logic/edit/pattern_edit.h"\n#include "engine/routines.h"\n',
+    "src/logic/program/program.cpp":
+        '#include "logic/edit/pattern_edit.h"\n#include "engine/routines.h"\n',
     "src/logic/edit/pattern_edit.h": "#pragma once\n",
-    "src/logic/program.h": '#include "platform/machine.h"\n',
-    "src/host/composer.h": '#include "platform/machine.h"\n',
+    "src/logic/program/program.h": '#include "platform/machine/machine.h"\n',
+    "src/host/composer.h": '#include "platform/machine/machine.h"\n',
     "src/host/sdl/window.cpp": '#include "host/composer.h"\n#include <SDL.h>\n',
-    "src/app/main.cpp": '#include "logic/program.h"\n#include "host/sdl/window.h"\n',
+    "src/app/main.cpp": '#include "logic/program/program.h"\n#include "host/sdl/window.h"\n',
     "src/host/sdl/window.h": "#pragma once\n",
 }
-
 
 class LayerCheck(unittest.TestCase):
     def test_a_tree_that_keeps_to_the_ladder_passes(self):
@@ -60,18 +61,18 @@ class LayerCheck(unittest.TestCase):
         cases = [
             ("src/platform/graphics.h", '#pragma once\n#include "engine/routines.h"\n',
              'src/platform/graphics.h:2: platform may not include engine ("engine/routines.h")'),
-            ("src/platform/dos/dos.h", '#include "platform/machine.h"\n',
+            ("src/platform/dos/dos.h", '#include "platform/machine/machine.h"\n',
              "src/platform/dos/dos.h:1: platform.dos may not include platform.machine"),
-            ("src/host/composer.h", '#include "logic/program.h"\n',
+            ("src/host/composer.h", '#include "logic/program/program.h"\n',
              "src/host/composer.h:1: host may not include logic.program"),
             ("src/host/sdl/window.cpp", '#include "engine/routines.h"\n',
              "src/host/sdl/window.cpp:1: host.sdl may not include engine"),
             ("src/logic/files/palette_file.cpp", '#include "logic/edit/pattern_edit.h"\n',
              "src/logic/files/palette_file.cpp:1: logic.files may not include logic.edit"),
-            ("src/logic/jumps.h", '#include "logic/program.h"\n',
-             "src/logic/jumps.h:1: logic.base may not include logic.program"),
-            ("src/engine/routines.h", '#include "logic/jumps.h"\n',
-             "src/engine/routines.h:1: engine may not include logic.base"),
+            ("src/logic/shared/jumps.h", '#include "logic/program/program.h"\n',
+             "src/logic/shared/jumps.h:1: logic.shared may not include logic.program"),
+            ("src/engine/routines.h", '#include "logic/shared/jumps.h"\n',
+             "src/engine/routines.h:1: engine may not include logic.shared"),
             ("src/app/main.cpp", '#include "logic/edit/pattern_edit.h"\n',
              "src/app/main.cpp:1: app may not include logic.edit"),
         ]
@@ -108,6 +109,34 @@ class LayerCheck(unittest.TestCase):
                       '("shell/program_state.h")', errors)
         self.assertIn("cycle: logic.panel -> logic.program -> logic.panel", errors)
         self.assertEqual(len(errors), 2, errors)
+
+    def test_a_folder_that_includes_its_sub_folder_and_is_included_by_it_is_reported(self):
+        # Each tree keeps to the rungs its files are assigned, so only the folder stands out.
+        cases = [
+            ("the machine beside the devices its DOS services use",
+             {"src/platform/machine.h": '#include "platform/dos/dos.h"\n'},
+             [("src/platform/machine.h", "platform.machine")],
+             "src/platform: on two rungs: includes its sub-folder src/platform/dos "
+             "and is included by its sub-folder src/platform/dos"),
+            ("the wiring beside the operations every screen shares",
+             {"src/logic/program_state.h": '#include "logic/edit/pattern_edit.h"\n',
+              "src/logic/jumps.h": "#pragma once\n",
+              "src/logic/palette/palette_model.h": '#include "logic/jumps.h"\n'},
+             [("src/logic/program_state.h", "logic.program"),
+              ("src/logic/jumps.h", "logic.shared")],
+             "src/logic: on two rungs: includes its sub-folder src/logic/edit "
+             "and is included by its sub-folder src/logic/palette"),
+        ]
+        for name, files, assignments, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(errors_of({**BASE, **files}, assignments), [expected])
+
+    def test_a_folder_may_include_its_sub_folder_or_be_included_by_it(self):
+        down = {"src/host/composer.cpp": '#include "host/sdl/window.h"\n',
+                "src/host/sdl/window.cpp": "#include <SDL.h>\n"}
+        self.assertEqual(errors_of({**BASE, **down}, [("src/host/composer.cpp", "host.sdl")]),
+                         [])
+        self.assertEqual(errors_of(BASE), [])  # up only: host/sdl includes host/ there
 
     def test_the_ladder_itself_has_no_cycle_and_names_only_its_own_rungs(self):
         self.assertEqual(check_layers.ladder_errors(check_layers.LADDER), [])

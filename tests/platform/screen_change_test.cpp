@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "support/paced_host.h"
 
 namespace vd {

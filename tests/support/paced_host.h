@@ -8,7 +8,7 @@
 
 #include "host/virtual_clock.h"
 #include "platform/host_port.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace vd::test {
 

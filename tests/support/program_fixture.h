@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "logic/jumps.h"
-#include "logic/program_state.h"
+#include "logic/shared/jumps.h"
+#include "logic/program/program_state.h"
 #include "support/paced_host.h"
 
 namespace vd::test {

@@ -6,7 +6,7 @@
 #include "host/deferred_stream.h"
 #include "host/headless/script_runner.h"
 #include "platform/dos/dos.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/program_port.h"
 
 namespace vd {

@@ -12,7 +12,7 @@
 #include "host/virtual_clock.h"
 #include "platform/exit_status.h"
 #include "platform/host_port.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/program_port.h"
 
 namespace vd {

@@ -17,7 +17,7 @@
 #include "host/sdl/window_port.h"
 #include "platform/error.h"
 #include "platform/exit_status.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

@@ -19,7 +19,7 @@
 #include "host/sdl/screenshot.h"
 #include "host/window_title.h"
 #include "platform/host_port.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/program_port.h"
 
 namespace vd {

@@ -12,7 +12,7 @@
 #include "host/web/page_input.h"
 #include "host/web/web_port.h"
 #include "platform/error.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

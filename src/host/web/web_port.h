@@ -8,7 +8,7 @@
 #include "host/host_pacing.h"
 #include "host/web/input_queue.h"
 #include "platform/host_port.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

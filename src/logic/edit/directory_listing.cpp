@@ -3,8 +3,8 @@
 #include <string>
 
 #include "logic/edit/edit_screen.h"
-#include "logic/screen_ops.h"
-#include "platform/machine.h"
+#include "logic/shared/screen_ops.h"
+#include "platform/machine/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {

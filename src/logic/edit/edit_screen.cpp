@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/routines.h"
-#include "logic/session.h"
-#include "platform/machine.h"
+#include "logic/shared/session.h"
+#include "platform/machine/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {

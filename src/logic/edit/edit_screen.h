@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "logic/files/menu_screen.h"
-#include "logic/session.h"
+#include "logic/shared/session.h"
 
 namespace vd {
 

@@ -5,8 +5,8 @@
 #include "engine/routines.h"
 #include "engine/work_segment.h"
 #include "logic/edit/edit_screen.h"
-#include "logic/session.h"
-#include "platform/machine.h"
+#include "logic/shared/session.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/tile_table.h"
+#include "logic/shared/tile_table.h"
 
 namespace vd {
 

@@ -4,11 +4,11 @@
 
 #include "logic/files/pattern_file.h"
 #include "logic/files/screen_file.h"
-#include "logic/jumps.h"
-#include "logic/quit.h"
-#include "logic/session.h"
+#include "logic/shared/jumps.h"
+#include "logic/shared/quit.h"
+#include "logic/shared/session.h"
 #include "platform/error.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "logic/files/menu_screen.h"
-#include "logic/jumps.h"
+#include "logic/shared/jumps.h"
 #include "platform/error.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {

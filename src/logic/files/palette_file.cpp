@@ -6,7 +6,7 @@
 #include "logic/files/palette_colours.h"
 #include "logic/palette/palette_model.h"
 #include "platform/error.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 namespace {

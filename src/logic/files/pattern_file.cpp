@@ -7,10 +7,10 @@
 #include "logic/files/file_menu.h"
 #include "logic/files/file_operation.h"
 #include "logic/files/menu_screen.h"
-#include "logic/jumps.h"
-#include "logic/session.h"
+#include "logic/shared/jumps.h"
+#include "logic/shared/session.h"
 #include "platform/error.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "logic/tile_table.h"
+#include "logic/shared/tile_table.h"
 
 namespace vd {
 

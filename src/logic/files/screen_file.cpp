@@ -12,11 +12,11 @@
 #include "logic/files/palette_file.h"
 #include "logic/files/pixel_runs.h"
 #include "logic/files/screen_format.h"
-#include "logic/held_keys.h"
-#include "logic/jumps.h"
-#include "logic/session.h"
+#include "logic/shared/held_keys.h"
+#include "logic/shared/jumps.h"
+#include "logic/shared/session.h"
 #include "platform/error.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {

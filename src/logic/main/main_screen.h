@@ -2,13 +2,13 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "logic/held_keys.h"
+#include "logic/shared/held_keys.h"
 #include "logic/panel/paint_size.h"
 #include "logic/panel/panel.h"
-#include "logic/quit.h"
-#include "logic/screen_ops.h"
-#include "logic/session.h"
-#include "platform/machine.h"
+#include "logic/shared/quit.h"
+#include "logic/shared/screen_ops.h"
+#include "logic/shared/session.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

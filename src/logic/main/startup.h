@@ -2,9 +2,9 @@
 #include <string>
 
 #include "engine/work_segment.h"
-#include "logic/screen_ops.h"
-#include "logic/tile_table.h"
-#include "platform/machine.h"
+#include "logic/shared/screen_ops.h"
+#include "logic/shared/tile_table.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

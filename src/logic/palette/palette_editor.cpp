@@ -3,12 +3,12 @@
 #include <array>
 
 #include "engine/work_segment.h"
-#include "logic/held_keys.h"
+#include "logic/shared/held_keys.h"
 #include "logic/palette/palette_model.h"
-#include "logic/screen_ops.h"
-#include "logic/session.h"
+#include "logic/shared/screen_ops.h"
+#include "logic/shared/session.h"
 #include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {

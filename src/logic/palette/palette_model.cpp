@@ -1,6 +1,6 @@
 #include "logic/palette/palette_model.h"
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 namespace {

@@ -3,9 +3,9 @@
 
 #include "engine/routines.h"
 #include "engine/work_segment.h"
-#include "logic/screen_ops.h"
-#include "logic/session.h"
-#include "platform/machine.h"
+#include "logic/shared/screen_ops.h"
+#include "logic/shared/session.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

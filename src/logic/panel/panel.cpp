@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "logic/edit/pattern_edit.h"
-#include "logic/held_keys.h"
-#include "logic/jumps.h"
+#include "logic/shared/held_keys.h"
+#include "logic/shared/jumps.h"
 #include "logic/panel/paint_size.h"
 #include "platform/sjis.h"
 

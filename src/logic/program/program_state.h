@@ -16,11 +16,11 @@
 #include "logic/palette/palette_model.h"
 #include "logic/panel/paint_size.h"
 #include "logic/panel/panel.h"
-#include "logic/quit.h"
-#include "logic/screen_ops.h"
-#include "logic/session.h"
-#include "logic/tile_table.h"
-#include "platform/machine.h"
+#include "logic/shared/quit.h"
+#include "logic/shared/screen_ops.h"
+#include "logic/shared/session.h"
+#include "logic/shared/tile_table.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

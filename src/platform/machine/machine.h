@@ -22,7 +22,7 @@ namespace vd {
 //
 // Any service may be left by an exception, and keeps the machine sound when it is: MachineError
 // from a failing service, HostStop (platform/exit_status.h) from the host at an input query, and
-// the program's own jumps (logic/jumps.h) thrown from the STOP handler a service runs.
+// the program's own jumps (logic/shared/jumps.h) thrown from the STOP handler a service runs.
 class Machine {
  public:
   explicit Machine(HostPort& host);

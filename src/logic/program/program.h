@@ -1,7 +1,7 @@
 #pragma once
 #include <span>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/program_port.h"
 
 namespace vd {

@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "engine/work_segment.h"
-#include "logic/program.h"
+#include "logic/program/program.h"
 
 namespace vd {
 

@@ -1,4 +1,4 @@
-#include "logic/tile_table.h"
+#include "logic/shared/tile_table.h"
 
 namespace vd {
 

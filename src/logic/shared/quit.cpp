@@ -1,9 +1,9 @@
-#include "logic/quit.h"
+#include "logic/shared/quit.h"
 
 #include <string>
 #include <string_view>
 
-#include "logic/jumps.h"
+#include "logic/shared/jumps.h"
 #include "platform/sjis.h"
 
 namespace vd {

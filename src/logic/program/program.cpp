@@ -1,7 +1,7 @@
-#include "logic/program.h"
+#include "logic/program/program.h"
 
-#include "logic/jumps.h"
-#include "logic/program_state.h"
+#include "logic/shared/jumps.h"
+#include "logic/program/program_state.h"
 
 namespace vd {
 

@@ -1,8 +1,8 @@
-#include "logic/screen_ops.h"
+#include "logic/shared/screen_ops.h"
 
 #include <utility>
 
-#include "logic/jumps.h"
+#include "logic/shared/jumps.h"
 
 namespace vd {
 namespace {
