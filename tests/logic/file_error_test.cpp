@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "logic/jumps.h"
+#include "logic/shared/jumps.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
 #include "support/program_fixture.h"
