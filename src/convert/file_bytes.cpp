@@ -1,16 +1,12 @@
 #include "convert/file_bytes.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <system_error>
 
-#include "convert/convert_error.h"
+#include "convert/input_file.h"
 
 namespace vd {
-namespace {
 
 namespace fs = std::filesystem;
 
@@ -21,32 +17,9 @@ std::string lowerAscii(std::string s) {
   return s;
 }
 
-}  // namespace
-
 std::vector<uint8_t> readFileBytes(const fs::path& file, size_t limit) {
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) failOn(file, "is a folder");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) failOn(file, std::string("cannot be read: ") + std::strerror(errno));
-  std::vector<uint8_t> bytes(limit);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
-  if (in.bad()) failOn(file, "cannot be read: input/output error");
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
-}
-
-void writeFileBytes(const fs::path& file, const std::vector<uint8_t>& bytes,
-                    const fs::path& shownAs) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) failOn(shownAs, "cannot be written");
-}
-
-void refuseToOverwrite(const fs::path& input, const fs::path& output) {
-  std::error_code ec;
-  if (fs::equivalent(input, output, ec)) failOn(output, "would replace " + input.string());
+  InputFile in(file);
+  return in.readUpTo(limit);
 }
 
 fs::path findBeside(const fs::path& file, std::string_view extension) {

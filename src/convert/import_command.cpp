@@ -1,6 +1,7 @@
 #include "convert/import_command.h"
 
 #include <array>
+#include <charconv>
 #include <filesystem>
 #include <iomanip>
 #include <ostream>
@@ -11,24 +12,63 @@
 #include "convert/palette_source.h"
 #include "convert/picture_import.h"
 #include "convert/png_reader.h"
+#include "convert/run_inputs.h"
 #include "convert/screen_stream.h"
 #include "convert/staged_file.h"
 #include "convert/subcommand_args.h"
 #include "logic/files/file_menu.h"
 #include "logic/files/palette_file.h"
 #include "platform/exit_status.h"
+#include "platform/graphics.h"
 
 namespace vd {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kAt = "--at", kReduce = "--reduce";
-constexpr std::array<OptionSpec, 2> kOptions{{{kAt, true}, {kReduce, false}}};
+constexpr std::string_view kAt = "--at", kReduce = "--reduce", kBackground = "--background",
+                           kQuiet = "--quiet";
+constexpr std::array<OptionSpec, 4> kOptions{
+    {{kAt, true}, {kReduce, false}, {kBackground, true}, {kQuiet, false}}};
 constexpr size_t kOperands = 2;
+constexpr char kHexSign = '#';
+constexpr size_t kHexDigits = 6;
+constexpr int kHexBase = 16;
 
-// The palette file written beside OUT: one there already, in whatever case, is replaced.
+// "#rrggbb", or a number of the default palette.
+Background backgroundArgument(std::string_view text) {
+  Background b;
+  b.given = true;
+  if (text.size() == 1 + kHexDigits && text[0] == kHexSign) {
+    const auto [end, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), b.rgb,
+                                           kHexBase);
+    if (ec == std::errc() && end == text.data() + text.size()) return b;
+  } else if (!text.empty() && text[0] != kHexSign && text[0] != '-' && text[0] != '+') {
+    int number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec == std::errc() && end == text.data() + text.size() && number >= 0 &&
+        number < PaletteModel::kEntries) {
+      b.rgb = displayColour(PaletteModel::kDefault[number]) & 0xFFFFFF;
+      return b;
+    }
+  }
+  throw UsageError(std::string(kBackground) + " " + std::string(text) +
+                   ": expected #rrggbb or a palette number 0 to 15");
+}
+
+std::string hexColour(uint32_t rgb) {
+  std::string s(1 + kHexDigits, kHexSign);
+  constexpr char kDigits[] = "0123456789abcdef";
+  for (size_t i = 0; i < kHexDigits; ++i) s[kHexDigits - i] = kDigits[(rgb >> (4 * i)) & 0xF];
+  return s;
+}
+
+// The palette file written beside OUT: one there already, in whatever case, is replaced. A
+// target spelled as a palette file would put both on one path, so it is refused.
 fs::path paletteBeside(const fs::path& picture) {
+  const std::string extension = lowerAscii(picture.extension().string());
+  if (extension == lowerAscii(std::string(PaletteFile::kExtension)))
+    failOn(picture, "names a palette file; give the picture's name, ending .p16");
   fs::path beside = findBeside(picture, PaletteFile::kExtension);
   if (beside.empty()) {
     beside = picture;
@@ -37,16 +77,22 @@ fs::path paletteBeside(const fs::path& picture) {
   return beside;
 }
 
-void write(const fs::path& in, const fs::path& outPicture, const ImportedPicture& picture) {
-  const fs::path outPalette = paletteBeside(outPicture);
-  refuseToOverwrite(in, outPicture);
-  refuseToOverwrite(in, outPalette);
+// Both files, so that an interruption leaves both old or both new.
+void write(const fs::path& outPicture, const fs::path& outPalette,
+           const ImportedPicture& picture) {
   StagedFile image(outPicture);
   StagedFile palette(outPalette);
-  writeFileBytes(image.temporary(), screenFileBytes(picture.stream), outPicture);
-  writeFileBytes(palette.temporary(), paletteFileBytes(picture.palette), palette.target());
-  image.commit();
-  palette.commit();
+  image.write(screenFileBytes(picture.stream));
+  palette.write(paletteFileBytes(picture.palette));
+  image.finish();
+  palette.finish();
+  StagedFile::commitBoth(image, palette);
+}
+
+std::string upperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
 }
 
 }  // namespace
@@ -61,28 +107,47 @@ int runImport(std::span<const std::string_view> args, std::ostream& out, std::os
     x = at[0];
     y = at[1];
   }
+  Background background;
+  if (auto v = a.value(kBackground)) background = backgroundArgument(*v);
+  const bool quiet = a.has(kQuiet);
   try {
+    const fs::path outPalette = paletteBeside(outPicture);
+    RunInputs inputs;
+    inputs.add(in);
+    // Before anything is read or written (the PNG may be a stream that can be read only once).
+    inputs.refuseAsOutput(outPicture);
+    inputs.refuseAsOutput(outPalette);
     const RgbaImage image = readPng(in);
-    const Region region{x, x + image.width - 1, y, y + image.height - 1};
     if (image.width < 2 || image.height < 2) {
       failOn(in, "is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                      " pixels; the painter's pictures are at least 2 x 2");
     }
-    if (!region.valid()) {
+    // Checked apart so that no sum can overflow.
+    const bool onScreen = x >= 0 && y >= 0 && x <= kScreenWidth - image.width &&
+                          y <= kScreenHeight - image.height;
+    if (!onScreen) {
       failOn(in, "at " + std::to_string(x) + "," + std::to_string(y) +
                      " reaches beyond the 640 x 400 screen");
     }
-    const ImportedPicture picture = importPicture(image, a.has(kReduce), in);
-    write(in, outPicture, picture);
-    const std::string name = outPicture.stem().string();
+    const Region region{x, x + image.width - 1, y, y + image.height - 1};
+    const ImportedPicture picture = importPicture(image, a.has(kReduce), background, in);
+    write(outPicture, outPalette, picture);
+    if (quiet) return kExitOk;
+    const std::string name = upperAscii(outPicture.stem().string());
     out << outPicture.string() << ": " << image.width << " x " << image.height << " pixels, "
         << picture.colours << " colours";
     if (picture.meanError)
       out << ", mean error " << std::fixed << std::setprecision(2) << *picture.meanError
           << " of 255 a gun";
-    out << "\nto load it where it belongs, hold SHIFT at the painter's load prompt and type "
+    if (picture.seeThrough > 0)
+      out << ", " << picture.seeThrough << " see-through pixels put on "
+          << (background.given ? "" : "white ") << hexColour(background.rgb)
+          << (background.given ? "" : " (--background chooses another colour)");
+    out << "\n" << outPalette.string() << ": its palette\n";
+    out << "to load it where it belongs: at the painter's screen load press SHIFT+RETURN at the "
+           "directory prompt, then type "
         << name << "," << region.x1 << "," << region.x2 << "," << region.y1 << "," << region.y2
-        << "\n";
+        << " and RETURN at the name prompt\n";
     if (name.size() > FileMenu::kNameMax)
       out << "(the painter takes names of at most " << FileMenu::kNameMax
           << " characters: rename the file to load it)\n";

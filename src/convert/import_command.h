@@ -5,7 +5,7 @@
 
 namespace vd {
 
-// veldran import IN.png OUT.p16 [--at X,Y] [--reduce]
+// veldran import IN.png OUT.p16 [--at X,Y] [--reduce] [--background COLOUR] [--quiet]
 // Throws UsageError for a wrong command line; returns the exit status otherwise.
 int runImport(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "convert/convert_error.h"
-#include "convert/file_bytes.h"
+#include "convert/input_file.h"
 #include "convert/indexed_image.h"
 #include "host/composer.h"
 #include "logic/files/palette_colours.h"
@@ -13,16 +13,19 @@
 namespace vd {
 namespace {
 
-constexpr size_t kReadLimit = kRecordBytes;  // only record 1 counts
+// Only record 1 counts; a stream is read further only to learn its size.
+constexpr size_t kStreamLimit = 64 * 1024;
 
 }  // namespace
 
 PaletteModel::Table readPaletteFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  const std::vector<uint8_t> bytes = readFileBytes(file, kReadLimit);
+  InputFile in(file);
+  bool more = false;
+  const std::vector<uint8_t> bytes = in.readUpTo(in.isStream() ? kStreamLimit : kRecordBytes, &more);
   if (bytes.empty()) return PaletteModel::kDefault;
-  if (ec || size % kRecordBytes != 0) {
+  const uint64_t size = in.isStream() ? bytes.size() : in.size();
+  if (in.isStream() && more) failOn(file, "not a palette file: a stream of more than 64 KiB");
+  if (size % kRecordBytes != 0) {
     failOn(file, "not a palette file: " + std::to_string(size) + " bytes, expected " +
                      std::to_string(kRecordBytes));
   }

@@ -8,6 +8,7 @@
 #include "convert/palette_source.h"
 #include "convert/png_output.h"
 #include "logic/files/palette_file.h"
+#include "platform/dos/dos.h"
 #include "platform/graphics.h"
 
 namespace vd {
@@ -15,23 +16,22 @@ namespace {
 
 constexpr size_t kMostBytes = size_t{kScreenWidth} * kScreenHeight;  // the largest region
 
-PaletteModel::Table paletteFor(const std::filesystem::path& picture,
-                               const std::filesystem::path& png, const ExportSettings& settings) {
-  if (settings.palette) return *settings.palette;
-  const std::filesystem::path beside = findBeside(picture, PaletteFile::kExtension);
-  if (beside.empty()) return PaletteModel::kDefault;
-  refuseToOverwrite(beside, png);
-  return readPaletteFile(beside);
-}
-
 }  // namespace
 
-void exportPicture(const std::filesystem::path& picture, const std::filesystem::path& png,
-                   const ExportSettings& settings) {
-  refuseToOverwrite(picture, png);
+std::filesystem::path paletteFileFor(const std::filesystem::path& picture) {
+  return findBeside(picture, PaletteFile::kExtension);
+}
+
+ExportedPicture exportPicture(const std::filesystem::path& picture,
+                              const std::filesystem::path& png, const ExportSettings& settings) {
   const std::vector<uint8_t> bytes = readFileBytes(picture, kMostBytes);
   if (bytes.empty()) failOn(picture, "holds no picture (empty file)");
-  const PaletteModel::Table palette = paletteFor(picture, png, settings);
+  PaletteModel::Table palette = PaletteModel::kDefault;
+  if (settings.palette) {
+    palette = *settings.palette;
+  } else if (const auto beside = paletteFileFor(picture); !beside.empty()) {
+    palette = readPaletteFile(beside);
+  }
 
   IndexedImage image;
   image.width = settings.region.width();
@@ -41,7 +41,10 @@ void exportPicture(const std::filesystem::path& picture, const std::filesystem::
   // The transparent entry only when it is used: 16 colours make a 4-bit PNG.
   if (std::find(image.index.begin(), image.index.end(), kUnreached) != image.index.end())
     image.colours.push_back(0);
-  writePicture(png, magnify(image, settings.scale, settings.aspect));
+  const IndexedImage shown = magnify(image, settings.scale, settings.aspect);
+  writePicture(png, shown);
+  const size_t records = (bytes.size() + kRecordBytes - 1) / kRecordBytes;
+  return {shown.width, shown.height, records * kRecordBytes};
 }
 
 }  // namespace vd

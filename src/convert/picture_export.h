@@ -14,9 +14,19 @@ struct ExportSettings {
   bool aspect = false;
 };
 
+// What an export wrote.
+struct ExportedPicture {
+  int width = 0, height = 0;  // of the PNG
+  size_t filePixels = 0;      // pixels the file holds, its last record read to the end
+};
+
 // One screen image file as a PNG picture of the region, in the colours the display shows;
 // pixels the file does not reach are transparent. Throws ConvertError.
-void exportPicture(const std::filesystem::path& picture, const std::filesystem::path& png,
-                   const ExportSettings& settings);
+ExportedPicture exportPicture(const std::filesystem::path& picture,
+                              const std::filesystem::path& png, const ExportSettings& settings);
+
+// The palette file an export of `picture` reads: the one given, else the one beside it (empty
+// when there is none).
+std::filesystem::path paletteFileFor(const std::filesystem::path& picture);
 
 }  // namespace vd

@@ -18,23 +18,34 @@ constexpr uint8_t kOpaqueAlpha = 255, kClearAlpha = 0;
 constexpr uint32_t kColourMask = 0xFFFFFF;
 constexpr int kNoNumber = -1;
 
-// Pixels before the transparent end.
-size_t opaquePixels(const RgbaImage& image, const std::filesystem::path& file) {
+// Pixels before a transparent end that can be left out of the file, or all of them.
+size_t pixelsBeforeTransparentEnd(const RgbaImage& image) {
   const size_t all = image.rgba.size() / kChannels;
   size_t n = 0;
   while (n < all && image.rgba[n * kChannels + kAlpha] == kOpaqueAlpha) ++n;
-  for (size_t i = n; i < all; ++i) {
-    if (image.rgba[i * kChannels + kAlpha] != kClearAlpha) {
-      failOn(file, "has see-through pixels; only a transparent end can be left out of a picture");
-    }
-  }
-  if (n == 0) failOn(file, "is wholly transparent");
   // The painter draws every byte of the last record, so only whole records can be left out.
-  if (n < all && n % kRecordBytes != 0) {
-    failOn(file, "has a transparent end that starts at pixel " + std::to_string(n) +
-                     ", not at a multiple of 256 (a picture file holds whole records)");
-  }
+  if (n == 0 || n == all || n % kRecordBytes != 0) return all;
+  for (size_t i = n; i < all; ++i)
+    if (image.rgba[i * kChannels + kAlpha] != kClearAlpha) return all;
   return n;
+}
+
+// The first `pixels` pixels, each see-through one put on `rgb` as its alpha says.
+RgbaImage onBackground(const RgbaImage& image, size_t pixels, uint32_t rgb, size_t& changed) {
+  RgbaImage out = image;
+  out.rgba.resize(pixels * kChannels);
+  const uint8_t back[3] = {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
+  for (size_t i = 0; i < pixels; ++i) {
+    uint8_t* p = &out.rgba[i * kChannels];
+    const int a = p[kAlpha];
+    if (a == kOpaqueAlpha) continue;
+    ++changed;
+    for (int k = 0; k < kAlpha; ++k)
+      p[k] = static_cast<uint8_t>((p[k] * a + back[k] * (kOpaqueAlpha - a) + kOpaqueAlpha / 2) /
+                                  kOpaqueAlpha);
+    p[kAlpha] = kOpaqueAlpha;
+  }
+  return out;
 }
 
 std::vector<uint32_t> displayColours(const RgbaImage& image, size_t pixels) {
@@ -84,10 +95,12 @@ Numbering numberColours(const std::vector<uint32_t>& colours) {
 
 }  // namespace
 
-ImportedPicture importPicture(const RgbaImage& image, bool reduce,
-                              const std::filesystem::path& file) {
-  const size_t pixels = opaquePixels(image, file);
+ImportedPicture importPicture(const RgbaImage& original, bool reduce,
+                              const Background& background, const std::filesystem::path& file) {
+  const size_t pixels = background.given ? original.rgba.size() / kChannels
+                                         : pixelsBeforeTransparentEnd(original);
   ImportedPicture out;
+  const RgbaImage image = onBackground(original, pixels, background.rgb, out.seeThrough);
   std::vector<uint32_t> colour = displayColours(image, pixels);
 
   constexpr size_t kDisplayColours = 1 << 12;

@@ -2,73 +2,81 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <system_error>
-#include <vector>
 
 #include "convert/convert_error.h"
+#include "host/termination.h"
+#include "platform/dos/temp_files.h"
 
 namespace vd {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as for any new file
-const char* const kTemporarySuffix = ".XXXXXX";
-
-mode_t currentUmask() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mask;
+[[noreturn]] void cannotWrite(const fs::path& target, int error) {
+  failOn(target, std::string("cannot be written: ") + std::strerror(error));
 }
 
-// The existing target's permission bits, or a new file's.
-mode_t modeFor(const fs::path& target) {
+// What the existing target is to keep, refusing a target that is not a file one may write.
+replacement::OldFile oldTarget(int dirFd, const fs::path& target) {
+  const std::string name = target.filename().string();
   struct stat st {};
-  if (stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-  return kNewFileMode & ~currentUmask();
+  if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return {};
+    cannotWrite(target, errno);
+  }
+  if (S_ISLNK(st.st_mode)) failOn(target, "is a symbolic link; give the file it points to");
+  if (S_ISDIR(st.st_mode)) failOn(target, "is a folder");
+  if (!S_ISREG(st.st_mode)) failOn(target, "is not a regular file");
+  // Refused exactly where writing it in place would be: its mode, a read-only file system.
+  const doshost::Fd fd = doshost::openRegularFile(dirFd, name, O_WRONLY, &st);
+  if (!fd.valid()) cannotWrite(target, errno);
+  return replacement::oldFileOf(st);
 }
 
 }  // namespace
 
 StagedFile::StagedFile(fs::path target) : target_(std::move(target)) {
-  fs::path folder = target_.parent_path();
-  if (folder.empty()) folder = ".";
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec))
-    failOn(target_, "the folder " + folder.string() + " does not exist");
-  if (fs::is_directory(target_, ec)) failOn(target_, "is a folder");
-  // A hidden name beside the target: the rename stays within one file system.
-  std::string hidden(1, '.');
-  hidden.append(target_.filename().string()).append(kTemporarySuffix);
-  std::string pattern = (folder / hidden).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) failOn(target_, std::string("cannot be written: ") + std::strerror(errno));
-  temporary_ = name.data();
-  const int chmodError = fchmod(fd, modeFor(target_)) == 0 ? 0 : errno;
-  close(fd);
-  if (chmodError != 0) {
-    fs::remove(temporary_, ec);
-    failOn(target_, std::string("cannot be written: ") + std::strerror(chmodError));
+  folder_ = target_.parent_path();
+  if (folder_.empty()) folder_ = ".";
+  if (target_.filename().empty() || target_.filename() == "." || target_.filename() == "..")
+    failOn(target_, "is a folder");
+  dir_ = doshost::Fd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir_.valid()) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      failOn(target_, "the folder " + folder_.string() + " does not exist");
+    cannotWrite(target_, errno);
   }
+  const replacement::OldFile old = oldTarget(dir_.get(), target_);
+  dostemp::removeStaleHere(dir_.get());
+  if (const int e = temp_.create(dir_.get(), old); e != 0) cannotWrite(target_, e);
 }
 
-StagedFile::~StagedFile() {
-  if (committed_) return;
-  std::error_code ec;
-  fs::remove(temporary_, ec);
+void StagedFile::write(std::span<const uint8_t> bytes) {
+  if (const int e = temp_.writeAll(bytes); e != 0) cannotWrite(target_, e);
+}
+
+void StagedFile::finish() {
+  if (const int e = temp_.finish(); e != 0) cannotWrite(target_, e);
+}
+
+void StagedFile::rename() {
+  if (const int e = temp_.replace(target_.filename().string()); e != 0) cannotWrite(target_, e);
 }
 
 void StagedFile::commit() {
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
-    failOn(target_, std::string("cannot be written: ") + std::strerror(errno));
-  committed_ = true;
+  endIfTerminated();
+  rename();
+}
+
+void StagedFile::commitBoth(StagedFile& first, StagedFile& second) {
+  // The termination handler only notes a signal, so nothing ends the run between the renames.
+  endIfTerminated();
+  first.rename();
+  second.rename();
 }
 
 }  // namespace vd

@@ -1,28 +1,41 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <span>
+
+#include "platform/dos/host_folder.h"
+#include "platform/dos/replacement_file.h"
 
 namespace vd {
 
 // An output written beside its place under a temporary name and moved there by a rename only
-// when complete, so that a failed conversion leaves no partial file and an existing file stays
-// whole until its replacement is. The new file gets an existing file's permissions, or the
-// usual ones for a new file; a temporary file not committed is removed.
+// when complete, as the painter's saves are (platform/dos/replacement_file.h): a failed or
+// interrupted conversion leaves no partial file, an existing file stays whole until its
+// replacement is and keeps its owner, group and mode. A target that is a symbolic link is
+// refused rather than replaced by a file or written through. Opening one first removes the
+// temporary files that ended processes left in the folder. Throws ConvertError.
 class StagedFile {
  public:
-  // Throws ConvertError when the folder does not exist or cannot be written.
   explicit StagedFile(std::filesystem::path target);
-  ~StagedFile();
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
 
-  const std::filesystem::path& temporary() const { return temporary_; }
   const std::filesystem::path& target() const { return target_; }
-  // Moves the temporary file to the target; throws ConvertError on failure.
+  // The temporary file, for a writer that opens it by name.
+  std::filesystem::path temporary() const { return folder_ / temp_.name(); }
+  void write(std::span<const uint8_t> bytes);
+  // After the last write, by whatever writer: the bytes on disk, the file closed.
+  void finish();
+  // Moves the finished file onto the target; when a termination signal has come, removes it
+  // instead and throws Terminated.
   void commit();
+  // Both or neither: once the first is moved the second follows, whatever signal comes.
+  static void commitBoth(StagedFile& first, StagedFile& second);
 
  private:
-  std::filesystem::path target_, temporary_;
-  bool committed_ = false;
+  void rename();
+
+  std::filesystem::path target_, folder_;
+  doshost::Fd dir_;
+  replacement::TempFile temp_;
 };
 
 }  // namespace vd

@@ -9,6 +9,7 @@ namespace vd {
 namespace {
 
 constexpr std::string_view kLongPrefix = "--";
+constexpr std::string_view kEndOfOptions = "--";
 constexpr char kOptionSign = '-';
 
 std::string quoted(std::string_view option, std::string_view text) {
@@ -28,6 +29,10 @@ SubcommandArgs::SubcommandArgs(std::span<const std::string_view> args,
                                std::span<const OptionSpec> options) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
+    if (arg == kEndOfOptions) {
+      operands_.insert(operands_.end(), args.begin() + static_cast<ptrdiff_t>(i) + 1, args.end());
+      break;
+    }
     if (arg.size() < 2 || arg[0] != kOptionSign) {
       operands_.push_back(arg);
       continue;

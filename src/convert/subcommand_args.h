@@ -15,7 +15,8 @@ struct OptionSpec {
   bool takesValue;
 };
 
-// The arguments of a subcommand: options by name, the rest in order. Throws UsageError.
+// The arguments of a subcommand: options by name, the rest in order; after "--" every argument
+// is an operand, so that a file named "-x.png" can be given. Throws UsageError.
 class SubcommandArgs {
  public:
   SubcommandArgs(std::span<const std::string_view> args, std::span<const OptionSpec> options);

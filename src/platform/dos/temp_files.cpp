@@ -48,17 +48,7 @@ bool lockedByOther(int dirFd, const char* name) {
   return flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
 }
 
-}  // namespace
-
-std::string nameFor(unsigned n) {
-  return std::string(kPrefix) + std::to_string(getpid()) + kSeparator + std::to_string(n);
-}
-
-bool isTempName(std::string_view hostName) { return ownerOf(hostName).has_value(); }
-
-void markInUse(int fd) { flock(fd, LOCK_EX | LOCK_NB); }
-
-void removeStale(int dirFd) {
+void removeStaleFiles(int dirFd, bool subfolders) {
   const int copy = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return;
   DIR* dir = fdopendir(copy);
@@ -73,9 +63,10 @@ void removeStale(int dirFd) {
     struct stat st {};
     if (fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
+      if (!subfolders) continue;
       const doshost::Fd sub(
           openat(dirFd, d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (sub.valid()) removeStale(sub.get());
+      if (sub.valid()) removeStaleFiles(sub.get(), true);
       continue;
     }
     const std::optional<pid_t> owner = ownerOf(name);
@@ -84,5 +75,19 @@ void removeStale(int dirFd) {
   }
   closedir(dir);
 }
+
+}  // namespace
+
+std::string nameFor(unsigned n) {
+  return std::string(kPrefix) + std::to_string(getpid()) + kSeparator + std::to_string(n);
+}
+
+bool isTempName(std::string_view hostName) { return ownerOf(hostName).has_value(); }
+
+void markInUse(int fd) { flock(fd, LOCK_EX | LOCK_NB); }
+
+void removeStale(int dirFd) { removeStaleFiles(dirFd, true); }
+
+void removeStaleHere(int dirFd) { removeStaleFiles(dirFd, false); }
 
 }  // namespace vd::dostemp
