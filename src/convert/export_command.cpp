@@ -15,7 +15,8 @@
 #include "convert/picture_export.h"
 #include "convert/run_inputs.h"
 #include "convert/subcommand_args.h"
-#include "logic/files/screen_file.h"
+#include "formats/file_names.h"
+#include "formats/screen_format.h"
 #include "platform/exit_status.h"
 #include "platform/graphics.h"
 
@@ -45,7 +46,7 @@ bool isPicture(const fs::path& file) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
     return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   });
-  return ext == ScreenFile::kExtension;
+  return ext == file_names::kScreenExtension;
 }
 
 // The pictures an operand names: the file itself, or the ".p16" files of a folder in name order.
@@ -61,9 +62,9 @@ std::vector<fs::path> picturesOf(std::string_view operand) {
   return found;
 }
 
-Region regionArgument(std::string_view text) {
+screen_format::Region regionArgument(std::string_view text) {
   const std::vector<int> v = numberList(kRegion, text, kRegionValues);
-  const Region r{v[0], v[1], v[2], v[3]};
+  const screen_format::Region r{v[0], v[1], v[2], v[3]};
   if (!r.valid()) {
     failOn(std::string(kRegion) + " " + std::string(text),
            "not a region of the screen (0 <= X1 < X2 <= 639, 0 <= Y1 < Y2 <= 399)");

@@ -13,11 +13,11 @@
 #include "convert/picture_import.h"
 #include "convert/png_reader.h"
 #include "convert/run_inputs.h"
-#include "convert/screen_stream.h"
 #include "convert/staged_file.h"
 #include "convert/subcommand_args.h"
-#include "logic/files/file_menu.h"
-#include "logic/files/palette_file.h"
+#include "formats/file_names.h"
+#include "formats/palette_format.h"
+#include "formats/screen_format.h"
 #include "platform/exit_status.h"
 #include "platform/graphics.h"
 
@@ -67,12 +67,12 @@ std::string hexColour(uint32_t rgb) {
 // target spelled as a palette file would put both on one path, so it is refused.
 fs::path paletteBeside(const fs::path& picture) {
   const std::string extension = lowerAscii(picture.extension().string());
-  if (extension == lowerAscii(std::string(PaletteFile::kExtension)))
+  if (extension == lowerAscii(std::string(file_names::kPaletteExtension)))
     failOn(picture, "names a palette file; give the picture's name, ending .p16");
-  fs::path beside = findBeside(picture, PaletteFile::kExtension);
+  fs::path beside = findBeside(picture, file_names::kPaletteExtension);
   if (beside.empty()) {
     beside = picture;
-    beside.replace_extension(PaletteFile::kExtension);
+    beside.replace_extension(file_names::kPaletteExtension);
   }
   return beside;
 }
@@ -82,8 +82,8 @@ void write(const fs::path& outPicture, const fs::path& outPalette,
            const ImportedPicture& picture) {
   StagedFile image(outPicture);
   StagedFile palette(outPalette);
-  image.write(screenFileBytes(picture.stream));
-  palette.write(paletteFileBytes(picture.palette));
+  image.write(screen_format::fileBytes(picture.stream));
+  palette.write(palette_format::fileBytes(picture.palette));
   image.finish();
   palette.finish();
   StagedFile::commitBoth(image, palette);
@@ -129,7 +129,7 @@ int runImport(std::span<const std::string_view> args, std::ostream& out, std::os
       failOn(in, "at " + std::to_string(x) + "," + std::to_string(y) +
                      " reaches beyond the 640 x 400 screen");
     }
-    const Region region{x, x + image.width - 1, y, y + image.height - 1};
+    const screen_format::Region region{x, x + image.width - 1, y, y + image.height - 1};
     const ImportedPicture picture = importPicture(image, a.has(kReduce), background, in);
     write(outPicture, outPalette, picture);
     if (quiet) return kExitOk;
@@ -148,8 +148,8 @@ int runImport(std::span<const std::string_view> args, std::ostream& out, std::os
            "directory prompt, then type "
         << name << "," << region.x1 << "," << region.x2 << "," << region.y1 << "," << region.y2
         << " and RETURN at the name prompt\n";
-    if (name.size() > FileMenu::kNameMax)
-      out << "(the painter takes names of at most " << FileMenu::kNameMax
+    if (name.size() > file_names::kNameMax)
+      out << "(the painter takes names of at most " << file_names::kNameMax
           << " characters: rename the file to load it)\n";
   } catch (const ConvertError& e) {
     err << "veldran import: " << e.what() << "\n";

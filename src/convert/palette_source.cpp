@@ -6,8 +6,7 @@
 #include "convert/input_file.h"
 #include "convert/indexed_image.h"
 #include "host/composer.h"
-#include "logic/files/palette_colours.h"
-#include "logic/files/palette_file.h"
+#include "formats/palette_format.h"
 #include "platform/dos/dos.h"
 
 namespace vd {
@@ -29,17 +28,8 @@ PaletteModel::Table readPaletteFile(const std::filesystem::path& file) {
     failOn(file, "not a palette file: " + std::to_string(size) + " bytes, expected " +
                      std::to_string(kRecordBytes));
   }
-  return tableOfColours(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), PaletteFile::kLevelBytes));
-}
-
-std::vector<uint8_t> paletteFileBytes(const PaletteModel::Table& table) {
-  std::vector<uint8_t> bytes(kRecordBytes);
-  const std::string colours = paletteColours(table);
-  std::copy(colours.begin(), colours.end(), bytes.begin());
-  bytes[PaletteFile::kLevelBytes] = static_cast<uint8_t>(PaletteFile::kLineEnd & 0xFF);
-  bytes[PaletteFile::kLevelBytes + 1] = static_cast<uint8_t>(PaletteFile::kLineEnd >> 8);
-  return bytes;
+  return palette_format::tableOfLevels(std::string_view(
+      reinterpret_cast<const char*>(bytes.data()), palette_format::kLevelBytes));
 }
 
 uint32_t displayColour(const std::array<uint8_t, 3>& levels) {

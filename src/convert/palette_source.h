@@ -12,9 +12,6 @@ namespace vd {
 // refused. Throws ConvertError.
 PaletteModel::Table readPaletteFile(const std::filesystem::path& file);
 
-// The 256 bytes of a new palette file holding `table`.
-std::vector<uint8_t> paletteFileBytes(const PaletteModel::Table& table);
-
 // The colour the display shows for an entry's levels: 4 bits a gun, each times 17 (0xFFRRGGBB).
 uint32_t displayColour(const std::array<uint8_t, 3>& levels);
 

@@ -7,7 +7,7 @@
 #include "convert/indexed_image.h"
 #include "convert/palette_source.h"
 #include "convert/png_output.h"
-#include "logic/files/palette_file.h"
+#include "formats/file_names.h"
 #include "platform/dos/dos.h"
 #include "platform/graphics.h"
 
@@ -19,7 +19,7 @@ constexpr size_t kMostBytes = size_t{kScreenWidth} * kScreenHeight;  // the larg
 }  // namespace
 
 std::filesystem::path paletteFileFor(const std::filesystem::path& picture) {
-  return findBeside(picture, PaletteFile::kExtension);
+  return findBeside(picture, file_names::kPaletteExtension);
 }
 
 ExportedPicture exportPicture(const std::filesystem::path& picture,
@@ -36,10 +36,11 @@ ExportedPicture exportPicture(const std::filesystem::path& picture,
   IndexedImage image;
   image.width = settings.region.width();
   image.height = settings.region.height();
-  image.index = drawnNumbers(bytes, settings.region);
+  image.index = screen_format::drawnNumbers(bytes, settings.region);
   for (const auto& levels : palette) image.colours.push_back(displayColour(levels));
   // The transparent entry only when it is used: 16 colours make a 4-bit PNG.
-  if (std::find(image.index.begin(), image.index.end(), kUnreached) != image.index.end())
+  const auto end = image.index.end();
+  if (std::find(image.index.begin(), end, screen_format::kUnreached) != end)
     image.colours.push_back(0);
   const IndexedImage shown = magnify(image, settings.scale, settings.aspect);
   writePicture(png, shown);

@@ -2,13 +2,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "convert/screen_stream.h"
+#include "formats/screen_format.h"
 #include "logic/palette/palette_model.h"
 
 namespace vd {
 
 struct ExportSettings {
-  Region region;                               // of the picture the file holds
+  screen_format::Region region;                               // of the picture the file holds
   std::optional<PaletteModel::Table> palette;  // else the ".C16" beside, else the default
   int scale = 1;
   bool aspect = false;

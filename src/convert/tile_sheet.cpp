@@ -4,8 +4,8 @@
 #include <string>
 
 #include "convert/palette_source.h"
+#include "formats/pattern_format.h"
 #include "logic/shared/tile_table.h"
-#include "platform/dos/memory_image.h"
 #include "platform/font.h"
 
 namespace vd {
@@ -38,10 +38,8 @@ void drawText(IndexedImage& image, int x, int y, const std::string& text) {
 TileSet tilesOfPattern(std::span<const uint8_t> fileBytes) {
   WorkSegment segment;
   fillDefaultTiles(segment);
-  if (!fileBytes.empty() && fileBytes.back() == dosimage::kEndByte)
-    fileBytes = fileBytes.first(fileBytes.size() - 1);
-  const size_t n = std::min(fileBytes.size(), size_t{seg::kTileTableBytes});
-  std::copy_n(fileBytes.begin(), n, segment.bytes().begin() + seg::kTileTable);
+  const std::span<const uint8_t> table = pattern_format::tableBytes(fileBytes);
+  std::copy(table.begin(), table.end(), segment.bytes().begin() + seg::kTileTable);
   TileSet tiles;
   for (int k = 0; k < seg::kTileCount; ++k)
     tiles[k] = tileStringAt(segment, static_cast<uint16_t>(seg::kTileTable + seg::kTileBytes * k));

@@ -21,7 +21,7 @@ import re
 import sys
 
 PLATFORM = ["platform", "platform.dos", "platform.machine"]
-LOGIC_BELOW = ["engine"] + PLATFORM
+LOGIC_BELOW = ["formats", "engine"] + PLATFORM
 
 # The ladder, lowest rung first: (component, path patterns, components it may include).
 # Patterns are matched with fnmatch against paths from the checkout's root ("*" crosses "/"),
@@ -34,6 +34,9 @@ LADDER = [
     ("platform", ["src/platform/*"], []),
     # The routines of the work segment.
     ("engine", ["src/engine/*"], PLATFORM),
+    # The painter's file formats, bytes to data and back, shared by its screens and the
+    # converters: they see the record size and the tile table's length, never a screen.
+    ("formats", ["src/formats/*"], ["engine"] + PLATFORM),
     # The painter's logic: the program object and its wiring on top, one folder per screen or
     # job, and the operations the screens share below them all.
     ("logic.program", ["src/logic/program/*"],
@@ -54,8 +57,7 @@ LADDER = [
     ("host", ["src/host/*"], PLATFORM),
     # The subcommands that convert the painter's files without running it: PNG through the
     # host's writer, the file formats and the data they carry, never a screen.
-    ("convert", ["src/convert/*"],
-     ["host", "logic.files", "logic.palette", "logic.shared"] + LOGIC_BELOW),
+    ("convert", ["src/convert/*"], ["host", "logic.palette", "logic.shared"] + LOGIC_BELOW),
     # The executables (the program, the browser build) put a host and the program together.
     ("app", ["src/app/*"],
      ["host", "host.sdl", "host.headless", "host.web", "convert", "logic.program"] + PLATFORM),

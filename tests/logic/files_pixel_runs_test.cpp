@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "logic/files/pixel_runs.h"
-#include "logic/files/screen_format.h"
+#include "formats/screen_format.h"
 
 namespace vd {
 namespace {

@@ -22,9 +22,6 @@ class FileMenu {
   // Menu choices.
   static constexpr int kPatternSave = 1, kPatternLoad = 2, kScreenSave = 3, kScreenLoad = 4,
                        kMouseSpeed = 5, kQuit = 6, kCancel = 7;
-  // Longest name a file operation accepts (bytes of the typed text, as DOS counts them).
-  static constexpr size_t kNameMax = 8;
-
   // Shows the menu and runs the choice: kNextPass after a file operation, kRestOfPass after the
   // others.
   AfterOperation open();

@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "formats/file_names.h"
+#include "formats/palette_format.h"
 #include "logic/files/file_menu.h"
-#include "logic/files/palette_colours.h"
 #include "logic/palette/palette_model.h"
 #include "platform/error.h"
 #include "platform/machine/machine.h"
@@ -13,14 +14,14 @@ namespace {
 
 constexpr int kFile = 2;
 constexpr int kColourField = 0, kDvField = 1;
-constexpr int kFirstRecord = 1;
+constexpr int kFirstRecord = palette_format::kRecord;
 
 }  // namespace
 
 double PaletteFile::open(const std::string& imageName) {
   Dos& dos = m_.dos;
-  dos.openRecordFile(menu_.path(imageName + kExtension), kFile);
-  dos.bindFields(kFile, {kLevelBytes, kLineEndBytes});
+  dos.openRecordFile(menu_.path(imageName + file_names::kPaletteExtension), kFile);
+  dos.bindFields(kFile, {palette_format::kLevelBytes, palette_format::kLineEndBytes});
   return dos.recordCount(kFile);
 }
 
@@ -39,11 +40,8 @@ void PaletteFile::openForSave(const std::string& imageName) {
 
 void PaletteFile::writeLevels() {
   Dos& dos = m_.dos;
-  const std::string colours = paletteColours(palette_.table());
-  const char dv[kLineEndBytes] = {static_cast<char>(kLineEnd & 0xFF),
-                                  static_cast<char>(kLineEnd >> 8)};
-  dos.leftFill(kFile, kColourField, colours);
-  dos.leftFill(kFile, kDvField, std::string_view(dv, kLineEndBytes));
+  dos.leftFill(kFile, kColourField, palette_format::levelsField(palette_.table()));
+  dos.leftFill(kFile, kDvField, palette_format::lineEndField());
   dos.recordWrite(kFile, kFirstRecord);
   dos.close(kFile);
 }
@@ -56,7 +54,7 @@ void PaletteFile::read(const std::string& imageName) {
     return;
   }
   dos.recordRead(kFile, kFirstRecord);
-  pal.loadTable(tableOfColours(dos.fieldText(kFile, kColourField)));
+  pal.loadTable(palette_format::tableOfLevels(dos.fieldText(kFile, kColourField)));
   dos.close(kFile);
 }
 

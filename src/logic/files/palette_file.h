@@ -8,16 +8,12 @@ class Machine;
 class FileMenu;
 class PaletteModel;
 
-// The ".C16" palette file beside a screen image: record 1 holds the 48 levels and 0Dh 0Ah.
+// The ".C16" palette file beside a screen image (formats/palette_format.h), read and written
+// through record file 2.
 class PaletteFile {
  public:
   PaletteFile(Machine& machine, const FileMenu& menu, PaletteModel& palette)
       : m_(machine), menu_(menu), palette_(palette) {}
-
-  static constexpr int kLevelBytes = 48;       // SPAN1: 16 entries x red, green, blue
-  static constexpr int kLineEndBytes = 2;      // DA: the DV field after the levels
-  static constexpr int16_t kLineEnd = 0x0A0D;  // RT: the bytes 0Dh 0Ah
-  static constexpr const char* kExtension = ".C16";
 
   // The palette file of the image `imageName` (its name without extension) in the menu's folder.
   void save(const std::string& imageName);  // openForSave() then writeLevels()

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/work_segment.h"
+#include "formats/file_names.h"
+#include "formats/pattern_format.h"
 #include "logic/files/file_menu.h"
 #include "logic/files/file_operation.h"
 #include "logic/files/menu_screen.h"
@@ -16,7 +18,7 @@
 namespace vd {
 namespace {
 
-const char* const kExtension = ".PTN";  // AT
+const char* const kExtension = file_names::kPatternExtension;  // AT
 constexpr float kFreeMin = 6700;        // bytes; a save needs more than this
 const char* const kCancelText = "~";
 
@@ -53,7 +55,7 @@ PatternFile::SaveEnd PatternFile::save() {
         m.text.clearWindow();
         throw AbandonFileOperation{};
       }
-      if (typed.size() <= FileMenu::kNameMax) break;
+      if (typed.size() <= file_names::kNameMax) break;
     }
     m.dos.memorySave(menu.path(typed + kExtension), seg_.bytes(), seg::kTileTable,
                      seg::kTileTableBytes);
@@ -73,7 +75,7 @@ void PatternFile::load() {
         m.text.clearWindow();
         throw AbandonFileOperation{};
       }
-      if (typed.size() <= FileMenu::kNameMax) break;
+      if (typed.size() <= file_names::kNameMax) break;
     }
     loadTileTable(menu_.path(typed + kExtension));
     rebuildTileStrings(seg_, tiles_);
@@ -83,15 +85,14 @@ void PatternFile::load() {
 
 void PatternFile::loadTileTable(const std::string& path) {
   // A pattern file is loaded into a scratch segment that holds a copy of the tile table, and
-  // only the table's 1024 bytes are copied back. So a shorter file replaces just the bytes it
-  // has, a longer one (up to the 64 KiB a memory image may have) gives only its first 1024
-  // bytes, and nothing beyond the table - the panel's save buffer and the rest of the segment -
-  // is ever overwritten. A load that fails part-way leaves the tile table untouched.
+  // only the table's bytes are copied back (pattern_format): nothing beyond the table - the
+  // panel's save buffer and the rest of the segment - is ever overwritten, and a load that
+  // fails part-way leaves the tile table untouched.
   std::vector<uint8_t> scratch(kSegmentBytes);
   const auto table = seg_.bytes().subspan(seg::kTileTable, seg::kTileTableBytes);
   std::copy(table.begin(), table.end(), scratch.begin());
   m_.dos.memoryLoad(path, scratch, 0);
-  std::copy_n(scratch.begin(), seg::kTileTableBytes, table.begin());
+  std::copy_n(scratch.begin(), pattern_format::kTableBytes, table.begin());
 }
 
 void PatternFile::completed(const std::string& name) {

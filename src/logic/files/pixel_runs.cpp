@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "logic/files/screen_format.h"
+#include "formats/screen_format.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

@@ -6,12 +6,13 @@
 #include <functional>
 #include <vector>
 
+#include "formats/file_names.h"
+#include "formats/screen_format.h"
 #include "logic/files/file_menu.h"
 #include "logic/files/file_operation.h"
 #include "logic/files/menu_screen.h"
 #include "logic/files/palette_file.h"
 #include "logic/files/pixel_runs.h"
-#include "logic/files/screen_format.h"
 #include "logic/shared/held_keys.h"
 #include "logic/shared/jumps.h"
 #include "logic/shared/session.h"
@@ -22,7 +23,7 @@
 namespace vd {
 namespace {
 
-constexpr size_t kHalf = 128;  // bytes of PLT and of PLT1, which together are the whole record
+constexpr size_t kHalf = screen_format::kFieldBytes;  // PLT, PLT1
 constexpr int kFirstField = 0, kSecondField = 1;
 
 constexpr int kDoneColumn = 6, kDoneRow = 23;
@@ -151,12 +152,12 @@ std::string ScreenFile::askNameAndRegion(std::string_view shortPrompt,
       m.text.clearWindow();
       throw AbandonFileOperation{};
     }
-    if (name.size() <= FileMenu::kNameMax) return name;
+    if (name.size() <= file_names::kNameMax) return name;
   }
 }
 
 void ScreenFile::openImage(const std::string& name) {
-  const std::string fileName = name + kExtension;  // SRENGE1
+  const std::string fileName = name + file_names::kScreenExtension;  // SRENGE1
   m_.dos.openRecordFile(menu_.path(fileName), kImageFile);
   m_.dos.bindFields(kImageFile, {kHalf, kHalf});
 }
@@ -261,11 +262,9 @@ void ScreenFile::writePixels() {
   }
   writeFull();
   if (filled == 0) return;
-  // The last record: fields as long as what is left; the buffer keeps the previous record's
-  // bytes after them.
-  const int firstField = static_cast<int>(std::min(filled, kHalf));  // ST
-  const int secondField = static_cast<int>(filled) - firstField;     // ST1
-  m.dos.bindFields(kImageFile, {firstField, secondField});
+  // The last record: fields as long as what is left (screen_format::lastFields).
+  const screen_format::LastFields last = screen_format::lastFields(filled);
+  m.dos.bindFields(kImageFile, {last.first, last.second});
   writeRecord(std::span(record).first(filled));
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "logic/files/screen_format.h"
+#include "formats/screen_format.h"
 
 namespace vd {
 
@@ -30,7 +30,6 @@ class ScreenFile {
         paletteFile_(paletteFile) {}
 
   static constexpr int kImageFile = 1;  // the record file number of the image
-  static constexpr const char* kExtension = ".p16";
 
   // The part of the picture a save or a load covers, corners included.
   struct Region {

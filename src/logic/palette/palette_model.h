@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "formats/palette_format.h"
+
 namespace vd {
 
 class Machine;
@@ -11,13 +13,13 @@ class PaletteModel {
  public:
   explicit PaletteModel(Machine& machine) : m_(machine) {}
 
-  static constexpr int kEntries = 16;
+  static constexpr int kEntries = palette_format::kEntries;
   // Guns: cell index of an entry.
   static constexpr int kRed = 0, kGreen = 1, kBlue = 2;
   // PN: reload the defaults at the next editor opening / loaded / the user said no reload.
   static constexpr int16_t kReloadPending = 0, kLoaded = -1, kNoReload = 255;
 
-  using Table = std::array<std::array<uint8_t, 3>, kEntries>;  // red, green, blue
+  using Table = palette_format::Table;
 
   static const Table kDefault;
 

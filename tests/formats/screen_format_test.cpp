@@ -1,4 +1,4 @@
-#include "convert/screen_stream.h"
+#include "formats/screen_format.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace vd {
 namespace {
 
-TEST(ScreenStream, ANewFileIsWholeRecordsWhoseLastRepeatsTheOneBefore) {
+TEST(ScreenFormat, ANewFileIsWholeRecordsWhoseLastRepeatsTheOneBefore) {
   struct Case {
     size_t pixels, bytes;
   };
@@ -15,7 +15,7 @@ TEST(ScreenStream, ANewFileIsWholeRecordsWhoseLastRepeatsTheOneBefore) {
        {Case{9, 256}, Case{256, 256}, Case{272, 512}, Case{256000, 256000}, Case{513, 768}}) {
     std::vector<uint8_t> stream(c.pixels);
     std::iota(stream.begin(), stream.end(), uint8_t{1});
-    const std::vector<uint8_t> file = screenFileBytes(stream);
+    const std::vector<uint8_t> file = screen_format::fileBytes(stream);
     ASSERT_EQ(file.size(), c.bytes) << c.pixels;
     for (size_t i = 0; i < c.bytes; ++i) {
       const uint8_t want = i < c.pixels ? stream[i] : c.bytes == 256 ? 0 : file[i - 256];
@@ -24,7 +24,8 @@ TEST(ScreenStream, ANewFileIsWholeRecordsWhoseLastRepeatsTheOneBefore) {
   }
 }
 
-TEST(ScreenStream, RegionsAreThePaintersOwn) {
+TEST(ScreenFormat, RegionsAreThePaintersOwn) {
+  using screen_format::Region;
   EXPECT_TRUE((Region{0, 639, 0, 399}.valid()));
   EXPECT_TRUE((Region{638, 639, 398, 399}.valid()));
   EXPECT_FALSE((Region{5, 5, 0, 10}.valid()));  // at least 2 x 2
