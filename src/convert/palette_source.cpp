@@ -5,8 +5,8 @@
 #include "convert/convert_error.h"
 #include "convert/input_file.h"
 #include "convert/indexed_image.h"
-#include "host/composer.h"
 #include "formats/palette_format.h"
+#include "host/composer.h"
 #include "platform/dos/dos.h"
 
 namespace vd {
@@ -28,8 +28,8 @@ PaletteModel::Table readPaletteFile(const std::filesystem::path& file) {
     failOn(file, "not a palette file: " + std::to_string(size) + " bytes, expected " +
                      std::to_string(kRecordBytes));
   }
-  return palette_format::tableOfLevels(std::string_view(
-      reinterpret_cast<const char*>(bytes.data()), palette_format::kLevelBytes));
+  return palette_format::tableOfLevels(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), palette_format::kLevelBytes));
 }
 
 uint32_t displayColour(const std::array<uint8_t, 3>& levels) {

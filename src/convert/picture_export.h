@@ -8,7 +8,7 @@
 namespace vd {
 
 struct ExportSettings {
-  screen_format::Region region;                               // of the picture the file holds
+  screen_format::Region region;                // of the picture the file holds
   std::optional<PaletteModel::Table> palette;  // else the ".C16" beside, else the default
   int scale = 1;
   bool aspect = false;

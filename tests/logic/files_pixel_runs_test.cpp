@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "logic/files/pixel_runs.h"
 #include "formats/screen_format.h"
+#include "logic/files/pixel_runs.h"
 
 namespace vd {
 namespace {

@@ -19,7 +19,7 @@ namespace vd {
 namespace {
 
 const char* const kExtension = file_names::kPatternExtension;  // AT
-constexpr float kFreeMin = 6700;        // bytes; a save needs more than this
+constexpr float kFreeMin = 6700;                               // bytes; a save needs more than this
 const char* const kCancelText = "~";
 
 struct Texts {

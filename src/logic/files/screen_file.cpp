@@ -163,7 +163,8 @@ void ScreenFile::openImage(const std::string& name) {
 }
 
 bool ScreenFile::openExistingImage(const std::string& name) {
-  if (!m_.dos.openExistingRecordFile(menu_.path(name + kExtension), kImageFile)) return false;
+  if (!m_.dos.openExistingRecordFile(menu_.path(name + file_names::kScreenExtension), kImageFile))
+    return false;
   m_.dos.bindFields(kImageFile, {kHalf, kHalf});
   return true;
 }
