@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs one scenario script headless in a fresh folder holding the drive folders A, B and C.
+# Runs one scenario script headless in a fresh folder holding the drive folders A, B and C, with
+# the files of given/NAME beside the script (drive files the scenario starts from) copied in.
 # A first line "#! OPTIONS" gives extra command-line options (e.g. "#! --drive A=A,size=7000"),
 # which come after the defaults. A scenario that writes dumps keeps what its run leaves behind in
 # golden/NAME beside it: the dumps and every file written on the drives must come out of the run
@@ -29,6 +30,9 @@ esac
 work=$(mktemp -d "${TMPDIR:-/tmp}/veldran-scenario.XXXXXX") || exit 2
 trap 'rm -rf "$work" "$work.left" "$work.expected"' EXIT
 mkdir "$work/A" "$work/B" "$work/C"
+name=$(basename "$script" .vds)
+given=$(dirname "$script")/given/$name
+[ ! -d "$given" ] || cp -R "$given/." "$work" || exit 2
 cd "$work" || exit 2
 
 extra=
@@ -43,8 +47,11 @@ esac
 status=$?
 [ "$status" -eq 0 ] || exit "$status"
 
-name=$(basename "$script" .vds)
 golden=$(dirname "$script")/golden/$name
+# A given file the run left as it was is not the run's.
+for f in $(cd "$given" 2>/dev/null && find . -type f); do
+  ! cmp -s "$given/$f" "$f" || rm "$f"
+done
 dumps=$(find . -maxdepth 1 -type f | sed "s,^\./,,")
 named=false
 for n in $(printf '%s' "${VELDRAN_UPDATE_GOLDEN:-}" | tr ',' ' '); do

@@ -12,12 +12,12 @@
 #include "logic/files/file_operation.h"
 #include "logic/files/menu_screen.h"
 #include "logic/files/palette_file.h"
-#include "logic/files/pixel_runs.h"
 #include "logic/shared/held_keys.h"
 #include "logic/shared/jumps.h"
 #include "logic/shared/session.h"
 #include "platform/error.h"
 #include "platform/machine/machine.h"
+#include "platform/pixel_runs.h"
 #include "platform/sjis.h"
 
 namespace vd {
@@ -118,9 +118,14 @@ void readSteps(const Page& page, int row, const Columns& c, size_t from, std::sp
     out[i] = static_cast<uint8_t>(page.pixel(c.x[from + i], row));
 }
 
-// Draws the palette numbers of file bytes.
+// Draws the palette numbers of file bytes (at most a row of them).
 void drawSteps(Page& page, int row, const Columns& c, size_t from, std::span<const uint8_t> bytes) {
-  if (c.run) return writeRun(page, row, c.x[from], bytes);
+  if (c.run) {
+    std::array<uint8_t, kScreenWidth> numbers;
+    const std::span<uint8_t> run = std::span(numbers).first(bytes.size());
+    screen_format::paletteNumbers(bytes, run);
+    return writeRun(page, row, c.x[from], run);
+  }
   for (size_t i = 0; i < bytes.size(); ++i) {
     page.setPixel(c.x[from + i], row, screen_format::paletteNumberOfByte(bytes[i]));
   }
