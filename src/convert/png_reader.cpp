@@ -91,12 +91,23 @@ bool readHeader(ReadStructs& s) {
   return true;
 }
 
-// The transforms to 8-bit RGBA.
+bool isPalette(const ReadStructs& s) {
+  return png_get_color_type(s.png, s.info) == PNG_COLOR_TYPE_PALETTE;
+}
+
+// The transforms to 8-bit RGBA; a palette picture is read as one index a byte, which
+// colourIndices() looks up, since libpng draws an index past the palette black without a word.
 bool setTransforms(ReadStructs& s) {
   if (setjmp(png_jmpbuf(s.png))) return false;
   const png_uint_32 width = png_get_image_width(s.png, s.info);
+  if (isPalette(s)) {
+    png_set_packing(s.png);
+    png_set_interlace_handling(s.png);
+    png_read_update_info(s.png, s.info);
+    return png_get_rowbytes(s.png, s.info) == width;
+  }
   const int colourType = png_get_color_type(s.png, s.info);
-  png_set_expand(s.png);  // palette and low depths to 8 bits, a tRNS colour to alpha
+  png_set_expand(s.png);  // low depths to 8 bits, a tRNS colour to alpha
   png_set_strip_16(s.png);
   if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(s.png);
   if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(s.png, s.info, PNG_INFO_tRNS))
@@ -112,6 +123,36 @@ bool readRows(ReadStructs& s, png_bytepp rows) {
   png_read_image(s.png, rows);
   png_read_end(s.png, nullptr);
   return true;
+}
+
+// Row y's indices were read into the last quarter of its RGBA row: each pixel, left to right,
+// overwrites only indices already looked up.
+void colourIndices(const ReadStructs& s, RgbaImage& image, const std::filesystem::path& file) {
+  png_colorp entries = nullptr;
+  int count = 0;
+  png_get_PLTE(s.png, s.info, &entries, &count);
+  png_bytep alpha = nullptr;
+  int alphas = 0;
+  png_get_tRNS(s.png, s.info, &alpha, &alphas, nullptr);
+  const size_t width = static_cast<size_t>(image.width);
+  for (int y = 0; y < image.height; ++y) {
+    uint8_t* row = &image.rgba[static_cast<size_t>(y) * width * kChannels];
+    const uint8_t* index = row + width * (kChannels - 1);
+    for (size_t x = 0; x < width; ++x) {
+      const int i = index[x];
+      if (i >= count) {
+        failOn(file, "damaged PNG file (a pixel names colour " + std::to_string(i) +
+                         ", past the palette's " + std::to_string(count) + ")");
+      }
+      const png_color c = entries[i];
+      const uint8_t a = i < alphas ? alpha[i] : kOpaqueFiller;
+      uint8_t* p = row + x * kChannels;
+      p[0] = c.red;
+      p[1] = c.green;
+      p[2] = c.blue;
+      p[3] = a;
+    }
+  }
 }
 
 }  // namespace
@@ -157,8 +198,11 @@ RgbaImage readPng(InputFile& in) {
   out.height = static_cast<int>(height);
   out.rgba.resize(static_cast<size_t>(out.width) * out.height * kChannels);
   std::vector<png_bytep> rows(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = &out.rgba[size_t{y} * width * kChannels];
+  const size_t indexOffset = isPalette(s) ? size_t{width} * (kChannels - 1) : 0;
+  for (png_uint_32 y = 0; y < height; ++y)
+    rows[y] = &out.rgba[size_t{y} * width * kChannels + indexOffset];
   if (!readRows(s, rows.data())) failed("damaged PNG file");
+  if (isPalette(s)) colourIndices(s, out, in.path());
   return out;
 }
 
