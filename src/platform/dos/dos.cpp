@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/dos/drive.h"
+#include "platform/dos/image_drive.h"
 #include "platform/dos/listing.h"
 #include "platform/dos/memory_image.h"
 #include "platform/dos/record_file.h"
@@ -36,6 +37,86 @@ int folderCreationError(int e) {
   }
 }
 
+// What a listing chooses from: the entries of the folder a pattern names, with "." and "..".
+struct Listed {
+  std::string pattern;
+  std::vector<ListedEntry> entries;
+  uint64_t freeBytes = 0;
+};
+
+// As RecordFile::open, for a file on a disk image.
+RecordFile openOnImage(const std::shared_ptr<ImageDrive>& image, const ImageDrive::Place& where) {
+  if (where.isDrive()) throw MachineError(err::kBadFileName);
+  if (where.entry && where.entry->isDirectory()) {
+    throw MachineError(doshost::errorFromErrno(EISDIR));
+  }
+  if (!where.entry && image->readOnly()) throw MachineError(err::kWriteProtected);
+  const bool writable = !image->readOnly() && !(where.entry && where.entry->isReadOnly());
+  return RecordFile(image->recordStore(where), writable);
+}
+
+// A memory image is a plain file, never a folder, on an image as on a host folder.
+void checkMemoryImagePlace(const ImageDrive::Place& where) {
+  if (where.isDrive()) throw MachineError(err::kBadFileName);
+  if (where.entry && where.entry->isDirectory()) {
+    throw MachineError(doshost::errorFromErrno(EISDIR));
+  }
+}
+
+// As DOS lists them, only subfolders have "." and "..".
+void addDotEntries(bool inRoot, std::vector<ListedEntry>& entries) {
+  if (inRoot) return;
+  entries.push_back({{std::string(kCurrentFolderName), ""}, true, 0});
+  entries.push_back({{std::string(kParentFolderName), ""}, true, 0});
+}
+
+Listed folderListing(const DriveTable& drives, const dospath::Path& parsed) {
+  Location where = drives.locate(parsed, err::kFileNotFound);
+  int folder = where.dirFd();
+  doshost::Fd named;  // the folder the path names, when it names one
+  bool inRoot = where.inRoot();
+  Listed listed{where.name, {}, 0};
+  if (where.isDrive()) {
+    listed.pattern = kAllEntries;
+  } else if (where.entry && where.entry->kind == doshost::EntryKind::kOther) {
+    throw MachineError(err::kBadFileName);  // a link, refused as everywhere
+  } else if (where.entry && where.entry->kind == doshost::EntryKind::kDirectory) {
+    named = doshost::openSubfolder(folder, where.entry->hostName);
+    folder = named.get();
+    inRoot = false;
+    listed.pattern = kAllEntries;
+  }
+  addDotEntries(inRoot, listed.entries);
+  for (const doshost::Entry& entry : doshost::readEntries(folder)) {
+    if (entry.kind == doshost::EntryKind::kOther) continue;
+    listed.entries.push_back({dospath::split83(entry.dosName),
+                              entry.kind == doshost::EntryKind::kDirectory, entry.size});
+  }
+  listed.freeBytes = where.room.freeBytes();
+  return listed;
+}
+
+Listed imageListing(ImageDrive& image, const dospath::Path& parsed) {
+  const ImageDrive::Place where = image.locate(parsed.components, err::kFileNotFound);
+  uint32_t folder = where.dir;
+  Listed listed{where.name, {}, 0};
+  if (where.isDrive()) {
+    listed.pattern = kAllEntries;
+  } else if (where.entry && where.entry->isDirectory()) {
+    folder = where.entry->firstCluster;
+    listed.pattern = kAllEntries;
+  }
+  addDotEntries(folder == fat::kRootCluster, listed.entries);
+  std::vector<fat::Entry> entries = image.entries(folder);
+  std::sort(entries.begin(), entries.end(),
+            [](const fat::Entry& a, const fat::Entry& b) { return a.name < b.name; });
+  for (const fat::Entry& entry : entries) {
+    listed.entries.push_back({dospath::split83(entry.name), entry.isDirectory(), entry.size});
+  }
+  listed.freeBytes = image.freeBytes();
+  return listed;
+}
+
 }  // namespace
 
 struct Dos::Impl {
@@ -57,13 +138,21 @@ struct Dos::Impl {
     std::optional<RecordFile>& file = slot(number);
     if (file) throw MachineError(err::kAlreadyOpen);
     // A folder on the way that is missing shows as a missing file, as the program reports it.
-    Location where = drives.locate(path, dospath::Wildcards::kRefused, err::kFileNotFound);
-    if (!mayCreate && !where.entry && !where.isDrive()) return false;
-    RecordFile opened = RecordFile::open(std::move(where));
-    for (const std::optional<RecordFile>& other : files) {
-      if (other && other->sameFile(opened)) throw MachineError(err::kAlreadyOpen);
+    const dospath::Path parsed = dospath::parse(path, dospath::Wildcards::kRefused);
+    std::optional<RecordFile> opened;
+    if (const std::shared_ptr<ImageDrive> image = drives.image(parsed.drive)) {
+      const ImageDrive::Place where = image->locate(parsed.components, err::kFileNotFound);
+      if (!mayCreate && !where.entry && !where.isDrive()) return false;
+      opened = openOnImage(image, where);
+    } else {
+      Location where = drives.locate(parsed, err::kFileNotFound);
+      if (!mayCreate && !where.entry && !where.isDrive()) return false;
+      opened = RecordFile::open(std::move(where));
     }
-    file.emplace(std::move(opened));
+    for (const std::optional<RecordFile>& other : files) {
+      if (other && other->sameFile(*opened)) throw MachineError(err::kAlreadyOpen);
+    }
+    file = std::move(opened);
     return true;
   }
   // An open record file keeps its size and its drive's used bytes between records; a write that
@@ -122,9 +211,23 @@ std::span<const uint8_t> Dos::recordPeek(int number, int64_t record) {
 double Dos::recordCount(int number) const { return impl_->open(number).recordCount(); }
 double Dos::lastRecord(int number) const { return impl_->open(number).lastRecord(); }
 bool Dos::isWritable(int number) const { return impl_->open(number).writable(); }
-void Dos::close(int number) { impl_->slot(number).reset(); }
+void Dos::close(int number) {
+  std::optional<RecordFile>& slot = impl_->slot(number);
+  if (!slot) return;
+  RecordFile file = std::move(*slot);
+  slot.reset();
+  file.finish();
+}
 void Dos::closeAll() {
-  for (std::optional<RecordFile>& file : impl_->files) file.reset();
+  std::optional<MachineError> failed;
+  for (int n = 1; n <= kFileNumbers; ++n) {
+    try {
+      close(n);
+    } catch (const MachineError& e) {
+      if (!failed) failed = e;
+    }
+  }
+  if (failed) throw *failed;
 }
 bool Dos::isOpen(int number) const {
   return number >= 1 && number <= kFileNumbers && impl_->files[number - 1].has_value();
@@ -141,16 +244,31 @@ void Dos::memorySave(std::string_view path, std::span<const uint8_t> segment, in
     throw MachineError(err::kIllegalCall);
   }
   impl_->driveChanged();
-  dosimage::save(impl_->drives.locate(path, dospath::Wildcards::kRefused, err::kFileNotFound),
-                 segment.subspan(offset, length));
+  const dospath::Path parsed = dospath::parse(path, dospath::Wildcards::kRefused);
+  const std::span<const uint8_t> bytes = segment.subspan(offset, length);
+  if (const std::shared_ptr<ImageDrive> image = impl_->drives.image(parsed.drive)) {
+    const ImageDrive::Place where = image->locate(parsed.components, err::kFileNotFound);
+    checkMemoryImagePlace(where);
+    image->write(where, dosimage::encode(bytes));
+    return;
+  }
+  dosimage::save(impl_->drives.locate(parsed, err::kFileNotFound), bytes);
 }
 
 void Dos::memoryLoad(std::string_view path, std::span<uint8_t> segment, int offset) {
   if (offset < 0 || static_cast<size_t>(offset) > segment.size()) {
     throw MachineError(err::kIllegalCall);
   }
-  dosimage::load(impl_->drives.locate(path, dospath::Wildcards::kRefused, err::kFileNotFound),
-                 segment.subspan(offset));
+  const dospath::Path parsed = dospath::parse(path, dospath::Wildcards::kRefused);
+  if (const std::shared_ptr<ImageDrive> image = impl_->drives.image(parsed.drive)) {
+    const ImageDrive::Place where = image->locate(parsed.components, err::kFileNotFound);
+    checkMemoryImagePlace(where);
+    if (!where.entry) throw MachineError(err::kFileNotFound);
+    if (where.entry->size >= dosimage::kSizeLimit) throw MachineError(err::kIllegalCall);
+    dosimage::decode(image->read(*where.entry), segment.subspan(offset));
+    return;
+  }
+  dosimage::load(impl_->drives.locate(parsed, err::kFileNotFound), segment.subspan(offset));
 }
 
 double Dos::freeSpace(std::string_view driveText) {
@@ -161,12 +279,21 @@ double Dos::freeSpace(std::string_view driveText) {
     throw MachineError(err::kNoSuchDrive);
   }
   const char letter = dospath::upperAscii(text)[0];
+  if (const std::shared_ptr<ImageDrive> image = impl_->drives.image(letter)) {
+    return static_cast<double>(image->freeBytes());
+  }
   return static_cast<double>(impl_->drives.room(letter).freeBytes());
 }
 
 void Dos::makeDirectory(std::string_view path) {
-  const Location where =
-      impl_->drives.locate(path, dospath::Wildcards::kRefused, err::kPathNotFound);
+  const dospath::Path parsed = dospath::parse(path, dospath::Wildcards::kRefused);
+  if (const std::shared_ptr<ImageDrive> image = impl_->drives.image(parsed.drive)) {
+    const ImageDrive::Place where = image->locate(parsed.components, err::kPathNotFound);
+    if (where.isDrive() || where.entry) throw MachineError(err::kPathExists);
+    image->makeDirectory(where);
+    return;
+  }
+  const Location where = impl_->drives.locate(parsed, err::kPathNotFound);
   if (where.isDrive() || where.entry) throw MachineError(err::kPathExists);
   if (where.readOnly) throw MachineError(err::kWriteProtected);
   const std::string hostName = doshost::hostNameOf(where.name);
@@ -178,37 +305,15 @@ void Dos::makeDirectory(std::string_view path) {
 void Dos::listDirectory(std::string_view files, TextLayer& text,
                         const std::function<bool()>& stopRequested) {
   // A missing folder on the way means nothing matches.
-  Location where =
-      impl_->drives.locate(files, dospath::Wildcards::kInLastComponent, err::kFileNotFound);
-  int folder = where.dirFd();
-  doshost::Fd named;  // the folder the path names, when it names one
-  bool inRoot = where.inRoot();
-  std::string pattern = where.name;
-  if (where.isDrive()) {
-    pattern = kAllEntries;
-  } else if (where.entry && where.entry->kind == doshost::EntryKind::kOther) {
-    throw MachineError(err::kBadFileName);  // a link, refused as everywhere
-  } else if (where.entry && where.entry->kind == doshost::EntryKind::kDirectory) {
-    named = doshost::openSubfolder(folder, where.entry->hostName);
-    folder = named.get();
-    inRoot = false;
-    pattern = kAllEntries;
+  const dospath::Path parsed = dospath::parse(files, dospath::Wildcards::kInLastComponent);
+  const std::shared_ptr<ImageDrive> image = impl_->drives.image(parsed.drive);
+  Listed listed = image ? imageListing(*image, parsed) : folderListing(impl_->drives, parsed);
+  std::vector<ListedEntry> matching;
+  for (ListedEntry& entry : listed.entries) {
+    if (dospath::matches(listed.pattern, entry.name)) matching.push_back(std::move(entry));
   }
-
-  std::vector<ListedEntry> listed;
-  const auto add = [&](dospath::Name83 name, bool isDirectory, uint64_t size) {
-    if (dospath::matches(pattern, name)) listed.push_back({std::move(name), isDirectory, size});
-  };
-  if (!inRoot) {  // as on DOS, only subfolders have "." and ".."
-    add({std::string(kCurrentFolderName), ""}, true, 0);
-    add({std::string(kParentFolderName), ""}, true, 0);
-  }
-  for (const doshost::Entry& entry : doshost::readEntries(folder)) {
-    if (entry.kind == doshost::EntryKind::kOther) continue;
-    add(dospath::split83(entry.dosName), entry.kind == doshost::EntryKind::kDirectory, entry.size);
-  }
-  if (listed.empty()) throw MachineError(err::kFileNotFound);
-  printListing(listed, where.room.freeBytes(), text, stopRequested);
+  if (matching.empty()) throw MachineError(err::kFileNotFound);
+  printListing(matching, listed.freeBytes, text, stopRequested);
 }
 
 }  // namespace vd

@@ -15,11 +15,12 @@ namespace vd {
 
 class TextLayer;
 
-// A drive letter mapped to a host folder.
+// A drive letter mapped to a host folder, or to a FAT disk image when `folder` is a file.
 struct DriveConfig {
   std::filesystem::path folder;
   bool readOnly = false;
   std::optional<uint64_t> capacity;  // bytes; free = capacity - bytes of the files on it
+  int disk = 1;                      // of an image holding several (D88), the first is 1
 };
 
 // Drives mapped for a run, by letter; an unmapped drive is not ready.
@@ -27,7 +28,7 @@ using DriveMap = std::map<char, DriveConfig>;
 
 constexpr int kRecordBytes = 256;
 
-// DOS-style file services over host folders standing for drives A:, B:, C:. Paths are Shift-JIS
+// DOS-style file services over host folders or disk images standing for drives A:, B:, C:. Paths are Shift-JIS
 // texts such as "A:\WORK\PIC1.p16". Every failure raises MachineError with the DOS error number.
 // Nothing a path names can reach outside its drive's folder.
 class Dos {
@@ -69,6 +70,7 @@ class Dos {
   double lastRecord(int number) const;
   // False for a file opened for reading only, whose record writes raise 61.
   bool isWritable(int number) const;
+  // A file on a disk image is written to the image here; a failure raises, the file closed.
   void close(int number);
   void closeAll();
   bool isOpen(int number) const;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/dos/disk_image.h"
+#include "platform/dos/image_drive.h"
 #include "platform/dos/temp_files.h"
 #include "platform/error.h"
 
@@ -41,7 +43,23 @@ void DriveRoom::ensure(uint64_t freedBytes, uint64_t neededBytes,
 void DriveTable::map(char letter, DriveConfig config) {
   const char l = dospath::upperAscii(std::string(1, letter))[0];
   if (l < kFirstDrive || l > kLastDrive) throw MachineError(err::kNoSuchDrive);
-  drives_[l - kFirstDrive] = Drive{std::move(config), false, {}};
+  Drive drive{std::move(config), false, {}, {}, false};
+  if (isDiskImagePath(drive.config.folder)) {
+    DiskImage::Opened opened =
+        DiskImage::open(drive.config.folder, drive.config.disk, !drive.config.readOnly);
+    if (opened.image) {
+      drive.image = std::make_shared<ImageDrive>(std::move(opened.image), drive.config.readOnly);
+    } else {
+      drive.imageFailed = true;
+    }
+  }
+  drives_[l - kFirstDrive] = std::move(drive);
+}
+
+std::shared_ptr<ImageDrive> DriveTable::image(char letter) const {
+  const Drive& d = drive(letter);
+  if (d.imageFailed) throw MachineError(err::kIoError);
+  return d.image;
 }
 
 void DriveTable::unmap(char letter) {
@@ -82,7 +100,10 @@ DriveRoom DriveTable::room(char letter) const { return openRoom(drive(letter)); 
 
 Location DriveTable::locate(std::string_view path, dospath::Wildcards wildcards,
                             int missingFolderError) const {
-  const dospath::Path parsed = dospath::parse(path, wildcards);
+  return locate(dospath::parse(path, wildcards), missingFolderError);
+}
+
+Location DriveTable::locate(const dospath::Path& parsed, int missingFolderError) const {
   Drive& d = drive(parsed.drive);
   Location where{openRoom(d), d.config.readOnly, {}, {}, {}};
   const std::vector<std::string>& parts = parsed.components;

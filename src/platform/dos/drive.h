@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include "platform/dos/path.h"
 
 namespace vd {
+
+class ImageDrive;
 
 // A drive's room: its capacity when one is set, else what its host file system has left.
 class DriveRoom {
@@ -60,12 +63,13 @@ struct Location {
   int dirFd() const { return inRoot() ? room.rootFd() : dir.get(); }
 };
 
-// Drives A:, B:, C: mapped to host folders.
+// Drives A:, B:, C: mapped to host folders or disk images.
 class DriveTable {
  public:
   static constexpr char kFirstDrive = 'A';
   static constexpr char kLastDrive = 'C';
 
+  // A disk image is opened here, and stays open (and locked) until the drive is unmapped.
   void map(char letter, DriveConfig config);
   void unmap(char letter);
   // See Dos::holdDrives.
@@ -78,6 +82,10 @@ class DriveTable {
   // drive included, so that no check of where they lead is needed.
   Location locate(std::string_view path, dospath::Wildcards wildcards,
                   int missingFolderError) const;
+  Location locate(const dospath::Path& parsed, int missingFolderError) const;
+  // The disk image a drive letter is mapped to, or null for a folder; 70 and 62 as locate, 64
+  // when the image could not be opened.
+  std::shared_ptr<ImageDrive> image(char letter) const;
   // The room of a drive letter (free space query).
   DriveRoom room(char letter) const;
 
@@ -86,6 +94,8 @@ class DriveTable {
     DriveConfig config;
     bool swept = false;    // stale temporary save files removed
     doshost::Fd heldRoot;  // the folder while the drives are held
+    std::shared_ptr<ImageDrive> image;
+    bool imageFailed = false;  // mapped to an image that could not be opened
   };
 
   Drive& drive(char letter) const;

@@ -46,8 +46,7 @@ void save(Location where, std::span<const uint8_t> bytes) {
   checkNotFolderOrLink(where);
   if (where.readOnly) throw MachineError(err::kWriteProtected);
   const replacement::OldFile old = where.entry ? writableOldFile(where) : replacement::OldFile{};
-  std::vector<uint8_t> image(bytes.begin(), bytes.end());
-  image.push_back(kEndByte);
+  const std::vector<uint8_t> image = encode(bytes);
   where.room.ensure(where.entry ? where.entry->size : 0, image.size());
 
   // An existing file keeps its host spelling; a new one gets the upper-case name.
@@ -78,6 +77,17 @@ void load(const Location& where, std::span<uint8_t> room) {
     if (n == 0) throw MachineError(err::kIoError);  // shorter than it said
     done += static_cast<size_t>(n);
   }
+  decode(std::move(image), room);
+}
+
+std::vector<uint8_t> encode(std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> image(bytes.begin(), bytes.end());
+  image.push_back(kEndByte);
+  return image;
+}
+
+void decode(std::vector<uint8_t> image, std::span<uint8_t> room) {
+  if (image.size() >= kSizeLimit) throw MachineError(err::kIllegalCall);
   if (!image.empty() && image.back() == kEndByte) image.pop_back();
   std::copy_n(image.begin(), std::min(image.size(), room.size()), room.begin());
 }

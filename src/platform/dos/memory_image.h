@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/dos/drive.h"
 
@@ -18,5 +19,10 @@ void save(Location where, std::span<const uint8_t> bytes);
 // Stores the file's bytes, without a last byte 1Ah, at the start of `room`: 53 if missing, 5 if
 // 64 KiB or more. What does not fit in `room` is not stored.
 void load(const Location& where, std::span<uint8_t> room);
+
+// The bytes of a memory image file of `bytes`, wherever it is stored.
+std::vector<uint8_t> encode(std::span<const uint8_t> bytes);
+// As load, for the bytes of a memory image file read from elsewhere (5 if 64 KiB or more).
+void decode(std::vector<uint8_t> image, std::span<uint8_t> room);
 
 }  // namespace vd::dosimage

@@ -32,15 +32,51 @@ const uint8_t* bytesOf(std::string_view text) {
   return reinterpret_cast<const uint8_t*>(text.data());
 }
 
+// A host file, with the room of its drive.
+class HostFileStore final : public RecordStore {
+ public:
+  HostFileStore(doshost::Fd file, const struct stat& status, DriveRoom room)
+      : file_(std::move(file)), room_(std::move(room)), device_(status.st_dev),
+        inode_(status.st_ino) {}
+
+  uint64_t size() const override {
+    struct stat st {};
+    if (fstat(file_.get(), &st) != 0) doshost::raiseErrno(errno);
+    return static_cast<uint64_t>(st.st_size);
+  }
+  ssize_t readAt(uint8_t* into, size_t bytes, uint64_t offset) override {
+    return pread(file_.get(), into, bytes, static_cast<off_t>(offset));
+  }
+  ssize_t writeAt(const uint8_t* from, size_t bytes, uint64_t offset) override {
+    return pwrite(file_.get(), from, bytes, static_cast<off_t>(offset));
+  }
+  bool truncate(uint64_t bytes) override {
+    return ftruncate(file_.get(), static_cast<off_t>(bytes)) == 0;
+  }
+  void ensure(uint64_t before, uint64_t after, std::optional<uint64_t>& knownUsed) override {
+    room_.ensure(before, after, knownUsed);
+  }
+  bool sameFile(const RecordStore& other) const override {
+    const auto* host = dynamic_cast<const HostFileStore*>(&other);
+    return host != nullptr && device_ == host->device_ && inode_ == host->inode_;
+  }
+
+ private:
+  doshost::Fd file_;
+  DriveRoom room_;
+  uint64_t device_;
+  uint64_t inode_;
+};
+
+std::unique_ptr<RecordStore> hostStore(doshost::Fd file, const struct stat& status,
+                                       DriveRoom room) {
+  return std::make_unique<HostFileStore>(std::move(file), status, std::move(room));
+}
+
 }  // namespace
 
-RecordFile::RecordFile(doshost::Fd file, const struct stat& status, bool writable, DriveRoom room)
-    : file_(std::move(file)),
-      writable_(writable),
-      room_(std::move(room)),
-      device_(status.st_dev),
-      inode_(status.st_ino),
-      size_(static_cast<uint64_t>(status.st_size)) {}
+RecordFile::RecordFile(std::unique_ptr<RecordStore> store, bool writable)
+    : store_(std::move(store)), writable_(writable) {}
 
 RecordFile RecordFile::open(Location where) {
   if (where.isDrive()) throw MachineError(err::kBadFileName);
@@ -58,7 +94,8 @@ RecordFile RecordFile::open(Location where) {
       fd = doshost::openRegularFile(where.dirFd(), where.entry->hostName, O_RDONLY, &status);
     }
     if (!fd.valid()) doshost::raiseErrno(errno);
-    return RecordFile(std::move(fd), status, writable, std::move(where.room).keptByFile());
+    return RecordFile(hostStore(std::move(fd), status, std::move(where.room).keptByFile()),
+                      writable);
   }
   if (where.readOnly) throw MachineError(err::kWriteProtected);
   const std::string hostName = doshost::hostNameOf(where.name);
@@ -67,7 +104,7 @@ RecordFile RecordFile::open(Location where) {
   if (!fd.valid()) doshost::raiseErrno(errno);
   struct stat status {};
   if (fstat(fd.get(), &status) != 0) doshost::raiseErrno(errno);
-  return RecordFile(std::move(fd), status, true, std::move(where.room).keptByFile());
+  return RecordFile(hostStore(std::move(fd), status, std::move(where.room).keptByFile()), true);
 }
 
 void RecordFile::bind(const std::vector<int>& widths) {
@@ -114,11 +151,7 @@ std::string RecordFile::fieldText(int index) const {
 }
 
 uint64_t RecordFile::size() const {
-  if (!size_) {
-    struct stat st {};
-    if (fstat(file_.get(), &st) != 0) doshost::raiseErrno(errno);
-    size_ = static_cast<uint64_t>(st.st_size);
-  }
+  if (!size_) size_ = store_->size();
   return *size_;
 }
 
@@ -130,7 +163,7 @@ void RecordFile::driveChanged() {
 
 void RecordFile::undoGrowth(uint64_t before) {
   // Best effort: if this fails too, the file keeps the part of the record that was written.
-  if (ftruncate(file_.get(), static_cast<off_t>(before)) == 0) {
+  if (store_->truncate(before)) {
     size_ = before;
   } else {
     size_.reset();
@@ -144,13 +177,12 @@ void RecordFile::write(int64_t record) {
   const uint64_t before = size();
   const uint64_t offset = recordOffset(record);
   const uint64_t after = std::max(before, offset + kRecordBytes);
-  room_.ensure(before, after, driveUsed_);
+  store_->ensure(before, after, driveUsed_);
   aheadBytes_ = 0;  // what was read ahead may be this record's old bytes
 
   size_t done = 0;
   while (done < buffer_.size()) {
-    const ssize_t n = pwrite(file_.get(), buffer_.data() + done, buffer_.size() - done,
-                             static_cast<off_t>(offset + done));
+    const ssize_t n = store_->writeAt(buffer_.data() + done, buffer_.size() - done, offset + done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int e = n < 0 ? errno : EIO;
@@ -180,7 +212,7 @@ void RecordFile::writeRun(int64_t first, std::span<const uint8_t> records) {
   std::optional<MachineError> full;
   for (; fit < count; ++fit) {
     try {
-      room_.ensure(sizeBefore(fit), sizeBefore(fit + 1), driveUsed_);
+      store_->ensure(sizeBefore(fit), sizeBefore(fit + 1), driveUsed_);
     } catch (const MachineError& e) {
       full = e;
       break;
@@ -192,8 +224,7 @@ void RecordFile::writeRun(int64_t first, std::span<const uint8_t> records) {
   const size_t bytes = static_cast<size_t>(fit) * kRecordBytes;
   size_t done = 0;
   while (done < bytes) {
-    const ssize_t n =
-        pwrite(file_.get(), records.data() + done, bytes - done, static_cast<off_t>(start + done));
+    const ssize_t n = store_->writeAt(records.data() + done, bytes - done, start + done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       // The records before the one the write stopped in are written; that one is undone.
@@ -250,7 +281,7 @@ void RecordFile::readAhead(uint64_t offset) {
   aheadOffset_ = offset;
   ssize_t n;
   do {
-    n = pread(file_.get(), ahead(), kReadAheadBytes, static_cast<off_t>(offset));
+    n = store_->readAt(ahead(), kReadAheadBytes, offset);
   } while (n < 0 && errno == EINTR);
   aheadBytes_ = n > 0 ? static_cast<size_t>(n) : 0;
 }
@@ -259,8 +290,7 @@ void RecordFile::readDirect(uint64_t offset) {
   buffer_.fill(0);
   size_t done = 0;
   while (done < buffer_.size()) {
-    const ssize_t n = pread(file_.get(), buffer_.data() + done, buffer_.size() - done,
-                            static_cast<off_t>(offset + done));
+    const ssize_t n = store_->readAt(buffer_.data() + done, buffer_.size() - done, offset + done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) doshost::raiseErrno(errno);
     if (n == 0) break;

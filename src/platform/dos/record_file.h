@@ -19,13 +19,32 @@ namespace vd {
 constexpr int64_t kFirstRecord = 1;
 constexpr int64_t kRecordLimit = int64_t{1} << 24;  // record numbers stay below 2^24
 
-// An open record file: its host file, its 256-byte record buffer with the field bindings over
-// it, and the number of the record last read or written.
+// The bytes behind a record file: a host file, or a file inside a disk image. Reads and writes
+// answer as pread and pwrite do (bytes moved, or -1 with errno set).
+class RecordStore {
+ public:
+  virtual ~RecordStore() = default;
+  virtual uint64_t size() const = 0;
+  virtual ssize_t readAt(uint8_t* into, size_t bytes, uint64_t offset) = 0;
+  virtual ssize_t writeAt(const uint8_t* from, size_t bytes, uint64_t offset) = 0;
+  // Cuts the file back after a failed write; false when that fails too.
+  virtual bool truncate(uint64_t bytes) = 0;
+  // Raises 68 if the file cannot grow from `before` to `after` bytes (see DriveRoom::ensure).
+  virtual void ensure(uint64_t before, uint64_t after, std::optional<uint64_t>& knownUsed) = 0;
+  virtual bool sameFile(const RecordStore& other) const = 0;
+  // At close: what is still to be put down goes down; may raise.
+  virtual void finish() {}
+};
+
+// An open record file: its bytes, its 256-byte record buffer with the field bindings over it,
+// and the number of the record last read or written.
 class RecordFile {
  public:
-  // Opens the file at `where`, creating it empty if missing. An existing file that cannot be
-  // written (read-only drive or host file) opens for reading; its writes raise 61.
+  // Opens the host file at `where`, creating it empty if missing. An existing file that cannot
+  // be written (read-only drive or host file) opens for reading; its writes raise 61.
   static RecordFile open(Location where);
+  // A record file over other bytes (a file inside a disk image).
+  RecordFile(std::unique_ptr<RecordStore> store, bool writable);
 
   // Binds fields of the given widths one after the other from byte 0; 50 if they pass the
   // record's end.
@@ -53,10 +72,9 @@ class RecordFile {
   // kept about them is measured again when next needed.
   void driveChanged();
 
-  // True if both are the same host file.
-  bool sameFile(const RecordFile& other) const {
-    return device_ == other.device_ && inode_ == other.inode_;
-  }
+  bool sameFile(const RecordFile& other) const { return store_->sameFile(*other.store_); }
+  // Closes the file: what its bytes still hold back is put down (see RecordStore::finish).
+  void finish() { store_->finish(); }
 
  private:
   struct Field {
@@ -64,7 +82,6 @@ class RecordFile {
     int width;
   };
 
-  RecordFile(doshost::Fd file, const struct stat& status, bool writable, DriveRoom room);
   const Field& field(int index) const;
   uint64_t size() const;
   void undoGrowth(uint64_t before);  // after a failed write
@@ -72,11 +89,8 @@ class RecordFile {
   void readAhead(uint64_t offset);
   void readDirect(uint64_t offset);
 
-  doshost::Fd file_;
+  std::unique_ptr<RecordStore> store_;
   bool writable_;
-  DriveRoom room_;
-  uint64_t device_ = 0;
-  uint64_t inode_ = 0;
   // While the file is open it changes only through this object, so its size is kept rather than
   // asked for at every record; driveChanged() covers the other writers we know of.
   mutable std::optional<uint64_t> size_;
