@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "convert/subcommands.h"
+#include "platform/dos/disk_image.h"
 #include "host/key_names.h"
 
 namespace vd {
@@ -15,6 +16,8 @@ constexpr int64_t kMaxVirtualSeconds = int64_t{1} << 40;
 constexpr std::string_view kOptionPrefix = "--";
 constexpr std::string_view kReadOnly = "ro";
 constexpr std::string_view kSizePrefix = "size=";
+constexpr char kDiskMark = '@';
+constexpr int kMaxDisk = 999;
 
 constexpr std::string_view kUsage =
     "usage: veldran [options]\n"
@@ -23,6 +26,8 @@ constexpr std::string_view kUsage =
     "  --drive X=DIR[,ro][,size=BYTES]  drive X (A, B or C) is the folder DIR; ro makes it\n"
     "                                   write-protected, size gives its capacity in bytes;\n"
     "                                   a later --drive of a letter replaces an earlier one\n"
+    "  --drive X=IMAGE[@N][,ro]         drive X is the FAT disk in a raw, FDI or D88 image\n"
+    "                                   (@N: the Nth disk of a D88 image holding several)\n"
     "  --scale N                        window scale 1 to 16 (default: the largest that fits)\n"
     "  --fullscreen                     start in full screen\n"
     "  --aspect                         show the screen at 4:3\n"
@@ -70,8 +75,19 @@ std::vector<std::string_view> splitAtCommas(std::string_view text) {
   return items;
 }
 
-// X=DIR[,ro][,size=BYTES]; DIR holds no comma. A later --drive of the same letter replaces an
-// earlier one, so that options appended to a default set win.
+// IMAGE@N: disk N of an image file; a name that merely ends so, but names no file, stays whole.
+void takeDiskNumber(DriveConfig& config) {
+  const std::string text = config.folder.string();
+  const size_t at = text.rfind(kDiskMark);
+  if (at == std::string::npos || at == 0) return;
+  const std::optional<int> disk = wholeNumber(std::string_view(text).substr(at + 1), 1, kMaxDisk);
+  if (!disk || !isDiskImagePath(text.substr(0, at))) return;
+  config.folder = text.substr(0, at);
+  config.disk = *disk;
+}
+
+// X=DIR[,ro][,size=BYTES] or X=IMAGE[@N][,ro]; the path holds no comma. A later --drive of the
+// same letter replaces an earlier one, so that options appended to a default set win.
 void addDrive(std::string_view value, Options& o) {
   constexpr std::string_view kOption = "--drive";
   if (value.size() < 3 || value[1] != '=') wrong(kOption, value, "expected X=DIR");
@@ -91,6 +107,10 @@ void addDrive(std::string_view value, Options& o) {
     } else {
       wrong(kOption, value, "unknown drive setting");
     }
+  }
+  takeDiskNumber(config);
+  if (config.capacity && isDiskImagePath(config.folder)) {
+    wrong(kOption, value, "a disk image has the size its file system gives");
   }
   o.drives[letter] = config;
 }

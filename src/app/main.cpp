@@ -14,9 +14,33 @@
 #include "host/standard_streams.h"
 #include "host/termination.h"
 #include "logic/program/program.h"
+#include "platform/dos/disk_image.h"
 #include "platform/exit_status.h"
 
 namespace {
+
+// Drives on disk images are opened once before anything runs, so that a damaged image stops
+// the run at once with one line naming it.
+bool imageDrivesUsable(const vd::DriveMap& drives) {
+  for (const auto& [letter, config] : drives) {
+    if (!vd::isDiskImagePath(config.folder)) continue;
+    const vd::DiskImage::Opened opened =
+        vd::DiskImage::open(config.folder, config.disk, !config.readOnly);
+    const std::string name = config.folder.string();
+    if (!opened.image) {
+      std::fprintf(stderr, "veldran: drive %c: %s: %s\n", letter, name.c_str(),
+                   opened.problem.c_str());
+      return false;
+    }
+    if (opened.lockedElsewhere) {
+      std::fprintf(stderr,
+                   "veldran: drive %c: %s is in use by another program; the drive is "
+                   "write-protected\n",
+                   letter, name.c_str());
+    }
+  }
+  return true;
+}
 
 int run(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -38,6 +62,7 @@ int run(int argc, char** argv) {
     std::printf("%.*s\n", static_cast<int>(vd::kVersionLine.size()), vd::kVersionLine.data());
     return vd::kExitOk;
   }
+  if (!imageDrivesUsable(options->drives)) return vd::kExitSetupFailed;
   // Every host starts the same program the same way.
   const vd::ProgramMaker painter = vd::makeProgram;
   if (!options->headless) return vd::runWindowModule(*options, painter);

@@ -19,6 +19,7 @@ constexpr uint32_t kMaxCylinders = 100, kMaxHeads = 2, kMaxSectorsPerTrack = 64;
 constexpr uint64_t kD88WriteProtect = 0x1A, kD88Media = 0x1B, kD88DiskSize = 0x1C,
                    kD88TrackTable = 0x20;
 constexpr uint64_t kD88HeaderBytes = 0x2B0;
+constexpr uint64_t kD88ShortHeaderBytes = 0x2A0;  // older images have 160 tracks
 constexpr int kD88MaxTracks = 164;
 constexpr uint8_t kD88Protected = 0x10;
 constexpr uint8_t kD88Media2hd = 0x20;
@@ -89,7 +90,7 @@ bool looksLikeD88(std::span<const uint8_t> h, uint64_t fileBytes) {
     return false;
   }
   const uint64_t size = le32(h, kD88DiskSize);
-  if (size < kD88HeaderBytes - kD88MaxTracks * 4 + 4 || size > fileBytes) return false;
+  if (size < kD88ShortHeaderBytes || size > fileBytes) return false;
   const uint32_t first = le32(h, kD88TrackTable);
   return first == 0 || (first >= kD88TrackTable + 4 && first <= kD88HeaderBytes && first < size);
 }
@@ -189,9 +190,13 @@ const char* containerName(Container c) {
 Result read(const ReadBytes& readBytes, uint64_t fileBytes, int disk) {
   std::array<uint8_t, kD88HeaderBytes> h{};
   const bool whole = fileBytes >= h.size() && readBytes(0, h);
+  // An FDI header's geometry must fill its data size, a stricter test than a D88 header's.
+  if (whole && looksLikeFdi(h)) {
+    if (disk != 1) return failed("only a D88 image holds more than one disk");
+    return readFdi(h, fileBytes);
+  }
   if (whole && looksLikeD88(h, fileBytes)) return readD88(readBytes, fileBytes, disk);
   if (disk != 1) return failed("only a D88 image holds more than one disk");
-  if (whole && looksLikeFdi(h)) return readFdi(h, fileBytes);
   if (fileBytes == 0) return failed("the file is empty");
   return single(Container::kRaw, 0, fileBytes);
 }

@@ -219,15 +219,14 @@ void Dos::close(int number) {
   file.finish();
 }
 void Dos::closeAll() {
-  std::optional<MachineError> failed;
   for (int n = 1; n <= kFileNumbers; ++n) {
     try {
       close(n);
-    } catch (const MachineError& e) {
-      if (!failed) failed = e;
+    } catch (const MachineError&) {
+      // Only after a failure or a cancel: what an image file could not take back, it goes
+      // without, keeping its old bytes.
     }
   }
-  if (failed) throw *failed;
 }
 bool Dos::isOpen(int number) const {
   return number >= 1 && number <= kFileNumbers && impl_->files[number - 1].has_value();

@@ -72,6 +72,8 @@ class Dos {
   bool isWritable(int number) const;
   // A file on a disk image is written to the image here; a failure raises, the file closed.
   void close(int number);
+  // Closes every file, as a failed or cancelled operation does: a file on a disk image that
+  // cannot be written back keeps the image's old file, without a second error.
   void closeAll();
   bool isOpen(int number) const;
   const std::array<uint8_t, kRecordBytes>& recordBuffer(int number) const;

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/disk_image.h"
+#include "platform/dos/dos.h"
+#include "platform/error.h"
+#include "platform/fat_oracle.h"
+#include "support/temp_folder.h"
+
+namespace vd::test {
+namespace {
+
+using namespace fatoracle;
+
+// Where mformat puts things on a 2HD disk: 1024-byte sectors, one reserved, two tables of two
+// sectors, six root sectors.
+constexpr size_t kFat = 1024, kRoot = 5 * 1024;
+constexpr size_t kFirstSlot = kRoot;  // SET.PTN, the only file
+constexpr size_t kSlotCluster = 26, kSlotSize = 28;
+constexpr size_t kBytesPerSector = 11, kSectorsPerCluster = 13, kFatCount = 16,
+                 kRootEntries = 17, kSectorsPerFat = 22;
+
+void setFat12(std::string& image, size_t table, uint32_t n, uint32_t value) {
+  const size_t at = table + n + n / 2;
+  uint32_t pair = static_cast<uint8_t>(image[at]) | static_cast<uint8_t>(image[at + 1]) << 8;
+  pair = (n & 1) ? (pair & 0x000F) | value << 4 : (pair & 0xF000) | value;
+  put16(image, at, pair);
+}
+void setBothFats(std::string& image, uint32_t n, uint32_t value) {
+  setFat12(image, kFat, n, value);
+  setFat12(image, kFat + 2 * 1024, n, value);
+}
+
+class FatDamageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveTools()) GTEST_SKIP() << "mtools and fsck.fat (dosfstools) are not installed";
+    ASSERT_EQ(sh("mformat -i " + quoted(raw) + " -C " + k2hd.mformatArgs + " ::"), 0);
+    writeFile(dir / "file", std::string(3000, 'f'));  // clusters 2, 3 and 4
+    ASSERT_EQ(sh("mcopy -i " + quoted(raw) + " " + quoted(dir / "file") + " ::SET.PTN"), 0);
+    good = readFile(raw);
+  }
+
+  // The problem DiskImage::open finds in `bytes`, empty if none.
+  std::string problemOf(const std::string& bytes, int disk = 1) {
+    writeFile(image, bytes);
+    return DiskImage::open(image, disk, true).problem;
+  }
+  // The error number a load of SET.PTN and a save over it raise on `bytes`; the image file must
+  // be left as it was whenever the save fails.
+  std::pair<int, int> errorsInUse(const std::string& bytes) {
+    writeFile(image, bytes);
+    Dos dos;
+    dos.mapDrive('A', {image, false, std::nullopt});
+    std::vector<uint8_t> segment(0x10000, 0);
+    const int load = errorOf([&] { dos.memoryLoad("A:\\SET.PTN", segment, 0); });
+    const int save = errorOf([&] { dos.memorySave("A:\\SET.PTN", segment, 0, 10); });
+    if (save != 0) {
+      EXPECT_EQ(readFile(image), bytes) << "a failed save changed the image";
+    }
+    return {load, save};
+  }
+  static int errorOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const MachineError& e) {
+      return e.number;
+    }
+    return 0;
+  }
+
+  TempFolder folder{"veldran-fat-damage"};
+  fs::path dir = folder.path();
+  fs::path raw = dir / "good.raw";
+  fs::path image = dir / "damaged.img";
+  std::string good;
+};
+
+TEST_F(FatDamageTest, StartRefusesImagesThatLieWithAMessage) {
+  struct Damage {
+    const char* what;
+    std::function<void(std::string&)> apply;
+    const char* message;  // a part of the message
+  };
+  const std::vector<Damage> damages = {
+      {"0 bytes a sector", [](std::string& b) { put16(b, kBytesPerSector, 0); },
+       "0 bytes a sector"},
+      {"3 bytes a sector", [](std::string& b) { put16(b, kBytesPerSector, 3); },
+       "3 bytes a sector"},
+      {"0 sectors a cluster", [](std::string& b) { b[kSectorsPerCluster] = 0; },
+       "0 sectors a cluster"},
+      {"tables past the end", [](std::string& b) { put16(b, kSectorsPerFat, 0xFFFF); },
+       "allocation tables run past the end"},
+      {"no table", [](std::string& b) { b[kFatCount] = 0; }, "no usable allocation table"},
+      {"root past the end", [](std::string& b) { put16(b, kRootEntries, 0xFFFF); },
+       "root directory runs past the end"},
+      {"truncated", [](std::string& b) { b.resize(b.size() / 2); }, "truncated?"},
+      {"no image", [](std::string& b) { b.assign(5000, 'x'); }, "no FAT file system"},
+      {"empty", [](std::string& b) { b.clear(); }, "empty"},
+      {"FDI cut short", [](std::string& b) { b = wrap(b, Container::kFdi, k2hd).substr(0, 9000); },
+       "FDI image is truncated"},
+      {"D88 track outside",
+       [](std::string& b) {
+         b = wrap(b, Container::kD88, k2hd);
+         put32(b, 0x20 + 4 * 5, static_cast<uint32_t>(b.size()) + 100);
+       },
+       "D88 track 5 points outside the disk"},
+      {"D88 sector size lies",
+       [](std::string& b) {
+         b = wrap(b, Container::kD88, k2hd);
+         put16(b, kD88Header + 14, 0x8000);
+       },
+       "D88 track 0 has a sector of a size"},
+      {"D88 sector count lies",
+       [](std::string& b) {
+         b = wrap(b, Container::kD88, k2hd);
+         const size_t last = kD88Header + (2 * 77 - 1) * 8 * (16 + 1024);
+         put16(b, last + 4, 60);  // the last track claims 60 sectors
+       },
+       "D88 track 153 has a sector outside the disk"},
+  };
+  for (const Damage& d : damages) {
+    std::string bytes = good;
+    d.apply(bytes);
+    const std::string problem = problemOf(bytes);
+    EXPECT_NE(problem.find(d.message), std::string::npos) << d.what << ": " << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << d.what;
+  }
+  EXPECT_EQ(problemOf(good), "");
+  EXPECT_NE(problemOf(wrap(good, Container::kD88, k2hd), 2).find("holds 1 disk(s), not 2"),
+            std::string::npos);
+}
+
+TEST_F(FatDamageTest, DamagedChainsAreDiskIoErrorsAndNothingIsWritten) {
+  struct Damage {
+    const char* what;
+    std::function<void(std::string&)> apply;
+    int saveError;  // a chain that is whole can be freed: a save over the file mends it
+  };
+  const std::vector<Damage> damages = {
+      {"a loop", [](std::string& b) { setBothFats(b, 4, 2); }, err::kIoError},
+      {"into the table", [](std::string& b) { setBothFats(b, 3, 1); }, err::kIoError},
+      {"past the end", [](std::string& b) { setBothFats(b, 3, 0xFF0); }, err::kIoError},
+      {"a free cluster", [](std::string& b) { setBothFats(b, 3, 0); }, err::kIoError},
+      {"first cluster past the end",
+       [](std::string& b) { put16(b, kFirstSlot + kSlotCluster, 4000); }, err::kIoError},
+      {"longer than its chain", [](std::string& b) { put32(b, kFirstSlot + kSlotSize, 9000); },
+       0},
+  };
+  for (const Damage& d : damages) {
+    std::string bytes = good;
+    d.apply(bytes);
+    EXPECT_EQ(errorsInUse(bytes), std::make_pair(err::kIoError, d.saveError)) << d.what;
+  }
+  EXPECT_EQ(errorsInUse(good), std::make_pair(0, 0));
+}
+
+TEST_F(FatDamageTest, WriteProtectedD88AndSecondWriterRefuseToWrite) {
+  writeFile(image, wrap(good, Container::kD88, k2hd, true));
+  Dos dos;
+  dos.mapDrive('A', {image, false, std::nullopt});
+  std::vector<uint8_t> segment(16, 0);
+  EXPECT_EQ(errorOf([&] { dos.memorySave("A:\\NEW.PTN", segment, 0, 4); }), err::kWriteProtected);
+  EXPECT_EQ(errorOf([&] { dos.memoryLoad("A:\\SET.PTN", segment, 0); }), 0);
+
+  writeFile(image, good);
+  const DiskImage::Opened first = DiskImage::open(image, 1, true);
+  ASSERT_TRUE(first.image);
+  EXPECT_TRUE(first.image->writable());
+  const DiskImage::Opened second = DiskImage::open(image, 1, true);
+  ASSERT_TRUE(second.image);
+  EXPECT_TRUE(second.lockedElsewhere);
+  EXPECT_FALSE(second.image->writable());
+}
+
+}  // namespace
+}  // namespace vd::test
