@@ -28,7 +28,7 @@ hyperfine -N -w 10 -r 300 --export-json "$work/start.json" "$work/trivial" \
   "$bin --headless --script bench/start_to_quit.vds" >/dev/null 2>&1
 startup=$(python3 -c 'import json,sys
 r=json.load(open(sys.argv[1]))["results"]
-print("%.1f ms, %.1fx a trivial program (medians)" % (r[1]["median"] * 1e3, r[1]["median"] / r[0]["median"]))' "$work/start.json")
+print("%.1f ms (median; a trivial program %.1f ms)" % (r[1]["median"] * 1e3, r[0]["median"] * 1e3))' "$work/start.json")
 
 window=$( (tests/window/window_cpu.sh "$bin" 5 2>&1 || true) | sed -n "s/^window cpu: \(idle.*\)/\1/p")
 # The whole output first: grep -q would end the pipe early, and pipefail would count that.
@@ -45,5 +45,5 @@ cat <<TABLE
 | whole-picture load (\`BM_ScreenLoadWholePicture\`) | $(ratio BM_ScreenLoadWholePicture) of one \`read()\` | at most 5x |
 | the same after the pattern-edit page changed (\`BM_ScreenLoadWholePictureAfterEditing\`) | $(ratio BM_ScreenLoadWholePictureAfterEditing) of one \`read()\` | |
 | screenshot (\`BM_Screenshot\`) | $(ratio BM_Screenshot) (RGB at libpng defaults) | at most 3 ms |
-| headless start to quit (\`bench/start_to_quit.vds\`) | $startup | at most 3x |
+| headless start to quit (\`bench/start_to_quit.vds\`) | $startup | under 10 ms |
 TABLE

@@ -4,11 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <system_error>
 
-#include "app/fenced_program.h"
 #include "host/window_module.h"
 #include "platform/exit_status.h"
 
@@ -40,11 +38,9 @@ int runWindowModule(const Options& options, const ProgramMaker& makeProgram) {
       errors = dlerror();
       break;
     }
-    // The program links libstdc++ statically, for a quick start, and the module the shared one.
-    FencedProgram program(makeProgram);
-    const ProgramMaker fenced = std::ref(program);
-    const int status = entry(&options, &fenced);
-    return program.failure().value_or(status);
+    // The program and the module share one C++ runtime, the system's: what either throws is
+    // caught where the window's run catches it, as in the other hosts.
+    return entry(&options, &makeProgram);
   }
   if (errors.empty()) errors = std::string(kWindowModuleFile) + " not found beside the program";
   std::fprintf(

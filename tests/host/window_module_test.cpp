@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 constexpr const char* kSdlLibrary = "libSDL2";
 // Only a reduction of colours needs these; every other run leaves them out.
 constexpr const char* kReductionLibraries[] = {"libimagequant", "libgomp"};
-// The program carries its own libstdc++ where it is built so; the window module brings the shared
-// one.
+// The program and the window module share the system's C++ runtime.
 constexpr const char* kSharedCxxLibrary = "libstdc++.so";
 
 std::string contents(const fs::path& file) {
@@ -50,9 +49,7 @@ TEST(WindowModule, ProgramLoadsSdlOnlyForAWindow) {
     EXPECT_EQ(trace.find(kSdlLibrary), std::string::npos) << args;
     for (const char* library : kReductionLibraries)
       EXPECT_EQ(trace.find(library), std::string::npos) << args << " maps " << library;
-    if (VELDRAN_STATIC_CXX_LIB) {
-      EXPECT_EQ(trace.find(kSharedCxxLibrary), std::string::npos) << args;
-    }
+    EXPECT_NE(trace.find(kSharedCxxLibrary), std::string::npos) << args << ": no shared runtime";
   }
 }
 

@@ -109,8 +109,6 @@ int runWindow(const Options& options, const ProgramMaker& makeProgram) {
     // The window was closed twice: the program ends at once.
   } catch (const MachineError& e) {
     return stoppedOnError(e);
-  } catch (const WindowOutOfMemory&) {
-    return outOfMemory();
   } catch (const std::bad_alloc&) {
     return outOfMemory();
   } catch (const std::exception& e) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <new>
 
 #include "host/key_feed.h"
 #include "host/sdl/screenshot.h"
@@ -17,15 +16,6 @@ constexpr int64_t kEventMicros = 10'000;  // long computations take events at le
 constexpr int64_t kMicrosPerMilli = 1'000;
 constexpr int64_t kShotTitleMicros = 2'000'000;
 
-// Runs a service the program called; see WindowOutOfMemory.
-template <class Service>
-void asWindowService(Service service) {
-  try {
-    service();
-  } catch (const std::bad_alloc&) {
-    throw WindowOutOfMemory{};
-  }
-}
 }  // namespace
 
 WindowPort::WindowPort(Display& display, const KeyBinding& binding, ScreenshotShelf shots)
@@ -46,12 +36,10 @@ HostPacing::Wait WindowPort::waiting(Machine& m) {
 }
 
 void WindowPort::inputQuery(Machine& m) {
-  asWindowService([&] {
-    endIfTerminated();
-    const bool news = takeEvents(m);
-    presentWhenDue(m);
-    pacing_.query(news, busy(m), nextDeadline(), waiting(m));
-  });
+  endIfTerminated();
+  const bool news = takeEvents(m);
+  presentWhenDue(m);
+  pacing_.query(news, busy(m), nextDeadline(), waiting(m));
 }
 
 // Input the program acts on at every pass, or a release held back until it is due.
@@ -81,14 +69,12 @@ bool WindowPort::waitFor(Machine& m, int64_t micros) {
 
 void WindowPort::breathe(Machine& m) {
   if (nowMicros() - lastTake_ < kEventMicros) return;
-  asWindowService([&] {
-    takeEvents(m);
-    presentWhenDue(m);
-  });
+  takeEvents(m);
+  presentWhenDue(m);
 }
 
 void WindowPort::pause(Machine& m, int64_t micros) {
-  asWindowService([&] { pacing_.pause(micros, waiting(m)); });
+  pacing_.pause(micros, waiting(m));
 }
 
 void WindowPort::wakeBy(int64_t micros) noexcept { pacing_.wakeBy(micros); }

@@ -24,12 +24,6 @@
 
 namespace vd {
 
-// Memory ran out in one of the port's services. The program's code calls them, and the program
-// has a C++ runtime of its own (the window is a module it loads), so each side catches only what
-// it threw: the services leave with this instead of a std::bad_alloc, for the window's run alone
-// to catch.
-struct WindowOutOfMemory {};
-
 // The machine's host in the window: real time, host events taken into the machine at its input
 // queries, and a frame composed and presented when the machine changed the screen, at most 60 a
 // second. When nothing happens the queries sleep (see HostPacing).
