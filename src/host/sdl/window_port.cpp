@@ -73,9 +73,7 @@ void WindowPort::breathe(Machine& m) {
   presentWhenDue(m);
 }
 
-void WindowPort::pause(Machine& m, int64_t micros) {
-  pacing_.pause(micros, waiting(m));
-}
+void WindowPort::pause(Machine& m, int64_t micros) { pacing_.pause(micros, waiting(m)); }
 
 void WindowPort::wakeBy(int64_t micros) noexcept { pacing_.wakeBy(micros); }
 
