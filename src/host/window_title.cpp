@@ -6,7 +6,6 @@ namespace {
 constexpr const char* kProgram = "veldran";
 // ASCII only: under the C locale SDL's X11 title would garble anything else.
 constexpr const char* kDash = " - ";
-constexpr const char* kDot = ", ";
 constexpr char kFirstPrintable = ' ', kLastPrintable = '~', kUnprintable = '?';
 
 std::string printable(std::string_view text) {
@@ -19,11 +18,7 @@ std::string printable(std::string_view text) {
 }  // namespace
 
 std::string windowTitle(const PainterGlance& g) {
-  std::string t = std::string(kProgram) + kDash;
-  t += g.size > 0 ? "size " + std::to_string(g.size) : std::string("no size");
-  t += kDot + std::string("bank ") + std::to_string(g.bank);
-  if (g.tile >= 0) t += kDot + std::string("tile ") + std::to_string(g.tile);
-  return t;
+  return std::string(kProgram) + kDash + printable(g.line.empty() ? g.screen : g.line);
 }
 
 std::string screenshotTitle(std::string_view path) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 namespace vd {
 
@@ -16,12 +17,11 @@ constexpr int kSegmentBytes = 0x10000;
 // The program's palette levels (red, green, blue) of an entry.
 using PaletteLevels = std::function<void(int entry, int& r, int& g, int& b)>;
 
-// What a painter wants at a glance (a window title): the paint size (0 before one is chosen),
-// the tile bank and the tile the brush paints with (-1 before one is chosen).
+// Where the painter is, at a glance, in printable ASCII: the screen's name ("panel") and the line a
+// title bar or help line shows ("size 3, bank 0, tile 2", "save the picture as? ...").
 struct PainterGlance {
-  int size = 0;
-  int bank = 0;
-  int tile = -1;
+  std::string screen;
+  std::string line;
   bool operator==(const PainterGlance&) const = default;
 };
 

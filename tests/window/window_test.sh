@@ -147,7 +147,7 @@ PY
 # Two seconds after the shot the title shows the painter's state again.
 sleep 2.5
 title=$(xdotool getwindowname "$wid")
-[[ "$title" == "veldran - size "*", bank "*", tile "* ]] || fail "title after the shot: $title"
+[ "$title" = "veldran - choose a paint size: SHIFT, then 1-5" ] || fail "title after the shot: $title"
 
 # Full screen on and off with no window manager: the pointer still lands where the mouse is.
 key F11

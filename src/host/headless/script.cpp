@@ -267,8 +267,8 @@ void parseDump(const Line& l, int n, std::vector<Command>& out) {
 }
 
 void parseExpect(const Line& l, int n, std::vector<Command>& out) {
-  enum { kText, kPixel, kByte, kEnded };
-  switch (l.choice(1, {"text", "pixel", "byte", "ended"})) {
+  enum { kText, kPixel, kByte, kEnded, kGlance };
+  switch (l.choice(1, {"text", "pixel", "byte", "ended", "glance"})) {
     case kText: {
       l.expectCount(5);
       Command c = at(n, Op::kExpectText);
@@ -293,6 +293,13 @@ void parseExpect(const Line& l, int n, std::vector<Command>& out) {
       Command c = at(n, Op::kExpectByte);
       c.offset = l.number(2, 0, kSegmentBytes - 1);
       c.value = l.number(3, 0, kMaxByte);
+      out.push_back(c);
+      return;
+    }
+    case kGlance: {
+      l.expectCount(3);
+      Command c = at(n, Op::kExpectGlance);
+      c.bytes = l.text(2);
       out.push_back(c);
       return;
     }
@@ -369,6 +376,7 @@ bool runsAfterEnd(Op op) {
     case Op::kExpectPixel:
     case Op::kExpectByte:
     case Op::kExpectEnded:
+    case Op::kExpectGlance:
       return true;
     default:
       return false;

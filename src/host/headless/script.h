@@ -25,6 +25,7 @@ enum class Op : uint8_t {
   kExpectPixel,
   kExpectByte,
   kExpectEnded,
+  kExpectGlance,
 };
 
 // dump and expect commands still run on the final state when the program has ended.
@@ -42,7 +43,7 @@ struct Command {
   int page = 0;                // dump page, expect pixel
   int offset = 0;              // expect byte
   int value = 0;               // expect pixel: palette number; expect byte: byte
-  std::string bytes;           // type: Shift-JIS bytes; expect text: the Shift-JIS text
+  std::string bytes;           // type: Shift-JIS bytes; expect text, glance: the Shift-JIS text
   std::filesystem::path file;  // shot, dump
 };
 

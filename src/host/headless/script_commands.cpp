@@ -12,7 +12,7 @@ constexpr int kCoordinateShift = 16;
 constexpr uint64_t kCoordinateMask = 0xFFFF;
 constexpr uint64_t kHalfMask = 0xFFFF'FFFF;
 
-bool hasBytes(Op op) { return op == Op::kType || op == Op::kExpectText; }
+bool hasBytes(Op op) { return op == Op::kType || op == Op::kExpectText || op == Op::kExpectGlance; }
 bool hasFile(Op op) {
   return op == Op::kShot || op == Op::kDumpPage || op == Op::kDumpText || op == Op::kDumpSegment ||
          op == Op::kDumpPalette;

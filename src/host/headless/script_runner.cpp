@@ -159,6 +159,12 @@ void ScriptRunner::execute(Machine& m, const Command& c) {
     case Op::kExpectEnded:
       if (!ended_) fail(c, "the program to have ended", "it still running");
       break;
+    case Op::kExpectGlance: {
+      const std::string expected = sjis::toUtf8(c.bytes);
+      const std::string found = program_->glance ? program_->glance().line : "";
+      if (found != expected) fail(c, "glance " + quoted(expected), quoted(found));
+      break;
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "host/composer.h"
 #include "host/key_names.h"
@@ -25,7 +27,19 @@ constexpr uint64_t kDriveCapacity = 1'261'568;
 // The running machine, for the page's buttons and its picture download.
 WebPort* gPort = nullptr;
 Machine* gMachine = nullptr;
+std::function<PainterGlance()> gGlance;
+std::string gGlanceJson;
 std::array<uint32_t, Composer::kPixels> gPicture;
+
+// The glance's texts are printable ASCII: only quotes and backslashes need escapes.
+std::string jsonString(const std::string& text) {
+  std::string j = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') j += '\\';
+    j += c;
+  }
+  return j + "\"";
+}
 }  // namespace
 
 void runInBrowser(const ProgramMaker& makeProgram) {
@@ -44,10 +58,12 @@ void runInBrowser(const ProgramMaker& makeProgram) {
   int error = 0;
   try {
     const ProgramHooks program = makeProgram(machine);
+    gGlance = program.glance;
     program.run();
   } catch (const MachineError& e) {
     error = e.number;
   }
+  gGlance = nullptr;
   port.presentLast(machine);
   gPort = nullptr;
   gMachine = nullptr;
@@ -82,6 +98,17 @@ EMSCRIPTEN_KEEPALIVE void veldranText(const char* utf8) {
 // Frames the host has made so far (0 once the program has ended): an idle screen makes none.
 EMSCRIPTEN_KEEPALIVE double veldranFramesMade() {
   return vd::gPort == nullptr ? 0 : static_cast<double>(vd::gPort->framesMade());
+}
+
+// Where the painter is, as JSON {"screen": NAME, "line": TEXT} (printable ASCII; see
+// docs and logic/glance.cpp for the texts), or null when no program runs. The text stays valid
+// until the next call.
+EMSCRIPTEN_KEEPALIVE const char* veldranGlance() {
+  if (!vd::gGlance) return nullptr;
+  const vd::PainterGlance g = vd::gGlance();
+  vd::gGlanceJson =
+      "{\"screen\":" + vd::jsonString(g.screen) + ",\"line\":" + vd::jsonString(g.line) + "}";
+  return vd::gGlanceJson.c_str();
 }
 
 // Bytes each drive holds, for the page's check of a file brought in.

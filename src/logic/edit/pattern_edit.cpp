@@ -24,6 +24,7 @@ constexpr std::string_view kEscText = "\x1B", kSpaceText = " ", kListingText = "
 }  // namespace
 
 void PatternEdit::open() {
+  const Session::Visit visit(session_, Place::kPatternEdit);
   screen_.redraw();
   session_.enter(Screen::kPatternEdit);
   keyLoop();

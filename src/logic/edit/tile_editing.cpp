@@ -11,6 +11,7 @@
 namespace vd {
 
 void TileEditing::run() {
+  const Session::Visit visit(session_, Place::kTileEditor);
   seg_.setByte(seg::kLastKey, 0);
   seg_.setByte(seg::kResumeCell, 0);
   for (;;) {

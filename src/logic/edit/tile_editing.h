@@ -13,7 +13,7 @@ class Session;
 // again after every change, and the tile strings follow the edited table.
 class TileEditing {
  public:
-  TileEditing(Machine& machine, WorkSegment& segment, Engine& engine, const Session& session,
+  TileEditing(Machine& machine, WorkSegment& segment, Engine& engine, Session& session,
               TileStrings& tileStrings)
       : m_(machine), seg_(segment), engine_(engine), session_(session), tiles_(tileStrings) {}
 
@@ -25,7 +25,7 @@ class TileEditing {
   Machine& m_;
   WorkSegment& seg_;
   Engine& engine_;
-  const Session& session_;
+  Session& session_;
   TileStrings& tiles_;
 };
 

@@ -54,6 +54,7 @@ struct Texts {
 }  // namespace
 
 AfterOperation FileMenu::open() {
+  const Session::Visit visit(session_, Place::kFileMenu);
   for (;;) {
     showItems();
     const int choice = readChoice();  // S

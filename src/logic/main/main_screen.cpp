@@ -92,12 +92,13 @@ void MainScreen::paintSizePrompt() {
   m.text.locate(kMainPromptAt.column, kMainPromptAt.row);
   m.text.setCursorVisible(false);
   m.text.print(shiftJisTexts<Texts>().sizePrompt);
-  for (;;) {
-    if (const int size = PaintSize::sizeOfKey(m.inkey()); size != 0) {
-      paintSize_.choose(size);
-      break;
+  int size = 0;
+  {
+    const Session::Visit visit(session_, Place::kPrompt);
+    while ((size = PaintSize::sizeOfKey(m.inkey())) == 0) {
     }
   }
+  paintSize_.choose(size);
   while (!m.inkey().empty()) {
   }
 }

@@ -88,6 +88,7 @@ void PaletteEditor::showGroup() {
 }
 
 void PaletteEditor::open() {
+  const Session::Visit visit(session_, Place::kPaletteEditor);
   PaletteModel& pal = palette_;
   // The tile editor leaves 0..15 here; the mask keeps any other byte a valid entry.
   pal.openAt(seg_.byte(seg::kFirstTileIndex) & (PaletteModel::kEntries - 1));

@@ -14,7 +14,7 @@ class PaletteModel;
 // Steps the red, green and blue levels of four palette entries at a time.
 class PaletteEditor {
  public:
-  PaletteEditor(Machine& machine, WorkSegment& segment, ScreenOps& ops, const Session& session,
+  PaletteEditor(Machine& machine, WorkSegment& segment, ScreenOps& ops, Session& session,
                 PaletteModel& palette)
       : m_(machine), seg_(segment), ops_(ops), session_(session), palette_(palette) {}
 
@@ -37,7 +37,7 @@ class PaletteEditor {
   Machine& m_;
   WorkSegment& seg_;
   ScreenOps& ops_;
-  const Session& session_;
+  Session& session_;
   PaletteModel& palette_;
   int group_ = 0;                       // LY: the group of four entries the steps act on, 0..3
   std::optional<std::mt19937> random_;  // seeded when a group is first marked, not at start-up

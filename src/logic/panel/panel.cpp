@@ -60,6 +60,7 @@ void Panel::open() {
   // Releases made before the panel opened (clicks where nothing counts them) are not the
   // opening button's: the panel counts from zero.
   ops.countLeftReleases();
+  const Session::Visit visit(session_, Place::kPanel);
   placeAt(ops.pointerX(), ops.pointerY());
   ops.hidePointer();
   ops.runRoutine(Routine::kSavePanelArea);

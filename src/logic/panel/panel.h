@@ -16,9 +16,8 @@ class PatternEdit;
 // The 128 x 128 selection panel: swatches of one colour bank, tile and paint-size previews.
 class Panel {
  public:
-  Panel(Machine& machine, WorkSegment& segment, Engine& engine, ScreenOps& ops,
-        const Session& session, const TileStrings& tiles, PaintSize& paintSize,
-        PatternEdit& patternEdit)
+  Panel(Machine& machine, WorkSegment& segment, Engine& engine, ScreenOps& ops, Session& session,
+        const TileStrings& tiles, PaintSize& paintSize, PatternEdit& patternEdit)
       : m_(machine),
         seg_(segment),
         engine_(engine),
@@ -59,7 +58,7 @@ class Panel {
   WorkSegment& seg_;
   Engine& engine_;
   ScreenOps& ops_;
-  const Session& session_;
+  Session& session_;
   const TileStrings& tiles_;
   PaintSize& paintSize_;
   PatternEdit& patternEdit_;

@@ -1,7 +1,8 @@
 #include "logic/program/program.h"
 
-#include "logic/shared/jumps.h"
 #include "logic/program/program_state.h"
+#include "logic/shared/glance.h"
+#include "logic/shared/jumps.h"
 
 namespace vd {
 
@@ -12,6 +13,7 @@ Program::~Program() { delete state_; }
 void Program::run() {
   try {
     state_->startup.run();
+    const Session::Visit painting(state_->session, Place::kMain);
     for (;;) {
       try {
         for (;;) state_->mainScreen.pass();
@@ -19,10 +21,17 @@ void Program::run() {
       }
     }
   } catch (const ProgramEnd&) {
+    state_->session.end();
   }
 }
 
 std::span<const uint8_t> Program::segment() const { return state_->seg.bytes(); }
+
+PainterGlance Program::glance() const {
+  const ProgramState& s = *state_;
+  return painterGlance(GlanceSources{s.session.place(), s.paint.size(), s.m.awaitingAnswer(),
+                                     s.seg.bytes(), &s.m.text});
+}
 
 void Program::paletteLevels(int entry, int& r, int& g, int& b) const {
   const auto& e = state_->palette.table()[entry];

@@ -1,6 +1,7 @@
 #pragma once
 #include <span>
 
+#include "logic/shared/glance.h"
 #include "platform/machine/machine.h"
 #include "platform/program_port.h"
 
@@ -22,6 +23,8 @@ class Program {
   std::span<const uint8_t> segment() const;
   // Palette levels (red, green, blue) of the program's palette table, for dumps.
   void paletteLevels(int entry, int& r, int& g, int& b) const;
+  // Where the painter is, for a title bar (logic/glance.h).
+  PainterGlance glance() const;
 
  private:
   ProgramState* state_;  // owned
@@ -29,8 +32,5 @@ class Program {
 
 // The painter on a host's machine, as the hosts start it.
 ProgramHooks makeProgram(Machine& machine);
-
-// The paint size, bank and tile as the work segment holds them.
-PainterGlance painterGlance(std::span<const uint8_t> segment);
 
 }  // namespace vd

@@ -38,7 +38,7 @@ struct ProgramState {
 
   Session session;
   ScreenOps ops{m, engine, session};
-  Quit quit{m};
+  Quit quit{m, session};
   Panel panel{m, seg, engine, ops, session, tileStrings, paint, edit};
   PaintSize paint{m, seg, engine, ops, session, panel};
   PaletteModel palette{m};

@@ -24,6 +24,7 @@ constexpr std::string_view kEndKeys[] = {"load ", "",    "go to", "",         "R
 void Quit::question() {
   // Characters typed before the question was asked (a function key's text) are no answer.
   m_.keys.discardTyped();
+  const Session::Visit visit(session_, Place::kQuitQuestion);
   m_.setTimeLimit(kQuitTimeLimit);
   std::string answer;  // A
   if (m_.lineInput(shiftJisTexts<Texts>().quitPrompt, answer)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/shared/session.h"
 #include "platform/machine/machine.h"
 
 namespace vd {
@@ -7,7 +8,7 @@ namespace vd {
 // The quit question (STOP, and choice 6 of the file menu) and the quit sequence.
 class Quit {
  public:
-  explicit Quit(Machine& machine) : m_(machine) {}
+  Quit(Machine& machine, Session& session) : m_(machine), session_(session) {}
 
   // Asks at the text cursor; Y ends the program, anything else (or the time limit) goes on.
   void question();
@@ -16,6 +17,7 @@ class Quit {
 
  private:
   Machine& m_;
+  Session& session_;
 };
 
 }  // namespace vd

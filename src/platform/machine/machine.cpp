@@ -55,6 +55,7 @@ std::string Machine::inkey() {
 }
 
 std::string Machine::keyWait(int n) {
+  const Answering answering(answering_);
   std::string got;
   while (static_cast<int>(got.size()) < n) {
     host_.inputQuery(*this);
@@ -160,6 +161,7 @@ Machine::LineResult Machine::editLine(std::string& line) {
 }
 
 bool Machine::promptedLine(std::string_view prompt, bool questionMark, std::string& line) {
+  const Answering answering(answering_);
   const int limit = timeLimit_;
   for (;;) {
     timeLimit_ = limit;  // an input restarted after STOP gets its limit again

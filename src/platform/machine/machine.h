@@ -58,6 +58,8 @@ class Machine {
   bool fieldInput(std::string_view prompt, bool questionMark, std::initializer_list<FieldVar> vars);
   // Line input; false on time-out.
   bool lineInput(std::string_view prompt, std::string& var);
+  // Inside a field or line input or a key wait: the program waits for a typed answer.
+  bool awaitingAnswer() const { return answering_ > 0; }
 
   void setBuzzer(bool on);
   bool buzzerOn() const { return buzzer_; }
@@ -103,6 +105,15 @@ class Machine {
   bool stopArmed_ = false;
   bool inStopHandler_ = false;
   std::function<void()> stopHandler_;
+  // Counts the typed-answer services under way (a STOP handler may ask within one).
+  struct Answering {
+    explicit Answering(int& depth) : depth_(depth) { ++depth_; }
+    ~Answering() { --depth_; }
+    Answering(const Answering&) = delete;
+    Answering& operator=(const Answering&) = delete;
+    int& depth_;
+  };
+  int answering_ = 0;
   int timeLimit_ = 0;  // tenths, 0 = none
   bool buzzer_ = false;
 };
