@@ -13,6 +13,7 @@ namespace {
 constexpr int kMinScale = 1, kMaxScale = 16;  // scale 0 inside means "the largest that fits"
 // Far beyond any script, and still microseconds within 64 bits.
 constexpr int64_t kMaxVirtualSeconds = int64_t{1} << 40;
+constexpr uint64_t kMaxLimit = uint64_t{1} << 62;
 constexpr std::string_view kOptionPrefix = "--";
 constexpr std::string_view kReadOnly = "ro";
 constexpr std::string_view kSizePrefix = "size=";
@@ -37,13 +38,17 @@ constexpr std::string_view kUsage =
     "  --headless --script FILE         run a script without a window\n"
     "  --max-virtual-time SECONDS       headless: stop a script after SECONDS of virtual time\n"
     "                                   (exit status 4; default 3600)\n"
+    "  --max-commands N                 headless: stop a script after N commands (exit status\n"
+    "                                   4; default 100000)\n"
+    "  --max-dump-bytes N               headless: stop a script once its shots and dumps have\n"
+    "                                   written N bytes (exit status 4; default 1073741824)\n"
     "  --help                           show this text\n"
     "  --version                        show the version\n"
     "\n"
     "Exit status: 0 ended through the quit prompt or the window closed; headless, every expect\n"
     "held. 1 the window could not be opened; headless, an expect failed. 2 headless, the script\n"
     "is wrong or unreadable, or a dump could not be written. 3 the program stopped on an error.\n"
-    "4 headless, --max-virtual-time ran out. 64 a wrong option or --key binding. 128 + N ended\n"
+    "4 headless, a --max-* limit ran out. 64 a wrong option or --key binding. 128 + N ended\n"
     "by signal N.\n";
 
 struct UsageError {
@@ -169,7 +174,7 @@ class Arguments {
 
 Options parse(std::span<const std::string_view> args) {
   Options o;
-  bool timeLimitGiven = false;
+  std::string_view headlessLimit;  // the last limit given, which only a headless run takes
   Arguments a(args);
   while (a.next()) {
     const std::string_view name = a.name();
@@ -199,7 +204,13 @@ Options parse(std::span<const std::string_view> args) {
       const std::optional<int64_t> seconds = wholeNumber(v, int64_t{1}, kMaxVirtualSeconds);
       if (!seconds) wrong(name, v, "expected whole seconds, 1 or more");
       o.maxVirtualSeconds = *seconds;
-      timeLimitGiven = true;
+      headlessLimit = name;
+    } else if (name == "--max-commands" || name == "--max-dump-bytes") {
+      const std::string_view v = a.value();
+      const std::optional<uint64_t> n = wholeNumber(v, uint64_t{1}, kMaxLimit);
+      if (!n) wrong(name, v, "expected a whole number, 1 or more");
+      (name == "--max-commands" ? o.maxCommands : o.maxDumpBytes) = *n;
+      headlessLimit = name;
     } else if (name == "--help") {
       o.help = a.flag();
     } else if (name == "--version") {
@@ -213,8 +224,8 @@ Options parse(std::span<const std::string_view> args) {
   if (o.help || o.version) return o;
   if (o.headless && o.script.empty()) throw UsageError{"--headless needs --script FILE"};
   if (!o.headless && !o.script.empty()) throw UsageError{"--script works with --headless only"};
-  if (!o.headless && timeLimitGiven) {
-    throw UsageError{"--max-virtual-time works with --headless only"};
+  if (!o.headless && !headlessLimit.empty()) {
+    throw UsageError{std::string(headlessLimit) + " works with --headless only"};
   }
   return o;
 }

@@ -66,7 +66,8 @@ int run(int argc, char** argv) {
   // Every host starts the same program the same way.
   const vd::ProgramMaker painter = vd::makeProgram;
   if (!options->headless) return vd::runWindowModule(*options, painter);
-  const vd::RunLimits limits{options->maxVirtualSeconds * 1'000'000};
+  const vd::RunLimits limits{options->maxVirtualSeconds * 1'000'000, options->maxCommands,
+                             options->maxDumpBytes};
   return vd::endingOnSignal(
       [&] { return vd::runScriptFile(options->script, options->drives, painter, err, limits); });
 }

@@ -8,6 +8,12 @@
 
 namespace vd {
 
+// Commands a headless run may carry out, and bytes its shots and dumps may write, unless told
+// otherwise: bounds for what takes no virtual time (a script of only shots would otherwise run
+// for as long as it is, and one of only dumps fill the disk).
+constexpr uint64_t kDefaultMaxCommands = 100'000;
+constexpr uint64_t kDefaultMaxDumpBytes = uint64_t{1} << 30;
+
 // Everything the command line sets.
 struct Options {
   DriveMap drives;  // 'A'..'C'
@@ -21,6 +27,8 @@ struct Options {
   bool headless = false;
   std::string script;
   int64_t maxVirtualSeconds = 3600;  // headless: virtual time a script may take
+  uint64_t maxCommands = kDefaultMaxCommands;    // headless: commands a script may carry out
+  uint64_t maxDumpBytes = kDefaultMaxDumpBytes;  // headless: bytes its shots and dumps may write
   bool help = false;
   bool version = false;
 };

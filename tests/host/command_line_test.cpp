@@ -68,6 +68,10 @@ TEST(CommandLine, HeadlessHelpVersion) {
   EXPECT_EQ(h->maxVirtualSeconds, 3600);
   EXPECT_EQ(parse({"--headless", "--script", "t", "--max-virtual-time", "20"})->maxVirtualSeconds,
             20);
+  const std::optional<Options> bounded = parse(
+      {"--headless", "--script", "t", "--max-commands", "7", "--max-dump-bytes", "5000000000"});
+  EXPECT_EQ(bounded->maxCommands, 7u);
+  EXPECT_EQ(bounded->maxDumpBytes, 5'000'000'000u);
   EXPECT_TRUE(parse({"--help"})->help);
   EXPECT_TRUE(parse({"--headless", "--version"})->version);
 }
@@ -97,6 +101,9 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrong) {
       {{"--max-virtual-time", "0"}, "--max-virtual-time 0: expected whole seconds, 1 or more"},
       {{"--max-virtual-time", "1.5"}, "--max-virtual-time 1.5: expected whole seconds, 1 or more"},
       {{"--max-virtual-time", "9"}, "--max-virtual-time works with --headless only"},
+      {{"--max-commands", "0"}, "--max-commands 0: expected a whole number, 1 or more"},
+      {{"--max-dump-bytes", "1e9"}, "--max-dump-bytes 1e9: expected a whole number, 1 or more"},
+      {{"--max-dump-bytes", "9"}, "--max-dump-bytes works with --headless only"},
       {{"--screenshot-dir="}, "--screenshot-dir needs a folder"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"pics"}, "unexpected argument 'pics'"},

@@ -349,6 +349,39 @@ TEST_F(ScriptRunnerTest, VirtualTimeStopsAtItsLimit) {
   EXPECT_EQ(run("wait 1000\n", pollForever, {2'000'000}), kExitOk);
 }
 
+// Commands that take no virtual time are bounded too: a script of nothing but dumps ends at the
+// limit of commands or of bytes written, with the same status as at the time limit.
+TEST_F(ScriptRunnerTest, CommandsAndDumpBytesStopAtTheirLimits) {
+  std::string dumps;
+  for (int i = 0; i < 40; ++i) dumps += "dump segment \"" + (folder() / "s.bin").string() + "\"\n";
+  struct Case {
+    const char* what;
+    RunLimits limits;
+    std::string message;
+  };
+  const uint64_t segmentBytes = segment.size();
+  const std::vector<Case> cases = {
+      {"commands", {kDefaultMaxVirtualMicros, 10, kDefaultMaxDumpBytes},
+       "t.vds: stopped at the limit of 10 commands (--max-commands)\n"},
+      {"bytes", {kDefaultMaxVirtualMicros, kDefaultMaxCommands, 3 * segmentBytes},
+       "t.vds: stopped at the limit of " + std::to_string(3 * segmentBytes) +
+           " bytes of shots and dumps (--max-dump-bytes)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.str("");
+    EXPECT_EQ(run(dumps, pollForever, c.limits), kExitTimeLimit);
+    EXPECT_EQ(messages.str(), c.message);
+  }
+  // Also after the program has ended, where the dumps run on its final state.
+  messages.str("");
+  EXPECT_EQ(run(dumps, [](Machine&) {}, {kDefaultMaxVirtualMicros, 10, kDefaultMaxDumpBytes}),
+            kExitTimeLimit);
+  EXPECT_EQ(messages.str(), cases[0].message);
+  messages.str("");
+  EXPECT_EQ(run(dumps, pollForever), kExitOk);
+}
+
 // Commands that fall due during a pause run together at the next query, in order; a wait counts
 // from when the command before it fell due, not from when the runner reached it.
 TEST_F(ScriptRunnerTest, CommandsThatFellDueDuringAPauseRunTogether) {

@@ -1,6 +1,7 @@
 #include "host/headless/run_script.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "host/headless/echo.h"
 #include "host/headless/script.h"
+#include "host/termination.h"
 #include "platform/dos/host_folder.h"
 
 namespace vd {
@@ -32,18 +34,34 @@ int runParsed(const std::string& name, script::Script parsed, const RunLimits& l
     reportErrors(name, parsed, messages);
     return kExitBadScript;
   }
-  ScriptRunner runner(name, std::move(parsed.commands), messages, limits.maxVirtualMicros);
+  ScriptRunner runner(name, std::move(parsed.commands), messages, limits);
   Machine machine(runner);
   for (const auto& [letter, config] : drives) machine.dos.mapDrive(letter, config);
   const ProgramHooks program = makeProgram(machine);
   return runner.run(machine, program);
 }
 
-// The next bytes of `fd` into `chunk`: how many (0 at the end), or -1 when the read fails.
+constexpr int kWaitSliceMillis = 100;  // how soon a termination signal ends a wait for a writer
+
+// Waits until `fd` has bytes, its writer has gone or it fails (the read then says which). A FIFO
+// opened without blocking reads as ended until a writer comes, so it is waited for first too.
+void awaitBytes(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    endIfTerminated();
+    const int ready = poll(&p, 1, kWaitSliceMillis);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return;
+  }
+}
+
+// The next bytes of `fd` into `chunk`: how many (0 at the end), or -1 when the read fails. The
+// file is open without blocking: a pipe or terminal with nothing to read yet is waited for in
+// slices, each ending with a look for a termination signal (Terminated).
 ssize_t readSome(int fd, char* chunk) {
   for (;;) {
     const ssize_t got = ::read(fd, chunk, kReadChunk);
-    if (got >= 0 || errno != EINTR) return got;
+    if (got >= 0 || (errno != EINTR && errno != EAGAIN)) return got;
+    awaitBytes(fd);
   }
 }
 
@@ -63,7 +81,8 @@ int runScriptFile(const std::filesystem::path& file, const DriveMap& drives,
     messages << name << ": cannot read the script\n";
     return kExitBadScript;
   };
-  const doshost::Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without blocking, so that a FIFO with no writer cannot hold the run in open().
+  const doshost::Fd in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   struct stat info {};
   // A folder opens too, but it would run as an empty script.
   if (!in.valid() || ::fstat(in.get(), &info) != 0 || S_ISDIR(info.st_mode)) return cannotRead();
@@ -73,6 +92,7 @@ int runScriptFile(const std::filesystem::path& file, const DriveMap& drives,
   };
   if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kMaxScriptBytes)
     return tooLarge();
+  if (S_ISFIFO(info.st_mode)) awaitBytes(in.get());
   // Read a chunk at a time and parsed a line at a time; a device or a pipe that never ends is
   // cut off at the limit as a file that is too large.
   script::Parser parser;

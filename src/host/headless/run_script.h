@@ -15,10 +15,6 @@ namespace vd {
 // their size.
 constexpr uint64_t kMaxScriptBytes = 16 * 1024 * 1024;
 
-struct RunLimits {
-  int64_t maxVirtualMicros = kDefaultMaxVirtualMicros;
-};
-
 // Checks a whole script first (every wrong line reported, exit status 2, nothing run), then runs
 // it on a fresh machine. Messages go to `messages`, each prefixed with `name`.
 int runScriptText(const std::string& name, std::string_view text, const DriveMap& drives,

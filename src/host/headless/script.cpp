@@ -365,6 +365,19 @@ void parseLine(const Line& l, int n, std::vector<Command>& out) {
 
 }  // namespace
 
+bool writesFile(Op op) {
+  switch (op) {
+    case Op::kShot:
+    case Op::kDumpPage:
+    case Op::kDumpText:
+    case Op::kDumpSegment:
+    case Op::kDumpPalette:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool runsAfterEnd(Op op) {
   switch (op) {
     case Op::kShot:

@@ -30,6 +30,8 @@ enum class Op : uint8_t {
 
 // dump and expect commands still run on the final state when the program has ended.
 bool runsAfterEnd(Op op);
+// shot and dump commands write a file.
+bool writesFile(Op op);
 
 // One command as the runner uses it.
 struct Command {

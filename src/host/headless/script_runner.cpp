@@ -52,11 +52,29 @@ bool sameCell(uint16_t expected, uint16_t found) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::string name, script::CommandList commands, DeferredStream messages,
-                           int64_t maxVirtualMicros)
-    : name_(std::move(name)),
-      commands_(std::move(commands)),
-      messages_(messages),
-      maxMicros_(maxVirtualMicros) {}
+                           const RunLimits& limits)
+    : name_(std::move(name)), commands_(std::move(commands)), messages_(messages), limits_(limits) {}
+
+ScriptRunner::LimitReached ScriptRunner::limitReached(std::string_view option) const {
+  std::string what;
+  if (option == "--max-commands") {
+    what = "limit of " + std::to_string(limits_.maxCommands) + " commands";
+  } else if (option == "--max-dump-bytes") {
+    what = "limit of " + std::to_string(limits_.maxDumpBytes) + " bytes of shots and dumps";
+  } else {
+    what = "virtual-time limit of " + std::to_string(limits_.maxVirtualMicros / 1'000'000) + " s";
+  }
+  return {name_ + ": stopped at the " + what + " (" + std::string(option) + ")\n"};
+}
+
+void ScriptRunner::count(const Command& c) {
+  if (++commandsRun_ > limits_.maxCommands) throw limitReached("--max-commands");
+  if (!script::writesFile(c.op)) return;
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(c.file, ec);
+  if (!ec) dumpBytes_ += size;
+  if (dumpBytes_ > limits_.maxDumpBytes) throw limitReached("--max-dump-bytes");
+}
 
 void ScriptRunner::runDueCommands(Machine& m) {
   if (!started_) {
@@ -70,6 +88,7 @@ void ScriptRunner::runDueCommands(Machine& m) {
     } else {
       execute(m, c);
     }
+    count(c);
   }
   if (next_ == commands_.size() && due_ <= clock_.now()) throw HostStop{};  // the script has ended
 }
@@ -81,17 +100,23 @@ int ScriptRunner::run(Machine& machine, const ProgramHooks& program) {
     program.run();
     ended_ = true;
   } catch (const HostStop&) {
-  } catch (const TimeUp&) {
-    messages_ << name_ << ": stopped at the virtual-time limit of " << maxMicros_ / 1'000'000
-              << " s (--max-virtual-time)\n";
+  } catch (const LimitReached& limit) {
+    messages_ << limit.message;
     return kExitTimeLimit;
   } catch (const MachineError& e) {
     messages_ << name_ << ": the program stopped with error " << e.number << "\n";
     programError = true;
   }
-  while (next_ < commands_.size()) {
-    const Command c = commands_[next_++];
-    if (script::runsAfterEnd(c.op)) execute(machine, c);
+  try {
+    while (next_ < commands_.size()) {
+      const Command c = commands_[next_++];
+      if (!script::runsAfterEnd(c.op)) continue;
+      execute(machine, c);
+      count(c);
+    }
+  } catch (const LimitReached& limit) {
+    messages_ << limit.message;
+    return kExitTimeLimit;
   }
   if (programError) return kExitProgramError;
   if (writeFailed_) return kExitBadScript;
