@@ -35,15 +35,64 @@ const frame = context.createImageData(SCREEN_W, SCREEN_H);
 
 function say(text) { $('message').textContent = text; }
 
-// ---- The view: scaled by a whole factor of the display's own pixels, square or 4:3.
-const PANEL_ROOM = 480;  // CSS pixels left beside the canvas for the drives
+// ---- The view: as large as the window allows with the keys in view, square or 4:3 pixels.
+// A whole number of device pixels per picture pixel where that is near enough the room, else
+// the largest fitting size (the canvas is scaled nearest-neighbour either way, never blurred).
+const SIDE_COLUMN = 320;      // CSS pixels of the drives column beside the picture
+const SIDE_GAP = 16;
+const KEYS_BESIDE = 300;      // the keys' column beside the picture on wide, low windows
+const GOOD_WIDTH = 640;       // the picture at least this wide leaves room for the side column
+const NARROW = 600;           // below this window width the margins shrink
+const WHOLE_NEAR_ENOUGH = 0.85;
+function keyColumns(width) { return width >= 540 ? 9 : 6; }
+// The picture's size in CSS pixels for a room of width x height.
+function pictureSize(width, height, aspect) {
+  const ratio = window.devicePixelRatio || 1;
+  let scale = Math.min(width / SCREEN_W, height / (SCREEN_H * aspect));
+  const whole = Math.floor(scale * ratio);
+  if (whole >= 1 && whole / (scale * ratio) >= WHOLE_NEAR_ENOUGH) scale = whole / ratio;
+  const device = (n) => Math.floor(n * ratio) / ratio;
+  return { width: device(SCREEN_W * scale), height: device(SCREEN_H * scale * aspect) };
+}
+// Lays the page out one way and gives the picture size that way allows.
+function tryLayout(keysBeside, sideBeside, aspect) {
+  const body = document.body;
+  body.classList.toggle('keys-beside', keysBeside);
+  body.classList.toggle('beside', sideBeside);
+  const view = document.documentElement.clientWidth;
+  const pad = parseFloat(getComputedStyle(body).paddingLeft);
+  const gap = parseFloat(getComputedStyle($('painter')).rowGap);
+  let width = view - 2 * pad - (sideBeside ? SIDE_COLUMN + SIDE_GAP : 0);
+  if (keysBeside) width -= KEYS_BESIDE + gap;
+  const controls = $('controls');
+  let size = { width, height: 0 };
+  // Twice: the keys' rows depend on the width they get, the room on the keys' rows.
+  for (let pass = 0; pass < 2; pass++) {
+    const keysWidth = keysBeside ? KEYS_BESIDE : size.width;
+    controls.style.width = `${keysWidth}px`;
+    $('keys').style.setProperty('--key-columns', keysBeside ? 3 : keyColumns(keysWidth));
+    const top = $('stage').getBoundingClientRect().top + window.scrollY;
+    const below = $('glance').offsetHeight + gap + (keysBeside ? 0 : controls.offsetHeight + gap);
+    const height = window.innerHeight - top - below - pad;
+    size = pictureSize(width, height, aspect);
+  }
+  return size;
+}
 function fitCanvas() {
   const aspect = $('aspect').checked ? 0.75 * SCREEN_W / SCREEN_H : 1;
-  const ratio = window.devicePixelRatio || 1;
-  const room = Math.max(SCREEN_W, window.innerWidth - PANEL_ROOM) * ratio;
-  const scale = Math.max(1, Math.floor(room / SCREEN_W)) / ratio;
-  canvas.style.width = `${SCREEN_W * scale}px`;
-  canvas.style.height = `${Math.round(SCREEN_H * scale * aspect * ratio) / ratio}px`;
+  document.body.classList.toggle('narrow', document.documentElement.clientWidth < NARROW);
+  const ways = [[false, true], [false, false], [true, false]];
+  let best = null;
+  for (const [keysBeside, sideBeside] of ways) {
+    const size = tryLayout(keysBeside, sideBeside, aspect);
+    // The side column goes beside only where the picture stays at a good size.
+    if (sideBeside && size.width < GOOD_WIDTH) continue;
+    if (!best || size.width > best.size.width) best = { keysBeside, sideBeside, size };
+    if (sideBeside) break;
+  }
+  const size = tryLayout(best.keysBeside, best.sideBeside, aspect);
+  canvas.style.width = `${size.width}px`;
+  canvas.style.height = `${size.height}px`;
 }
 $('aspect').addEventListener('change', fitCanvas);
 window.addEventListener('resize', fitCanvas);
@@ -231,11 +280,6 @@ window.addEventListener('drop', (e) => {
   document.body.classList.remove('dropping');
   bring([...e.dataTransfer.files], $('drive').value);
 });
-// Keys typed into the panel are the panel's, not the painter's.
-for (const id of ['drives', 'view']) {
-  $(id).addEventListener('keydown', (e) => e.stopPropagation());
-  $(id).addEventListener('keyup', (e) => e.stopPropagation());
-}
 
 // ---- Picture as PNG: page 0 in the display's colours.
 $('picture').addEventListener('click', () => {
@@ -256,34 +300,76 @@ $('picture').addEventListener('click', () => {
   }, 'image/png');
 });
 
-// ---- On-page keys, for what the browser keeps or a laptop lacks: held while pressed.
-for (const button of document.querySelectorAll('#keys button')) {
-  const name = button.dataset.key;
+// ---- On-page keys, for what the browser keeps or a laptop lacks: held while pressed, tapped
+// when pressed from the keyboard (Enter or Space on the focused button).
+const pc98Key = (name, down) => Module.ccall('veldranKey', null, ['string', 'number'],
+                                             [name, down ? 1 : 0]);
+function holdable(button, press, release) {
   let down = false;
-  const press = (e) => {
-    e.preventDefault();
+  button.addEventListener('pointerdown', (e) => {
+    e.preventDefault();  // the painter keeps the focus
     if (down) return;
     down = true;
+    button.classList.add('down');
     button.setPointerCapture?.(e.pointerId);
-    Module.ccall('veldranKey', null, ['string', 'number'], [name, 1]);
-  };
-  const release = () => {
+    press();
+  });
+  const up = () => {
     if (!down) return;
     down = false;
-    Module.ccall('veldranKey', null, ['string', 'number'], [name, 0]);
+    button.classList.remove('down');
+    release();
   };
-  button.addEventListener('pointerdown', press);
-  button.addEventListener('pointerup', release);
-  button.addEventListener('pointercancel', release);
+  button.addEventListener('pointerup', up);
+  button.addEventListener('pointercancel', up);
   button.addEventListener('contextmenu', (e) => e.preventDefault());
+  button.addEventListener('click', (e) => {
+    if (e.detail !== 0) return;  // a pointer's click: pressed and released already
+    press();
+    release();
+  });
+}
+for (const button of document.querySelectorAll('#keys button')) {
+  const name = button.dataset.key;
+  holdable(button, () => pc98Key(name, true), () => pc98Key(name, false));
+}
+// A paint size without a keyboard: SHIFT tapped, then the digit.
+for (const button of document.querySelectorAll('#touch button[data-size]')) {
+  const digit = button.dataset.size;
+  holdable(button, () => {
+    pc98Key('SHIFT', true);
+    pc98Key('SHIFT', false);
+    pc98Key(digit, true);
+  }, () => pc98Key(digit, false));
 }
 
-// ---- Text from the IME: composition happens in a hidden text field that has the focus.
+// ---- The painter has the keyboard while its canvas or its text field has the focus: it takes
+// the focus at the start and at any press on it; the page's controls keep their own keys.
 const ime = $('ime');
-canvas.addEventListener('pointerdown', () => ime.focus({ preventScroll: true }));
+const painterHasFocus = (el) => el === canvas || el === ime;
+function focusPainter() { canvas.focus({ preventScroll: true }); }
+canvas.addEventListener('pointerdown', (e) => {
+  // A mouse or pen press gives the input method its field; a finger does not, so that no
+  // on-screen keyboard comes up while painting (the Keyboard button asks for one).
+  if (e.pointerType === 'touch') focusPainter();
+  else ime.focus({ preventScroll: true });
+});
+for (const el of [canvas, ime]) {
+  el.addEventListener('focusout', (e) => {
+    if (!painterHasFocus(e.relatedTarget)) Module._veldranFocusLost?.();
+  });
+}
+// Text from the input method, sent once each as it is committed: at the end of a composition,
+// or inserted at once (on-screen keyboards, input methods that commit without composing).
+const sendText = (text) => Module.ccall('veldranText', null, ['string'], [text]);
 ime.addEventListener('compositionend', (e) => {
-  if (e.data) Module.ccall('veldranText', null, ['string'], [e.data]);
+  if (e.data) sendText(e.data);
   ime.value = '';
+});
+ime.addEventListener('beforeinput', (e) => {
+  if (e.isComposing || e.inputType !== 'insertText') return;
+  e.preventDefault();
+  if (e.data) sendText(e.data);
 });
 ime.addEventListener('input', (e) => { if (!e.isComposing) ime.value = ''; });
 // The right button paints: no context menu on the canvas, nor where a drag from it ends.
@@ -307,6 +393,7 @@ let wakeWaiter = null;
 var Module = {
   canvas,
   preRun: [mountDrives],
+  onRuntimeInitialized: focusPainter,
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   veldran: {
@@ -345,6 +432,7 @@ var Module = {
       $('ended-text').textContent = error ? TEXTS.stopped(error) : TEXTS.ended;
       $('ended').hidden = false;
       document.body.dataset.state = 'ended';
+      $('again').focus();
     },
     screenPoint(clientX, clientY, width, height, clamp) {
       const r = canvas.getBoundingClientRect();

@@ -129,7 +129,17 @@ async function waitForShot(page, file) {
   return n;
 }
 
+// Gives the painter the keyboard where a page control took it, as Tab back to it would.
+async function focusPainter(page) {
+  await page.evaluate(() => {
+    if (!['screen', 'ime'].includes(document.activeElement.id)) {
+      document.getElementById('screen').focus();
+    }
+  });
+}
+
 async function play(page, steps, shots) {
+  await focusPainter(page);
   const r = await page.$eval('#screen', (c) => {
     const b = c.getBoundingClientRect();
     return { x: b.left, y: b.top, sx: b.width / c.width, sy: b.height / c.height };
@@ -223,6 +233,7 @@ async function play(page, steps, shots) {
         const n = await pictureDifference(page, path.join(shots, a[0]));
         check(n === 0, `the PNG download at "${a[0]}" is page 0 as headless`,
               `(${n} pixels differ)`);
+        await focusPainter(page);
         break;
       }
       default: throw new Error(`no such step ${what}`);

@@ -64,6 +64,7 @@ void runInBrowser(const ProgramMaker& makeProgram) {
     error = e.number;
   }
   gGlance = nullptr;
+  stopListening();
   port.presentLast(machine);
   gPort = nullptr;
   gMachine = nullptr;
@@ -92,6 +93,13 @@ EMSCRIPTEN_KEEPALIVE void veldranText(const char* utf8) {
   vd::PageInput in{vd::PageInput::kText};
   in.text = utf8;
   vd::gPort->inputs().push(in);
+  pageWake();
+}
+
+// The focus left the painter for another part of the page: nothing it held stays down.
+EMSCRIPTEN_KEEPALIVE void veldranFocusLost() {
+  if (vd::gPort == nullptr) return;
+  vd::releaseAll(vd::gPort->inputs());
   pageWake();
 }
 

@@ -15,7 +15,8 @@ namespace vd {
 
 namespace {
 constexpr const char* kCanvas = "#screen";
-constexpr int kImeKeyCode = 229;  // keys the IME is composing with
+constexpr const char* kTextField = "#ime";  // where an input method composes for the painter
+constexpr int kImeKeyCode = 229;            // keys the IME is composing with
 constexpr unsigned short kLeftButton = 0, kRightButton = 2;
 
 // The screen pixel under a page position, y * width + x; -1 outside the canvas unless `clamp`,
@@ -37,8 +38,31 @@ bool oneCharacter(std::string_view s) {
   return starts == 1;
 }
 
+// Keys the browser keeps even while the painter has the focus: Tab moves the focus on, F5
+// reloads, F11 is full screen, F12 the developer tools (the on-page f·5 button is the PC-98's).
+bool browsersKey(std::string_view code) {
+  for (std::string_view kept : {"Tab", "F5", "F11", "F12"}) {
+    if (code == kept) return true;
+  }
+  return false;
+}
+
+// CTRL with a letter the console reads as a control code (C is STOP, L is HOME CLR); every
+// other combination with CTRL or the system key is a browser shortcut (zoom, find, print, new
+// tab) and passes.
+bool consoleControl(const EmscriptenKeyboardEvent* e) {
+  if (e->metaKey) return false;
+  const std::string_view code = e->code;
+  return code == "KeyC" || code == "KeyL";
+}
+
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
   if (e->keyCode == kImeKeyCode || std::string_view(e->key) == "Process") return EM_FALSE;
+  const std::string_view code = e->code;
+  bool modifier = false;
+  for (std::string_view m : {"Control", "Shift", "Alt", "Meta"}) modifier |= code.starts_with(m);
+  if (browsersKey(code)) return EM_FALSE;
+  if ((e->ctrlKey || e->metaKey) && !modifier && !consoleControl(e)) return EM_FALSE;
   InputQueue& q = queueOf(user);
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
   bool used = false;
@@ -97,21 +121,31 @@ EM_BOOL onButton(int type, const EmscriptenMouseEvent* e, void* user) {
 }
 
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
-  gHeldButtons = 0;
-  push(queueOf(user), PageInput{PageInput::kFocusLost});
+  releaseAll(queueOf(user));
+  pageWake();
   return EM_FALSE;
 }
 }  // namespace
 
 void listenToPage(InputQueue& queue) {
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-  emscripten_set_keydown_callback(window, &queue, true, onKey);
-  emscripten_set_keyup_callback(window, &queue, true, onKey);
+  // Keys while the painter has the focus; the page's controls keep theirs.
+  for (const char* painter : {kCanvas, kTextField}) {
+    emscripten_set_keydown_callback(painter, &queue, false, onKey);
+    emscripten_set_keyup_callback(painter, &queue, false, onKey);
+  }
   // Presses start on the canvas; moves and releases count anywhere, as a drag leaves it.
   emscripten_set_mousedown_callback(kCanvas, &queue, true, onButton);
   emscripten_set_mouseup_callback(window, &queue, true, onButton);
   emscripten_set_mousemove_callback(window, &queue, true, onMove);
   emscripten_set_blur_callback(window, &queue, true, onBlur);
+}
+
+void stopListening() { emscripten_html5_remove_all_event_listeners(); }
+
+void releaseAll(InputQueue& queue) {
+  gHeldButtons = 0;
+  queue.push(PageInput{PageInput::kFocusLost});
 }
 
 }  // namespace vd

@@ -1,0 +1,117 @@
+// What the page's browser tests share: the site served on 127.0.0.1, a browser (Debian's
+// chromium, or firefox-esr over WebDriver BiDi), a page with the painter started, and checks
+// that count and report.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const SERVER_START_TRIES = 100;
+const FIRST_FRAME_TIMEOUT_MS = 15000;
+export const ENGINES = {
+  chromium: { browser: 'chrome', executablePath: process.env.CHROMIUM || '/usr/bin/chromium' },
+  firefox: { browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr' },
+};
+
+let passed = 0, failed = 0;
+export function check(ok, what, detail = '') {
+  if (ok) {
+    passed++;
+    console.log(`ok   ${what}`);
+  } else {
+    failed++;
+    console.log(`FAIL ${what} ${detail}`);
+  }
+  return ok;
+}
+// Prints the count and gives the exit status.
+export function report() {
+  console.log(`${passed} passed, ${failed} failed`);
+  return failed === 0 && passed > 0 ? 0 : 1;
+}
+
+export async function freePort() {
+  return new Promise((resolve) => {
+    const s = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+// The site folder as any static server gives it.
+export async function serve(site) {
+  const port = await freePort();
+  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1',
+                                   '--directory', site], { stdio: 'ignore' });
+  const url = `http://127.0.0.1:${port}/`;
+  for (let i = 0; i < SERVER_START_TRIES; i++) {
+    try { if ((await fetch(url)).ok) break; } catch (e) { await sleep(100); }
+  }
+  return { url, close: () => server.kill() };
+}
+
+export function tempDir(name) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `veldran-${name}-`));
+}
+
+export async function launch(engine = 'chromium', profile = tempDir('profile')) {
+  const e = ENGINES[engine];
+  return puppeteer.launch({
+    browser: e.browser,
+    executablePath: e.executablePath,
+    headless: true,
+    userDataDir: profile,
+    args: engine === 'chromium' ? ['--no-sandbox', '--disable-gpu'] : [],
+  });
+}
+
+// A page at the address with the viewport given, once the painter has shown its first frame.
+export async function openPainter(browser, url, viewport = { width: 1280, height: 800 }) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => console.log(`page error: ${e}`));
+  await page.setViewport(viewport);
+  await page.goto(url);
+  await waitForFrames(page, 1);
+  return page;
+}
+
+export async function waitForFrames(page, n) {
+  await page.waitForFunction((n) => Number(document.body.dataset.frames || 0) >= n,
+                             { timeout: FIRST_FRAME_TIMEOUT_MS }, n);
+}
+
+// The painter's screen, 640 x 400 RGBA as a byte count of each colour, cheap to compare.
+export function canvasDigest(page) {
+  return page.evaluate(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data;
+    let h = 0;
+    for (let i = 0; i < d.length; i += 4) h = (h * 31 + d[i] * 7 + d[i + 1] * 3 + d[i + 2]) | 0;
+    return h;
+  });
+}
+
+// The canvas once it has stopped changing (the same over `ms`), as its digest.
+export async function settledDigest(page, ms = 300, tries = 20) {
+  let last = await canvasDigest(page);
+  for (let i = 0; i < tries; i++) {
+    await sleep(ms);
+    const now = await canvasDigest(page);
+    if (now === last) return now;
+    last = now;
+  }
+  return last;
+}
+
+// Waits until `f` (evaluated in the page) is true; false if it never was within `ms`.
+export async function eventually(page, f, ms = 3000, ...args) {
+  try {
+    await page.waitForFunction(f, { timeout: ms, polling: 50 }, ...args);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
