@@ -340,7 +340,46 @@ for (const button of document.querySelectorAll('#touch button[data-size]')) {
     pc98Key('SHIFT', true);
     pc98Key('SHIFT', false);
     pc98Key(digit, true);
+    sendText(digit);
   }, () => pc98Key(digit, false));
+}
+
+// ---- A finger on the picture is the mouse with the right button (it paints), or the left one
+// (the panel, swatch picks, menus) while the toggle says so. One finger at a time.
+const FINGER_TEXTS = { right: 'Finger: paints', left: 'Finger: left button' };
+const finger = { button: 2, id: null, held: 2 };
+$('finger').addEventListener('pointerdown', (e) => e.preventDefault());  // the painter keeps the focus
+$('finger').addEventListener('click', () => {
+  finger.button = finger.button === 2 ? 0 : 2;
+  const left = finger.button === 0;
+  $('finger').setAttribute('aria-pressed', String(left));
+  $('finger').textContent = left ? FINGER_TEXTS.left : FINGER_TEXTS.right;
+});
+const fingerAt = (t) => Module.veldran.screenPoint(t.clientX, t.clientY, SCREEN_W, SCREEN_H, true);
+const NO_BUTTON = -1;
+canvas.addEventListener('touchstart', (e) => {
+  e.preventDefault();  // no mouse made up from the touch, no scrolling, no zoom
+  if (finger.id !== null) return;
+  const t = e.changedTouches[0];
+  finger.id = t.identifier;
+  finger.held = finger.button;
+  Module._veldranFinger(fingerAt(t), NO_BUTTON, 0);
+  Module._veldranFinger(fingerAt(t), finger.held, 1);
+}, { passive: false });
+const ours = (e) => [...e.changedTouches].find((t) => t.identifier === finger.id);
+canvas.addEventListener('touchmove', (e) => {
+  e.preventDefault();
+  const t = ours(e);
+  if (t) Module._veldranFinger(fingerAt(t), NO_BUTTON, 0);
+}, { passive: false });
+for (const type of ['touchend', 'touchcancel']) {
+  canvas.addEventListener(type, (e) => {
+    e.preventDefault();
+    const t = ours(e);
+    if (!t) return;
+    finger.id = null;
+    Module._veldranFinger(fingerAt(t), finger.held, 0);
+  }, { passive: false });
 }
 
 // ---- The painter has the keyboard while its canvas or its text field has the focus: it takes

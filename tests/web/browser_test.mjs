@@ -3,13 +3,14 @@
 // for pixel. Besides: files kept across a reload, a download giving back the saved bytes, files
 // dropped on the page, wrong files refused with a message, a browser that keeps no files.
 // Usage: node browser_test.mjs VELDRAN SITE_DIR
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+import { headless as run, waitForShot } from './harness.mjs';
 import * as timeline from './timeline.mjs';
 
 const [veldran, site] = process.argv.slice(2);
@@ -18,7 +19,6 @@ if (!veldran || !site) {
   process.exit(2);
 }
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-const SHOT_TIMEOUT_MS = 8000;
 const TAP_MS = 30;
 const CURSOR_HALF_PERIOD_MS = 250;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldran-web-'));
@@ -36,16 +36,7 @@ function check(ok, what, detail = '') {
 }
 
 // ---- The headless side: each run in its own folder, drive A: given.
-function headless(name, steps, driveFiles = []) {
-  const dir = path.join(work, name);
-  const drive = path.join(dir, 'A');
-  fs.mkdirSync(drive, { recursive: true });
-  for (const f of driveFiles) fs.copyFileSync(f, path.join(drive, path.basename(f)));
-  fs.writeFileSync(path.join(dir, 'steps.vds'), timeline.asScript(steps));
-  execFileSync(veldran, ['--headless', '--script', 'steps.vds', '--drive', `A=${drive}`],
-               { cwd: dir, stdio: 'inherit' });
-  return dir;
-}
+const headless = (name, steps, driveFiles) => run(veldran, work, name, steps, driveFiles);
 const first = headless('first', timeline.firstVisit);
 const pictures = headless('pictures', timeline.pictureFiles);
 const pictureFiles = ['PIC.P16', 'PIC.C16'].map((n) => path.join(pictures, 'A', n));
@@ -88,45 +79,12 @@ function keyCode(name) {
   throw new Error(`no browser key for ${name}`);
 }
 
-// Pixels of the canvas that differ from a PNG (as base64).
-function differingPixels(page, png) {
-  return page.evaluate(async (b64) => {
-    const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
-    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none' });
-    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const g = c.getContext('2d');
-    g.drawImage(bitmap, 0, 0);
-    const want = g.getImageData(0, 0, c.width, c.height).data;
-    const have = document.getElementById('screen').getContext('2d')
-      .getImageData(0, 0, c.width, c.height).data;
-    let n = 0;
-    for (let i = 0; i < want.length; i += 4) {
-      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) n++;
-    }
-    return n;
-  }, png);
-}
-
 // The frames the page's host makes over `ms` milliseconds.
 async function framesMadeOver(page, ms) {
   const made = () => page.evaluate(() => Module._veldranFramesMade());
   const before = await made();
   await sleep(ms);
   return (await made()) - before;
-}
-
-// Waits until the canvas shows the headless shot; the pixels still differing at the end.
-async function waitForShot(page, file) {
-  const png = fs.readFileSync(file).toString('base64');
-  const end = Date.now() + SHOT_TIMEOUT_MS;
-  let n;
-  do {
-    n = await differingPixels(page, png);
-    if (n === 0) return 0;
-    await sleep(50);
-  } while (Date.now() < end);
-  await page.screenshot({ path: path.join(work, `failed-${path.basename(file)}`) });
-  return n;
 }
 
 // Gives the painter the keyboard where a page control took it, as Tab back to it would.

@@ -1,12 +1,14 @@
 // What the page's browser tests share: the site served on 127.0.0.1, a browser (Debian's
 // chromium, or firefox-esr over WebDriver BiDi), a page with the painter started, and checks
 // that count and report.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+
+import * as timeline from './timeline.mjs';
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const SERVER_START_TRIES = 100;
@@ -114,4 +116,51 @@ export async function eventually(page, f, ms = 3000, ...args) {
   } catch (e) {
     return false;
   }
+}
+
+// Runs steps headless in its own folder under `work`, drive A: given those files; the folder.
+export function headless(veldran, work, name, steps, driveFiles = []) {
+  const dir = path.join(work, name);
+  const drive = path.join(dir, 'A');
+  fs.mkdirSync(drive, { recursive: true });
+  for (const f of driveFiles) fs.copyFileSync(f, path.join(drive, path.basename(f)));
+  fs.writeFileSync(path.join(dir, 'steps.vds'), timeline.asScript(steps));
+  execFileSync(veldran, ['--headless', '--script', 'steps.vds', '--drive', `A=${drive}`],
+               { cwd: dir, stdio: 'inherit' });
+  return dir;
+}
+
+// Pixels of the canvas that differ from a PNG (as base64).
+export function differingPixels(page, png) {
+  return page.evaluate(async (b64) => {
+    const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none' });
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const want = g.getImageData(0, 0, c.width, c.height).data;
+    const have = document.getElementById('screen').getContext('2d')
+      .getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < want.length; i += 4) {
+      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) n++;
+    }
+    return n;
+  }, png);
+}
+
+// Waits until the canvas shows the headless shot; the pixels still differing at the end (a
+// screenshot of the page is left beside the shot then).
+const SHOT_TIMEOUT_MS = 8000;
+export async function waitForShot(page, file) {
+  const png = fs.readFileSync(file).toString('base64');
+  const end = Date.now() + SHOT_TIMEOUT_MS;
+  let n;
+  do {
+    n = await differingPixels(page, png);
+    if (n === 0) return 0;
+    await sleep(50);
+  } while (Date.now() < end);
+  await page.screenshot({ path: file.replace(/\.png$/, '-failed.png') });
+  return n;
 }

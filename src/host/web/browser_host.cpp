@@ -14,7 +14,9 @@
 #include "host/web/page_input.h"
 #include "host/web/web_port.h"
 #include "platform/error.h"
+#include "platform/graphics.h"
 #include "platform/machine/machine.h"
+#include "platform/mouse.h"
 
 namespace vd {
 
@@ -39,6 +41,13 @@ std::string jsonString(const std::string& text) {
     j += c;
   }
   return j + "\"";
+}
+
+// Input from the page's own controls, for a program still running (and none once it ended).
+void pushToRunning(PageInput in) {
+  if (gPort == nullptr) return;
+  gPort->inputs().push(std::move(in));
+  pageWake();
 }
 }  // namespace
 
@@ -79,21 +88,29 @@ extern "C" {
 // A PC-98 key of the on-page buttons, by its script name, goes down or up.
 EMSCRIPTEN_KEEPALIVE void veldranKey(const char* name, int down) {
   const std::optional<int> code = vd::pc98KeyCode(name);
-  if (vd::gPort == nullptr || !code) return;
+  if (!code) return;
   vd::PageInput in{vd::PageInput::kKey};
   in.code = *code;
   in.down = down != 0;
-  vd::gPort->inputs().push(in);
-  pageWake();
+  vd::pushToRunning(std::move(in));
 }
 
 // Text the IME composed, UTF-8.
 EMSCRIPTEN_KEEPALIVE void veldranText(const char* utf8) {
-  if (vd::gPort == nullptr) return;
   vd::PageInput in{vd::PageInput::kText};
   in.text = utf8;
-  vd::gPort->inputs().push(in);
-  pageWake();
+  vd::pushToRunning(std::move(in));
+}
+
+// A finger on the canvas, as the mouse: to screen pixel `packed` (y * 640 + x), and the left
+// (0) or right (2) button going down or up with it, or only the move (button -1).
+EMSCRIPTEN_KEEPALIVE void veldranFinger(int packed, int button, int down) {
+  vd::PageInput in{button < 0 ? vd::PageInput::kMove : vd::PageInput::kButton};
+  in.x = packed % vd::kScreenWidth;
+  in.y = packed / vd::kScreenWidth;
+  in.code = button == 0 ? vd::Mouse::kLeft : vd::Mouse::kRight;
+  in.down = down != 0;
+  vd::pushToRunning(std::move(in));
 }
 
 // The focus left the painter for another part of the page: nothing it held stays down.
