@@ -387,11 +387,12 @@ for (const type of ['touchend', 'touchcancel']) {
 const ime = $('ime');
 const painterHasFocus = (el) => el === canvas || el === ime;
 function focusPainter() { canvas.focus({ preventScroll: true }); }
-canvas.addEventListener('pointerdown', (e) => {
-  // A mouse or pen press gives the input method its field; a finger does not, so that no
-  // on-screen keyboard comes up while painting (the Keyboard button asks for one).
-  if (e.pointerType === 'touch') focusPainter();
-  else ime.focus({ preventScroll: true });
+// A press gives the input method its field. The field asks for no on-screen keyboard, so that
+// none comes up while a finger paints, until the Keyboard button asks for one.
+canvas.addEventListener('pointerdown', () => ime.focus({ preventScroll: true }));
+$('typing').addEventListener('click', () => {
+  ime.inputMode = 'text';
+  ime.focus({ preventScroll: true });
 });
 for (const el of [canvas, ime]) {
   el.addEventListener('focusout', (e) => {
