@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
+#include "engine/cells.h"
 #include "engine/routines.h"
-#include "engine/work_segment.h"
 #include "platform/graphics.h"
 #include "platform/machine/machine.h"
 #include "support/paced_host.h"
@@ -26,20 +26,21 @@ struct Rig {
 
   Rig() {
     loadRoutineImage(seg);
-    for (int i = 0; i < seg::kTileBytes; ++i)
-      seg.setByte(static_cast<uint16_t>(seg::kTileTable + seg::kTileBytes * kTile + i),
+    for (int i = 0; i < kTileBytes; ++i)
+      seg.setByte(static_cast<uint16_t>(cell::kTileTable.offset + kTileBytes * kTile + i),
                   static_cast<uint8_t>(i * 29 + 7));
-    seg.setByte(seg::kBankCell, 4);  // tile 21 = bank 1, swatch 5
-    seg.setByte(seg::kSwatchCell, kTile - 16);
+    seg.setByte(cell::kBankCell, 4);  // tile 21 = bank 1, swatch 5
+    seg.setByte(cell::kSwatchCell, kTile - 16);
     // Paint size 5: the 8 x 8 square.
-    seg.setByte(seg::kBrushKind, 8);
-    seg.setByte(seg::kMaskSpan, 8);
+    seg.setByte(cell::kBrushKind, 8);
+    seg.setByte(cell::kMaskSpan, 8);
     for (int i = 0; i < 9; ++i)
-      seg.setByte(static_cast<uint16_t>(seg::kBrushWordList + i), seg.byte(seg::kSizeList5 + i));
+      seg.setByte(static_cast<uint16_t>(cell::kBrushRows.offset + i),
+                  seg.byte(cell::kRowList5.offset + i));
   }
   TileString tile() const {
-    const uint8_t* t = seg.bytes().data() + seg::kTileTable + seg::kTileBytes * kTile;
-    return TileString(t, t + seg::kTileBytes);
+    const uint8_t* t = seg.bytes().data() + cell::kTileTable.offset + kTileBytes * kTile;
+    return TileString(t, t + kTileBytes);
   }
 };
 
@@ -48,8 +49,7 @@ void BM_StampSize5(benchmark::State& state) {
   int step = 0;
   for (auto _ : state) {
     // Alternate between two positions: a repeated position would paint nothing.
-    MouseRecord r{0, 1, static_cast<int16_t>(kStampX + (step++ & 1)), kStampY};
-    rig.e.run(Routine::kBrushStamp, r);
+    rig.e.brushStamp(kStampX + (step++ & 1), kStampY);
     benchmark::DoNotOptimize(rig.m.gfx.drawing().plane[0][0]);
   }
 }
@@ -72,9 +72,8 @@ BENCHMARK(BM_StampSize5PerPixel);
 void BM_PanelSaveRestore(benchmark::State& state) {
   Rig rig;
   for (auto _ : state) {
-    MouseRecord r{1, 0, kPanelX, kPanelY};
-    rig.e.run(Routine::kSavePanelArea, r);
-    rig.e.run(Routine::kRestorePanelArea, r);
+    rig.e.savePanelArea(kPanelX, kPanelY);
+    rig.e.restorePanelArea();
     benchmark::DoNotOptimize(rig.m.gfx.drawing().plane[0][0]);
   }
 }

@@ -121,17 +121,17 @@ void checkMemoryLoad(Dos& dos, std::span<const uint8_t> file) {
   std::vector<uint8_t> segment(kSegmentBytes, 0xEE);
   const std::vector<uint8_t> before = segment;
   try {
-    dos.memoryLoad("A:\\F.PTN", segment, seg::kTileTable);
+    dos.memoryLoad("A:\\F.PTN", segment, cell::kTileTable.offset);
   } catch (const MachineError&) {
     FUZZ_CHECK(segment == before);
     return;
   }
-  const std::span<const uint8_t> image = imageBytes(file, kSegmentBytes - seg::kTileTable);
-  const auto stored = segment.begin() + seg::kTileTable;
+  const std::span<const uint8_t> image = imageBytes(file, kSegmentBytes - cell::kTileTable.offset);
+  const auto stored = segment.begin() + cell::kTileTable;
   FUZZ_CHECK(std::equal(segment.begin(), stored, before.begin()));
   FUZZ_CHECK(std::equal(image.begin(), image.end(), stored));
   FUZZ_CHECK(std::equal(stored + image.size(), segment.end(),
-                        before.begin() + seg::kTileTable + image.size()));
+                        before.begin() + cell::kTileTable.offset + image.size()));
 }
 
 void fuzzPattern(Painter& painter, const fs::path& drive, std::span<const uint8_t> file) {
@@ -148,8 +148,8 @@ void fuzzPattern(Painter& painter, const fs::path& drive, std::span<const uint8_
   // A load that got to its end shows the name; one that failed left the table as it was.
   std::vector<uint8_t> expected = before;
   if (p.session.patternName() == kName) {
-    const std::span<const uint8_t> image = imageBytes(file, seg::kTileTableBytes);
-    std::copy(image.begin(), image.end(), expected.begin() + seg::kTileTable);
+    const std::span<const uint8_t> image = imageBytes(file, kTileTableBytes);
+    std::copy(image.begin(), image.end(), expected.begin() + cell::kTileTable.offset);
   }
   FUZZ_CHECK(std::equal(expected.begin(), expected.end(), p.seg.bytes().begin()));
 }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kTilePixels = 8;
 constexpr int kTilesPerBank = 16;
-constexpr int kBanks = seg::kTileCount / kTilesPerBank;
+constexpr int kBanks = kTileCount / kTilesPerBank;
 constexpr int kGap = 8;  // around and between the tiles
 constexpr int kGlyphWidth = 8;
 constexpr int kLabelDigits = 2;
@@ -39,10 +39,9 @@ TileSet tilesOfPattern(std::span<const uint8_t> fileBytes) {
   WorkSegment segment;
   fillDefaultTiles(segment);
   const std::span<const uint8_t> table = pattern_format::tableBytes(fileBytes);
-  std::copy(table.begin(), table.end(), segment.bytes().begin() + seg::kTileTable);
+  std::copy(table.begin(), table.end(), segment.area(cell::kTileTable).begin());
   TileSet tiles;
-  for (int k = 0; k < seg::kTileCount; ++k)
-    tiles[k] = tileStringAt(segment, static_cast<uint16_t>(seg::kTileTable + seg::kTileBytes * k));
+  for (int k = 0; k < kTileCount; ++k) tiles[k] = tileStringAt(segment, tileAddress(k));
   return tiles;
 }
 
@@ -65,7 +64,7 @@ IndexedImage tileSheet(const TileSet& tiles, const PaletteModel::Table& palette,
   for (const auto& levels : palette) sheet.colours.push_back(displayColour(levels));
   sheet.colours.push_back(kBackgroundColour);
   sheet.colours.push_back(kLabelColour);
-  for (int k = 0; k < seg::kTileCount; ++k) {
+  for (int k = 0; k < kTileCount; ++k) {
     const int x = kGap + (k % kTilesPerBank) * cellWidth;
     const int y = kGap + (k / kTilesPerBank) * cellHeight;
     drawText(sheet, x, y, std::to_string(k));

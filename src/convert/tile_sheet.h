@@ -4,13 +4,13 @@
 #include <span>
 
 #include "convert/indexed_image.h"
-#include "engine/work_segment.h"
+#include "engine/cells.h"
 #include "logic/palette/palette_model.h"
 #include "platform/graphics.h"
 
 namespace vd {
 
-using TileSet = std::array<TileString, seg::kTileCount>;
+using TileSet = std::array<TileString, kTileCount>;
 
 // The tiles the painter has after loading a pattern file with these bytes over its default
 // tiles: the bytes without a last 1Ah, at most the table's 1024, from tile 0 on.

@@ -45,7 +45,7 @@ int runTiles(std::span<const std::string_view> args, std::ostream& out, std::ost
     writePicture(png, sheet);
     if (!a.has(kQuiet))
       out << png.string() << ": " << sheet.width << " x " << sheet.height << " pixels, the "
-          << seg::kTileCount << " tiles of " << pattern.string() << "\n";
+          << kTileCount << " tiles of " << pattern.string() << "\n";
   } catch (const ConvertError& e) {
     err << "veldran tiles: " << e.what() << "\n";
     return kExitSomeFailed;

@@ -1,4 +1,5 @@
-#include "engine/private_cells.h"
+#include "engine/cells.h"
+#include "engine/private/cells.h"
 #include "engine/routines.h"
 
 namespace vd {
@@ -14,7 +15,7 @@ constexpr uint16_t kPreviewFromPanel = 0x1BD9;  // 89 lines down, 9 bytes right
 constexpr uint16_t kGridFromPanel = 0x0282;     // 8 lines down, 2 bytes right
 constexpr uint16_t kBankOneBase = 0x2800;
 constexpr uint16_t kTileRowBytes = 4;
-constexpr uint16_t kBankRowBytes = seg::kTileBytes * kGridSize;  // the tiles of one grid row
+constexpr uint16_t kBankRowBytes = kTileBytes * kGridSize;  // the tiles of one grid row
 constexpr uint8_t kOriginAtPreview = 2;
 constexpr uint8_t kPreviewBlockCount = 1;
 constexpr int kCentrePitchX = 25;
@@ -40,61 +41,61 @@ void drawBlock(Page& page, const WorkSegment& seg, uint16_t origin, uint16_t til
 
 // Swatch centres of the panel at the panel offset cell; only the y words of the first column are
 // kept, which is all the hit test reads.
-void Engine::swatchCentres() {
-  const uint16_t panel = seg_.word(seg::kPanelOffset);
+void Engine::recordSwatchCentres() {
+  const uint16_t panel = seg_.word(cell::kPanelOffset);
   const int x0 = 8 * (panel % kRowBytes) + kCentreFromPanelX;
   const int y0 = panel / kRowBytes + kCentreFromPanelY;
-  for (int k = 0; k < seg::kSwatchCentreEntries; ++k) {
-    const uint16_t entry = static_cast<uint16_t>(seg::kSwatchCentres + 4 * k);
+  for (int k = 0; k < cell::kSwatchCentreEntries; ++k) {
+    const uint16_t entry = static_cast<uint16_t>(cell::kSwatchCentres.offset + 4 * k);
     seg_.setWord(entry, static_cast<uint16_t>(x0 + kCentrePitchX * (k % kGridSize)));
     if (k % kGridSize == 0)
       seg_.setWord(entry + 2, static_cast<uint16_t>(y0 + kCentrePitchY * (k / kGridSize)));
   }
 }
 
-void Engine::editorSwatches() {
-  const uint16_t first = seg_.byte(seg::kBlockOriginSelector) == kOriginAtPreview
-                             ? seg_.word(seg::kPreviewOrigin)
-                             : seg_.word(seg::kColumnOrigin);
-  const uint16_t tiles = seg_.word(seg::kTileAddress);
-  const int count = seg_.byte(seg::kBlockCount);
+void Engine::drawEditorSwatches() {
+  const uint16_t first = seg_.byte(cell::kBlockOriginSelector) == kOriginAtPreview
+                             ? seg_.word(cell::kPreviewOrigin)
+                             : seg_.word(cell::kColumnOrigin);
+  const uint16_t tiles = seg_.word(cell::kTileAddress);
+  const int count = seg_.byte(cell::kBlockCount);
   Page& page = m_.gfx.drawing();
   for (int k = 0; k < count; ++k) {
     const uint16_t origin = static_cast<uint16_t>(first + k * kBlockStep);
-    seg_.setWord(seg::kCurrentOrigin, origin);
-    drawBlock(page, seg_, origin, static_cast<uint16_t>(tiles + seg::kTileBytes * k), kBlockLines);
+    seg_.setWord(cell::kCurrentOrigin, origin);
+    drawBlock(page, seg_, origin, static_cast<uint16_t>(tiles + kTileBytes * k), kBlockLines);
   }
-  seg_.setWord(seg::kBlockCounter, 0);
+  seg_.setWord(cell::kBlockCounter, 0);
 }
 
-void Engine::panelSwatchGrid() {
-  const uint16_t grid = static_cast<uint16_t>(seg_.word(seg::kPanelOffset) + kGridFromPanel);
-  const uint16_t base = seg_.byte(seg::kBankCell) == 0 ? seg::kTileTable : kBankOneBase;
-  seg_.setWord(seg::kGridOrigin, grid);
+void Engine::drawPanelSwatchGrid() {
+  const uint16_t grid = static_cast<uint16_t>(seg_.word(cell::kPanelOffset) + kGridFromPanel);
+  const uint16_t base = seg_.byte(cell::kBankCell) == 0 ? cell::kTileTable.offset : kBankOneBase;
+  seg_.setWord(cell::kGridOrigin, grid);
   Page& page = m_.gfx.drawing();
   for (int c = 0; c < kGridSize; ++c) {
-    const uint16_t columnTile = static_cast<uint16_t>(base + seg::kTileBytes * c);
-    seg_.setWord(seg::kTileAddress, columnTile);
+    const uint16_t columnTile = static_cast<uint16_t>(base + kTileBytes * c);
+    seg_.setWord(cell::kTileAddress, columnTile);
     for (int r = 0; r < kGridSize; ++r) {
       const uint16_t cell =
           static_cast<uint16_t>(grid + kBlockBytes * c + kRowBytes * kGridCellLines * r);
-      seg_.setWord(seg::kGridCellOrigin, cell);
+      seg_.setWord(cell::kGridCellOrigin, cell);
       drawBlock(page, seg_, cell, static_cast<uint16_t>(columnTile + kBankRowBytes * r),
                 kGridCellLines);
     }
   }
-  seg_.setWord(seg::kGridRowCounter, 0);
-  seg_.setWord(seg::kGridColumnCounter, 0);
+  seg_.setWord(cell::kGridRowCounter, 0);
+  seg_.setWord(cell::kGridColumnCounter, 0);
 }
 
-void Engine::panelTilePreview() {
-  seg_.setWord(seg::kPreviewOrigin,
-               static_cast<uint16_t>(seg_.word(seg::kPanelOffset) + kPreviewFromPanel));
-  seg_.setByte(seg::kBlockOriginSelector, kOriginAtPreview);
-  seg_.setByte(seg::kBlockCount, kPreviewBlockCount);
-  editorSwatches();
+void Engine::drawPanelTilePreview() {
+  seg_.setWord(cell::kPreviewOrigin,
+               static_cast<uint16_t>(seg_.word(cell::kPanelOffset) + kPreviewFromPanel));
+  seg_.setByte(cell::kBlockOriginSelector, kOriginAtPreview);
+  seg_.setByte(cell::kBlockCount, kPreviewBlockCount);
+  drawEditorSwatches();
 }
 
-void Engine::intensityFill() { m_.gfx.drawing().plane[kIntensity].fill(0xFF); }
+void Engine::fillIntensityPlane() { m_.gfx.drawing().plane[kIntensity].fill(0xFF); }
 
 }  // namespace vd

@@ -1,4 +1,5 @@
-#include "engine/private_cells.h"
+#include "engine/cells.h"
+#include "engine/private/cells.h"
 #include "engine/routines.h"
 
 namespace vd {
@@ -27,10 +28,10 @@ struct MaskShape {
   bool doubling;
 
   explicit MaskShape(const WorkSegment& seg)
-      : kind(seg.byte(seg::kBrushKind)),
-        span(seg.byte(seg::kMaskSpan)),
-        doubling(seg.byte(seg::kMaskDoubling) == seg::kDoublingOn[0] &&
-                 seg.byte(seg::kMaskDoubling + 1) == seg::kDoublingOn[1]) {}
+      : kind(seg.byte(cell::kBrushKind)),
+        span(seg.byte(cell::kMaskSpan)),
+        doubling(seg.byte(cell::kMaskDoubling) == cell::kDoublingOn[0] &&
+                 seg.byte(cell::kMaskDoubling.offset + 1) == cell::kDoublingOn[1]) {}
 
   uint8_t rowMask(uint8_t width) const {
     const unsigned cut = static_cast<uint8_t>(span - width);
@@ -42,7 +43,7 @@ struct MaskShape {
 
 int listLength(const WorkSegment& seg) {
   int n = 0;
-  while (n < seg::kBrushMaxRows && (seg.word(seg::kBrushWordList + 2 * n) & 0xFF) != 0) ++n;
+  while (n < cell::kBrushMaxRows && (seg.word(cell::kBrushRows.offset + 2 * n) & 0xFF) != 0) ++n;
   return n;
 }
 
@@ -50,7 +51,7 @@ int listLength(const WorkSegment& seg) {
 // aligned to the screen's byte columns, so each plane needs one 16-bit merge over the byte under
 // x and its right neighbour (none past the right edge).
 void paintRow(Page& page, WorkSegment& seg, int x, int line, uint8_t mask, uint16_t rowAddress) {
-  seg.setWord(seg::kBrushRowAddress, rowAddress);
+  seg.setWord(cell::kBrushRowAddress, rowAddress);
   const int column = x / 8;
   const int o = kRowBytes * line + column;
   uint16_t wide = static_cast<uint16_t>(mask << (8 - x % 8));
@@ -68,68 +69,69 @@ void paintRow(Page& page, WorkSegment& seg, int x, int line, uint8_t mask, uint1
 
 }  // namespace
 
-void Engine::brushFullFootprint() { seg_.setByte(seg::kBrushSingleRow, 0); }
+void Engine::useFullFootprint() { seg_.setByte(cell::kBrushSingleRow, 0); }
 
 void Engine::brushStamp(int xArg, int yArg) {
   const MaskShape shape(seg_);
-  seg_.setByte(seg::kBrushKindCopy, shape.kind);
-  if (shape.kind == kSinglePixelKind) seg_.setByte(seg::kBrushSingleRow, 1);
+  seg_.setByte(cell::kBrushKindCopy, shape.kind);
+  if (shape.kind == kSinglePixelKind) seg_.setByte(cell::kBrushSingleRow, 1);
   // Single-row mode lasts for one stamp only, also one that stops early: otherwise the first
   // stamp after a skipped size-1 stamp would paint one pixel whatever the size.
   struct EndOfStamp {
     WorkSegment& seg;
-    ~EndOfStamp() { seg.setByte(seg::kBrushSingleRow, 0); }
+    ~EndOfStamp() { seg.setByte(cell::kBrushSingleRow, 0); }
   } endOfStamp{seg_};
 
   // The pointer words as the routine sees them: unsigned, so stray values fall outside.
   const uint16_t x = static_cast<uint16_t>(xArg);
   const uint16_t y = static_cast<uint16_t>(yArg);
-  seg_.setWord(seg::kBrushPointerX, x);
-  seg_.setWord(seg::kBrushPointerY, y);
+  seg_.setWord(cell::kBrushPointerX, x);
+  seg_.setWord(cell::kBrushPointerY, y);
   const uint16_t offset = static_cast<uint16_t>(kRowBytes * y + x / 8);
   const uint16_t bit = x % 8;
-  const uint16_t prevOffset = seg_.word(seg::kBrushPrevOffset);
-  const uint16_t prevBit = seg_.word(seg::kBrushPrevBit);
-  seg_.setWord(seg::kBrushBeforeOffset, prevOffset);
-  seg_.setWord(seg::kBrushBeforeBit, prevBit);
-  seg_.setWord(seg::kBrushPrevOffset, offset);
-  seg_.setWord(seg::kBrushPrevBit, bit);
+  const uint16_t prevOffset = seg_.word(cell::kBrushPrevOffset);
+  const uint16_t prevBit = seg_.word(cell::kBrushPrevBit);
+  seg_.setWord(cell::kBrushBeforeOffset, prevOffset);
+  seg_.setWord(cell::kBrushBeforeBit, prevBit);
+  seg_.setWord(cell::kBrushPrevOffset, offset);
+  seg_.setWord(cell::kBrushPrevBit, bit);
   if (offset == prevOffset && bit == prevBit) return;
 
   const uint16_t tile =
-      static_cast<uint16_t>(seg::kTileTable + kBankCellStep * seg_.byte(seg::kBankCell) +
-                            seg::kTileBytes * seg_.byte(seg::kSwatchCell));
-  seg_.setWord(seg::kBrushTileAddress, tile);
+      static_cast<uint16_t>(cell::kTileTable.offset + kBankCellStep * seg_.byte(cell::kBankCell) +
+                            kTileBytes * seg_.byte(cell::kSwatchCell));
+  seg_.setWord(cell::kBrushTileAddress, tile);
   if (y >= kBrushBottom || x >= kBrushRight) return;
 
   const int n = listLength(seg_);
   const uint8_t tileRow = y % 8;
-  const uint16_t order = static_cast<uint16_t>(seg::kRowOrderTable + seg::kOrderRowBytes * tileRow);
-  seg_.setByte(seg::kBrushTileRow, tileRow);
-  seg_.setWord(seg::kBrushOrderRow, order);
+  const uint16_t order =
+      static_cast<uint16_t>(cell::kRowOrderTable.offset + cell::kOrderRowBytes * tileRow);
+  seg_.setByte(cell::kBrushTileRow, tileRow);
+  seg_.setWord(cell::kBrushOrderRow, order);
   auto rowAddress = [&](int orderIndex) {
     return static_cast<uint16_t>(tile + kTileRowBytes *
                                             seg_.byte(static_cast<uint16_t>(order + orderIndex)));
   };
 
   Page& page = m_.gfx.drawing();
-  if (seg_.byte(seg::kBrushSingleRow) != 0) {
+  if (seg_.byte(cell::kBrushSingleRow) != 0) {
     if (y < kScreenHeight) paintRow(page, seg_, x, y, kSinglePixel, rowAddress(0));
   } else {
     for (int j = 0; j < n; ++j) {  // the pointer's line and below
       const int line = y + j;
-      const uint8_t width = static_cast<uint8_t>(seg_.word(seg::kBrushWordList + 2 * j));
+      const uint8_t width = static_cast<uint8_t>(seg_.word(cell::kBrushRows.offset + 2 * j));
       if (line < kScreenHeight) paintRow(page, seg_, x, line, shape.rowMask(width), rowAddress(j));
     }
     for (int j = 0; j < n; ++j) {  // the mirror image above
       const int line = y - 1 - j;
       if (line < 0) break;
-      const uint8_t width = static_cast<uint8_t>(seg_.word(seg::kBrushWordList + 2 * j));
+      const uint8_t width = static_cast<uint8_t>(seg_.word(cell::kBrushRows.offset + 2 * j));
       if (line < kScreenHeight)
         paintRow(page, seg_, x, line, shape.rowMask(width), rowAddress(kOrderUpward + j));
     }
   }
-  seg_.setByte(seg::kBrushRowCounter, seg::kBrushRowCounterIdle);
+  seg_.setByte(cell::kBrushRowCounter, cell::kBrushRowCounterIdle);
 }
 
 }  // namespace vd

@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/private_cells.h"
+#include "engine/cells.h"
+#include "engine/private/cells.h"
 #include "engine/routines.h"
 
 namespace vd {
@@ -17,9 +18,9 @@ constexpr int kLastPanelLine = kScreenHeight - kPanelLines - 1;  // 271
 // that would run past the plane is left out.
 template <typename F>
 void forPanelLines(Page& page, WorkSegment& seg, F f) {
-  const int panel = seg.word(seg::kPanelOffset);
+  const int panel = seg.word(cell::kPanelOffset);
   for (int p = 0; p < kPlaneCount; ++p) {
-    uint8_t* saved = seg.bytes().data() + seg::kSaveBuffer + seg::kSavePlaneBytes * p;
+    uint8_t* saved = seg.bytes().data() + cell::kSaveBuffer.offset + cell::kSavePlaneBytes * p;
     for (int i = 0; i < kPanelLines; ++i) {
       const int o = panel + kRowBytes * i;
       if (o + kPanelBytes > kPlaneBytes) break;
@@ -29,7 +30,7 @@ void forPanelLines(Page& page, WorkSegment& seg, F f) {
 }
 
 void fillPanel(Page& page, WorkSegment& seg) {
-  const uint8_t fill = static_cast<uint8_t>(seg.word(seg::kFillWord));
+  const uint8_t fill = static_cast<uint8_t>(seg.word(cell::kFillWord));
   forPanelLines(page, seg,
                 [fill](uint8_t* line, uint8_t*) { std::memset(line, fill, kPanelBytes); });
 }
@@ -40,8 +41,8 @@ void Engine::savePanelArea(int x, int y) {
   // Unsigned, as the routine compares them: a stray negative value pins the panel too.
   const int column = std::min<int>(static_cast<uint16_t>(x) / 8, kLastPanelColumn);
   const int line = std::min<int>(static_cast<uint16_t>(y), kLastPanelLine);
-  seg_.setWord(seg::kPanelOffset, static_cast<uint16_t>(kRowBytes * line + column));
-  seg_.setByte(seg::kLastKey, 0);  // the register save area starts at the last-key cell
+  seg_.setWord(cell::kPanelOffset, static_cast<uint16_t>(kRowBytes * line + column));
+  seg_.setByte(cell::kLastKey, 0);  // the register save area starts at the last-key cell
   Page& page = m_.gfx.drawing();
   forPanelLines(page, seg_,
                 [](uint8_t* line, uint8_t* saved) { std::memcpy(saved, line, kPanelBytes); });

@@ -1,6 +1,7 @@
 #include <string>
 
-#include "engine/private_cells.h"
+#include "engine/cells.h"
+#include "engine/private/cells.h"
 #include "engine/routines.h"
 
 namespace vd {
@@ -23,13 +24,13 @@ class TileEditor {
   TileEditor(Machine& m, WorkSegment& seg) : m_(m), seg_(seg) {}
 
   void run() {
-    if (seg_.byte(seg::kResumeCell) != 1 && redrawFromViewStart()) return;
+    if (seg_.byte(cell::kResumeCell) != 1 && redrawFromViewStart()) return;
     for (;;) {
       m_.keys.discardTyped();
       const std::string typed = m_.keyWait(1);
       if (typed.empty()) continue;
       const uint8_t key = static_cast<uint8_t>(typed[0]);
-      seg_.setByte(seg::kLastKey, key);
+      seg_.setByte(cell::kLastKey, key);
       if (handle(key)) return;
     }
   }
@@ -53,10 +54,10 @@ class TileEditor {
       case code::kRollUp:
         return top() < kLastTop && scroll(+kViewRowBytes);
       case code::kRollDown:
-        return top() > seg::kTileTable && scroll(-kViewRowBytes);
+        return top() > cell::kTileTable.offset && scroll(-kViewRowBytes);
       case code::kEsc:
         setAttribute(cursorCell(), kPlain);
-        seg_.setWord(seg::kEditorViewStart, top());
+        seg_.setWord(cell::kEditorViewStart, top());
         return true;
       default:
         if (const int v = digitValue(key); v >= 0) typeDigit(key, v);
@@ -73,13 +74,15 @@ class TileEditor {
     return static_cast<uint8_t>(v < 10 ? '0' + v : 'A' + v - 10);
   }
 
-  uint16_t top() const { return seg_.word(seg::kEditorTop); }
-  uint16_t cursorCell() const { return seg_.word(seg::kEditorCursorCell); }
-  uint16_t cursorByte() const { return seg_.word(seg::kEditorCursorByte); }
-  int nibble() const { return seg_.byte(seg::kEditorNibbleColumn); }
-  int viewRow() const { return (cursorCell() - seg_.word(seg::kEditorViewOrigin)) / kTextRowBytes; }
+  uint16_t top() const { return seg_.word(cell::kEditorTop); }
+  uint16_t cursorCell() const { return seg_.word(cell::kEditorCursorCell); }
+  uint16_t cursorByte() const { return seg_.word(cell::kEditorCursorByte); }
+  int nibble() const { return seg_.byte(cell::kEditorNibbleColumn); }
+  int viewRow() const {
+    return (cursorCell() - seg_.word(cell::kEditorViewOrigin)) / kTextRowBytes;
+  }
   uint16_t cellOf(int row, int nibbleColumn) const {
-    return static_cast<uint16_t>(seg_.word(seg::kEditorViewOrigin) + kTextRowBytes * row +
+    return static_cast<uint16_t>(seg_.word(cell::kEditorViewOrigin) + kTextRowBytes * row +
                                  kCellBytes * (kByteCells * (nibbleColumn / 2) + nibbleColumn % 2));
   }
 
@@ -98,11 +101,11 @@ class TileEditor {
   void moveTo(int row, int nibbleColumn, int byteDelta) {
     setAttribute(cursorCell(), kPlain);
     const uint16_t cell = cellOf(row, nibbleColumn);
-    seg_.setWord(seg::kEditorCursorCell, cell);
-    seg_.setWord(seg::kEditorCursorByte, static_cast<uint16_t>(cursorByte() + byteDelta));
-    seg_.setByte(seg::kEditorNibbleColumn, static_cast<uint8_t>(nibbleColumn));
-    seg_.setByte(seg::kEditorNibbleFlag,
-                 nibbleColumn % 2 == 0 ? seg::kNibbleHigh : seg::kNibbleLow);
+    seg_.setWord(cell::kEditorCursorCell, cell);
+    seg_.setWord(cell::kEditorCursorByte, static_cast<uint16_t>(cursorByte() + byteDelta));
+    seg_.setByte(cell::kEditorNibbleColumn, static_cast<uint8_t>(nibbleColumn));
+    seg_.setByte(cell::kEditorNibbleFlag,
+                 nibbleColumn % 2 == 0 ? cell::kNibbleHigh : cell::kNibbleLow);
     setAttribute(cell, kHighlight);
   }
 
@@ -134,7 +137,7 @@ class TileEditor {
     setAttribute(cursorCell(), kPlain);
     setCharacter(cursorCell(), key);
     const uint8_t old = seg_.byte(cursorByte());
-    const bool high = seg_.byte(seg::kEditorNibbleFlag) == seg::kNibbleHigh;
+    const bool high = seg_.byte(cell::kEditorNibbleFlag) == cell::kNibbleHigh;
     seg_.setByte(cursorByte(),
                  static_cast<uint8_t>(high ? (old & 0x0F) | (v << 4) : (old & 0xF0) | v));
     moveRight();
@@ -142,18 +145,18 @@ class TileEditor {
 
   // The cursor keeps its cell while the view moves under it.
   bool scroll(int delta) {
-    seg_.setWord(seg::kEditorTop, static_cast<uint16_t>(top() + delta));
-    seg_.setWord(seg::kEditorCursorByte, static_cast<uint16_t>(cursorByte() + delta));
+    seg_.setWord(cell::kEditorTop, static_cast<uint16_t>(top() + delta));
+    seg_.setWord(cell::kEditorCursorByte, static_cast<uint16_t>(cursorByte() + delta));
     return redraw();
   }
 
   bool redrawFromViewStart() {
-    return scroll(static_cast<int16_t>(seg_.word(seg::kEditorViewStart) - top()));
+    return scroll(static_cast<int16_t>(seg_.word(cell::kEditorViewStart) - top()));
   }
 
   // Writes the 16 view rows, highlights the cursor and runs the tile check.
   bool redraw() {
-    const uint16_t origin = seg_.word(seg::kEditorViewOrigin);
+    const uint16_t origin = seg_.word(cell::kEditorViewOrigin);
     const uint16_t first = top();
     for (int i = 0; i < kViewRows; ++i) {
       for (int j = 0; j < kViewRowBytes; ++j) {
@@ -172,13 +175,13 @@ class TileEditor {
 
   // With a tile's first byte at the top the caller gets its turn to redraw the swatches.
   bool tileCheck() {
-    seg_.setWord(seg::kTileAddress, top());
-    const uint16_t fromBase = static_cast<uint16_t>(top() - seg_.word(seg::kEditorTableBase));
-    if (fromBase % seg::kTileBytes != 0) return false;
-    int tile = fromBase / seg::kTileBytes;
+    seg_.setWord(cell::kTileAddress, top());
+    const uint16_t fromBase = static_cast<uint16_t>(top() - seg_.word(cell::kEditorTableBase));
+    if (fromBase % kTileBytes != 0) return false;
+    int tile = fromBase / kTileBytes;
     if (tile >= kBankTiles) tile -= kBankTiles;
-    seg_.setByte(seg::kFirstTileIndex, static_cast<uint8_t>(tile));
-    seg_.setByte(seg::kFirstTileCopy, static_cast<uint8_t>(tile));
+    seg_.setByte(cell::kFirstTileIndex, static_cast<uint8_t>(tile));
+    seg_.setByte(cell::kFirstTileCopy, static_cast<uint8_t>(tile));
     return true;
   }
 
@@ -188,6 +191,6 @@ class TileEditor {
 
 }  // namespace
 
-void Engine::tileEditor() { TileEditor(m_, seg_).run(); }
+void Engine::editTiles() { TileEditor(m_, seg_).run(); }
 
 }  // namespace vd

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/work_segment.h"
+#include "engine/cells.h"
 
 namespace vd {
 
@@ -11,7 +11,7 @@ namespace vd {
 // bytes it has, and bytes past the table's are not taken.
 namespace pattern_format {
 
-constexpr int kTableBytes = seg::kTileTableBytes;
+constexpr int kTableBytes = kTileTableBytes;
 
 // The table bytes a pattern file's whole contents give: without the end byte, at most the
 // table's length.

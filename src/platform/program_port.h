@@ -30,6 +30,8 @@ struct ProgramHooks {
   std::function<std::span<const uint8_t>()> segment;  // the work segment, for dumps
   PaletteLevels paletteLevels;
   std::function<PainterGlance()> glance = nullptr;  // none: the host shows no state
+  // The work segment's named cells with their values, a line each, for a dump a person reads.
+  std::function<std::string()> cells = nullptr;
 };
 
 // Makes the program on a host's machine (which lives until the program has ended).

@@ -58,7 +58,7 @@ TEST_F(TilesTest, AShortPatternFileReplacesOnlyTheTilesItHolds) {
   WorkSegment segment;
   fillDefaultTiles(segment);
   for (int k = 1; k < 32; ++k)
-    EXPECT_EQ(tiles[k], tileStringAt(segment, uint16_t(seg::kTileTable + 32 * k))) << k;
+    EXPECT_EQ(tiles[k], tileStringAt(segment, uint16_t(cell::kTileTable.offset + 32 * k))) << k;
 }
 
 }  // namespace

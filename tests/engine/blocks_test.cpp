@@ -37,7 +37,7 @@ class Blocks : public ::testing::Test {
               << "tile " << a.tile << " at (" << a.x + x << ", " << a.y + y << ")";
   }
   void placePanel(int x, int y) {
-    rig.seg.setWord(seg::kPanelOffset, static_cast<uint16_t>(80 * y + x / 8));
+    rig.seg.setWord(cell::kPanelOffset, static_cast<uint16_t>(80 * y + x / 8));
   }
 
   test::EngineRig rig;
@@ -45,31 +45,31 @@ class Blocks : public ::testing::Test {
 };
 
 TEST_F(Blocks, EditorSwatchesDrawFourTilesDownTheEditorColumn) {
-  rig.seg.setWord(seg::kTileAddress, 0x2980);
-  EXPECT_EQ(rig.e.run(Routine::kEditorSwatches, 0), 0);
+  rig.seg.setWord(cell::kTileAddress, 0x2980);
+  rig.e.drawEditorSwatches();
   expectAreas({{208, 38, 24, 24, 28},
                {208, 102, 24, 24, 29},
                {208, 166, 24, 24, 30},
                {208, 230, 24, 24, 31}});
-  EXPECT_EQ(rig.seg.word(seg::kBlockCounter), 0);
+  EXPECT_EQ(rig.seg.word(cell::kBlockCounter), 0);
 }
 
 TEST_F(Blocks, PanelTilePreviewDrawsThePreviewAndLeavesSelectorAndCountAtTwoAndOne) {
   placePanel(0, 0);
-  rig.seg.setWord(seg::kTileAddress, 0x2600 + 32 * 21);
-  rig.e.run(Routine::kPanelTilePreview, 0);
+  rig.seg.setWord(cell::kTileAddress, 0x2600 + 32 * 21);
+  rig.e.drawPanelTilePreview();
   expectAreas({{72, 89, 24, 24, 21}});
-  EXPECT_EQ(rig.seg.word(seg::kPreviewOrigin), 0x1BD9);
-  EXPECT_EQ(rig.seg.byte(seg::kBlockOriginSelector), 2);
-  EXPECT_EQ(rig.seg.byte(seg::kBlockCount), 1);
+  EXPECT_EQ(rig.seg.word(cell::kPreviewOrigin), 0x1BD9);
+  EXPECT_EQ(rig.seg.byte(cell::kBlockOriginSelector), 2);
+  EXPECT_EQ(rig.seg.byte(cell::kBlockCount), 1);
 }
 
 TEST_F(Blocks, EditorSwatchesRightAfterPanelTilePreviewDrawsOneBlockAtThePreview) {
   placePanel(512, 271);
-  rig.seg.setWord(seg::kTileAddress, 0x2600 + 32 * 2);
-  rig.e.run(Routine::kPanelTilePreview, 0);
-  rig.seg.setWord(seg::kTileAddress, 0x2600 + 32 * 7);
-  rig.e.run(Routine::kEditorSwatches, 0);
+  rig.seg.setWord(cell::kTileAddress, 0x2600 + 32 * 2);
+  rig.e.drawPanelTilePreview();
+  rig.seg.setWord(cell::kTileAddress, 0x2600 + 32 * 7);
+  rig.e.drawEditorSwatches();
   expectAreas({{584, 360, 24, 24, 7}});
 }
 
@@ -84,14 +84,14 @@ class SwatchGrid : public Blocks, public ::testing::WithParamInterface<GridCase>
 TEST_P(SwatchGrid, PanelSwatchGridDrawsTheBanksSixteenTilesAsFourByFourCells) {
   const GridCase c = GetParam();
   placePanel(256, 101);
-  rig.seg.setByte(seg::kBankCell, c.bankCell);
-  rig.e.run(Routine::kPanelSwatchGrid, 0);
+  rig.seg.setByte(cell::kBankCell, c.bankCell);
+  rig.e.drawPanelSwatchGrid();
   std::vector<Area> cells;
   for (int r = 0; r < 4; ++r)
     for (int col = 0; col < 4; ++col)
       cells.push_back({256 + 16 + 24 * col, 101 + 8 + 20 * r, 24, 20, c.firstTile + 4 * r + col});
   expectAreas(cells);
-  EXPECT_EQ(rig.seg.word(seg::kTileAddress), c.tileAddressAfter);
+  EXPECT_EQ(rig.seg.word(cell::kTileAddress), c.tileAddressAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Banks, SwatchGrid,
@@ -99,22 +99,22 @@ INSTANTIATE_TEST_SUITE_P(Banks, SwatchGrid,
 
 TEST(SwatchCentres, SwatchCentresRecordXOfAllEntriesAndYOfTheFirstColumn) {
   test::EngineRig rig;
-  rig.seg.setWord(seg::kPanelOffset, 80 * 271 + 64);  // panel at (512, 271)
-  rig.e.run(Routine::kSwatchCentres, 0);
+  rig.seg.setWord(cell::kPanelOffset, 80 * 271 + 64);  // panel at (512, 271)
+  rig.e.recordSwatchCentres();
   for (int k = 0; k < 17; ++k) {
-    const uint16_t entry = static_cast<uint16_t>(seg::kSwatchCentres + 4 * k);
+    const uint16_t entry = static_cast<uint16_t>(cell::kSwatchCentres.offset + 4 * k);
     EXPECT_EQ(rig.seg.word(entry), 512 + 25 + 25 * (k % 4)) << k;
     EXPECT_EQ(rig.seg.word(entry + 2), k % 4 == 0 ? 271 + 20 + 20 * (k / 4) : 0) << k;
   }
-  EXPECT_EQ(rig.seg.word(seg::kSwatchCentres + 4 * 5), 562);
-  EXPECT_EQ(rig.seg.word(seg::kSwatchCentres + 4 * 4 + 2), 311);
-  EXPECT_EQ(rig.seg.word(seg::kSwatchCentres + 4 * 5 + 2), 0);
+  EXPECT_EQ(rig.seg.word(cell::kSwatchCentres.offset + 4 * 5), 562);
+  EXPECT_EQ(rig.seg.word(cell::kSwatchCentres.offset + 4 * 4 + 2), 311);
+  EXPECT_EQ(rig.seg.word(cell::kSwatchCentres.offset + 4 * 5 + 2), 0);
 }
 
 TEST(IntensityFill, IntensityFillTurnsAPageOfSevenIntoFifteen) {
   test::EngineRig rig;
   rig.page().fill(7);
-  rig.e.run(Routine::kIntensityFill, 0);
+  rig.e.fillIntensityPlane();
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x) ASSERT_EQ(rig.page().pixel(x, y), 15) << x << ", " << y;
   EXPECT_EQ(rig.page().pixel(639, 399), 15);

@@ -3,7 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "engine/private_cells.h"
+#include "engine/cells.h"
+#include "engine/private/cells.h"
 #include "engine/routines.h"
 #include "engine_fixture.h"
 
@@ -37,8 +38,8 @@ class Brush : public ::testing::Test {
                                 static_cast<uint8_t>(0x5A ^ (r * 0x11)), 0xFF};
       return bytes[p];
     });
-    rig.seg.setByte(seg::kBankCell, kBank1);
-    rig.seg.setByte(seg::kSwatchCell, kSwatch);
+    rig.seg.setByte(cell::kBankCell, kBank1);
+    rig.seg.setByte(cell::kSwatchCell, kSwatch);
     test::scramble(rig.page());
     rig.page().plane[kIntensity].fill(0);
   }
@@ -46,49 +47,45 @@ class Brush : public ::testing::Test {
   // Writes the brush cells as the paint-size choice does.
   void choosePaintSize(int size) {
     WorkSegment& s = rig.seg;
-    auto copy = [&](uint16_t from, int bytes) {
-      for (int i = 0; i < bytes; ++i)
-        s.setByte(static_cast<uint16_t>(seg::kBrushWordList + i), s.byte(from + i));
+    auto copy = [&](const Cell& from, int bytes) {
+      for (int i = 0; i < bytes; ++i) s.setByte(cell::kBrushRows.at(i), s.byte(from.at(i)));
     };
     auto doubling = [&](const uint8_t(&pair)[2]) {
-      s.setByte(seg::kMaskDoubling, pair[0]);
-      s.setByte(seg::kMaskDoubling + 1, pair[1]);
+      s.setByte(cell::kMaskDoubling, pair[0]);
+      s.setByte(cell::kMaskDoubling.offset + 1, pair[1]);
     };
     switch (size) {
       case 1:
-        s.setByte(seg::kBrushKind, 1);
-        s.setByte(seg::kBrushWordList, 0);
+        s.setByte(cell::kBrushKind, 1);
+        s.setByte(cell::kBrushRows, 0);
         break;
       case 2:
-        s.setByte(seg::kBrushKind, 4);
-        s.setByte(seg::kMaskSpan, 4);
-        doubling(seg::kDoublingOn);
-        copy(seg::kSizeList2, 7);
-        rig.e.run(Routine::kBrushFullFootprint, 0);
+        s.setByte(cell::kBrushKind, 4);
+        s.setByte(cell::kMaskSpan, 4);
+        doubling(cell::kDoublingOn);
+        copy(cell::kRowList2, 7);
+        rig.e.useFullFootprint();
         break;
       case 3:
-        s.setByte(seg::kBrushKind, 6);
-        s.setByte(seg::kMaskSpan, 4);
-        doubling(seg::kDoublingOff);
-        copy(seg::kSizeList3, 7);
+        s.setByte(cell::kBrushKind, 6);
+        s.setByte(cell::kMaskSpan, 4);
+        doubling(cell::kDoublingOff);
+        copy(cell::kRowList3, 7);
         break;
       case 4:
-        s.setByte(seg::kBrushKind, 7);
-        s.setByte(seg::kMaskSpan, 8);
-        copy(seg::kSizeList4, 13);
+        s.setByte(cell::kBrushKind, 7);
+        s.setByte(cell::kMaskSpan, 8);
+        copy(cell::kRowList4, 13);
         break;
       case 5:
-        s.setByte(seg::kBrushKind, 8);
-        s.setByte(seg::kMaskSpan, 8);
-        copy(seg::kSizeList5, 9);
+        s.setByte(cell::kBrushKind, 8);
+        s.setByte(cell::kMaskSpan, 8);
+        copy(cell::kRowList5, 9);
         break;
     }
   }
 
-  void stamp(int x, int y) {
-    MouseRecord r{0, 1, static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    rig.e.run(Routine::kBrushStamp, r);
-  }
+  void stamp(int x, int y) { rig.e.brushStamp(x, y); }
 
   // Compares the whole page with `before` plus the footprint painted at (x, y).
   void expectStamped(const Page& before, const std::vector<Row>& footprint, int x, int y) {
@@ -187,8 +184,8 @@ TEST_F(Brush, RepeatedPositionPaintsOnceAndAOnePixelMovePaintsAgain) {
 TEST_F(Brush, TheRepeatTestSeesTheLastPositionEvenWhenNothingWasPainted) {
   choosePaintSize(5);
   stamp(639, 100);  // off the painting bounds, but remembered
-  EXPECT_EQ(rig.seg.word(seg::kBrushPrevOffset), 80 * 100 + 79);
-  EXPECT_EQ(rig.seg.word(seg::kBrushPrevBit), 7);
+  EXPECT_EQ(rig.seg.word(cell::kBrushPrevOffset), 80 * 100 + 79);
+  EXPECT_EQ(rig.seg.word(cell::kBrushPrevBit), 7);
   const Page before = rig.page();
   stamp(639, 100);
   stamp(100, 100);
@@ -214,7 +211,7 @@ TEST_F(Brush, SingleRowModeEndsWithEveryStampEvenASkippedOne) {
   for (const Skip& k : skips) {
     choosePaintSize(1);
     stamp(k.x, k.y);
-    EXPECT_EQ(rig.seg.byte(seg::kBrushSingleRow), 0);
+    EXPECT_EQ(rig.seg.byte(cell::kBrushSingleRow), 0);
     choosePaintSize(5);
     Page before = rig.page();
     stamp(300 + k.x % 8, 200);  // the whole footprint, not one pixel
@@ -222,15 +219,11 @@ TEST_F(Brush, SingleRowModeEndsWithEveryStampEvenASkippedOne) {
   }
 }
 
-TEST_F(Brush, ReadsThePointerAndWritesNoneOfTheRecord) {
+TEST_F(Brush, LeavesTheRowCounterIdleAfterAStamp) {
   choosePaintSize(5);
-  MouseRecord r{1, 1, 100, 100};
-  rig.e.run(Routine::kBrushStamp, r);
-  EXPECT_EQ(r.left, 1);
-  EXPECT_EQ(r.right, 1);
-  EXPECT_EQ(r.x, 100);
-  EXPECT_EQ(r.y, 100);
-  EXPECT_EQ(rig.seg.byte(seg::kBrushRowCounter), 0x10);
+  rig.seg.setByte(cell::kBrushRowCounter, 0);
+  stamp(100, 100);
+  EXPECT_EQ(rig.seg.byte(cell::kBrushRowCounter), 0x10);
 }
 
 }  // namespace

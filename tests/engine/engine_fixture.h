@@ -3,8 +3,9 @@
 
 #include <cstring>
 
+#include "engine/cells.h"
+#include "engine/private/cells.h"
 #include "engine/routines.h"
-#include "engine/work_segment.h"
 #include "platform/graphics.h"
 #include "platform/machine/machine.h"
 #include "support/paced_host.h"
@@ -25,12 +26,13 @@ struct EngineRig : PacedMachine {
   void writeTile(int n, F bytes) {
     for (int r = 0; r < 8; ++r)
       for (int p = 0; p < 4; ++p)
-        seg.setByte(static_cast<uint16_t>(seg::kTileTable + 32 * n + 4 * r + p), bytes(r, p));
+        seg.setByte(static_cast<uint16_t>(cell::kTileTable.offset + 32 * n + 4 * r + p),
+                    bytes(r, p));
   }
   // Palette number of pixel (column, row) of tile n in the table, repeated in both directions.
   int tilePixelAt(int n, int column, int row) const {
-    const uint8_t* t = seg.bytes().data() + seg::kTileTable + seg::kTileBytes * n;
-    return tilePixel(TileString(t, t + seg::kTileBytes), column % 8, row % 8);
+    const uint8_t* t = seg.bytes().data() + cell::kTileTable.offset + kTileBytes * n;
+    return tilePixel(TileString(t, t + kTileBytes), column % 8, row % 8);
   }
 };
 

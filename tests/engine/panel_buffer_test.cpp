@@ -14,12 +14,7 @@ struct PanelCase {
 class PanelBuffer : public ::testing::TestWithParam<PanelCase> {
  protected:
   PanelBuffer() { test::scramble(rig.page()); }
-  void run(Routine r) {
-    MouseRecord rec{1, 0, GetParam().cx, GetParam().cy};
-    rig.e.run(r, rec);
-    EXPECT_EQ(rec.x, GetParam().cx);
-    EXPECT_EQ(rec.y, GetParam().cy);
-  }
+  void save() { rig.e.savePanelArea(GetParam().cx, GetParam().cy); }
   static bool inPanel(int x, int y) {
     const PanelCase c = GetParam();
     return x >= c.left && x < c.left + 128 && y >= c.top && y < c.top + 128;
@@ -30,11 +25,11 @@ class PanelBuffer : public ::testing::TestWithParam<PanelCase> {
 TEST_P(PanelBuffer, AcmSavesAndFillsTheAreaAtThePinnedPlace) {
   const PanelCase c = GetParam();
   const Page before = rig.page();
-  rig.seg.setByte(seg::kLastKey, 27);
-  run(Routine::kSavePanelArea);
+  rig.seg.setByte(cell::kLastKey, 27);
+  save();
 
-  EXPECT_EQ(rig.seg.word(seg::kPanelOffset), 80 * c.top + c.left / 8);
-  EXPECT_EQ(rig.seg.byte(seg::kLastKey), 0);
+  EXPECT_EQ(rig.seg.word(cell::kPanelOffset), 80 * c.top + c.left / 8);
+  EXPECT_EQ(rig.seg.byte(cell::kLastKey), 0);
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x)
       ASSERT_EQ(rig.page().pixel(x, y), inPanel(x, y) ? 15 : before.pixel(x, y)) << x << ", " << y;
@@ -47,12 +42,12 @@ TEST_P(PanelBuffer, AcmSavesAndFillsTheAreaAtThePinnedPlace) {
 
 TEST_P(PanelBuffer, PscrenPutsBackExactlyWhatAcmFoundWhateverWasDrawnBetween) {
   const Page before = rig.page();
-  run(Routine::kSavePanelArea);
+  save();
   const PanelCase c = GetParam();
   rig.page().setPixel(c.left, c.top, 3);
   rig.page().setPixel(c.left + 127, c.top + 127, 0);
   for (int p = 0; p < kPlaneCount; ++p) rig.page().plane[p][80 * (c.top + 64) + c.left / 8 + 8] = 0;
-  run(Routine::kRestorePanelArea);
+  rig.e.restorePanelArea();
   EXPECT_TRUE(rig.page().plane == before.plane);
 }
 

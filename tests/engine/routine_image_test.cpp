@@ -1,20 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
-#include "engine/work_segment.h"
+#include "engine/cells.h"
+#include "engine/private/cells.h"
+#include "generated/version.h"
 
 namespace vd {
 namespace {
 
-struct Cell {
+struct InitialBytes {
   uint16_t offset;
   std::vector<uint8_t> bytes;
 };
 
-// Every byte of the image that is not 0, except the identification block.
-const std::vector<Cell> kInitialCells = {
+// Every byte of the image that is not 0, but for the identification block.
+const std::vector<InitialBytes> kInitialCells = {
     {0x10BE, {0xFF, 0xFF}},        // fill word
     {0x10C4, {0xFA, 0x0B}},        // column origin
     {0x10DA, {4}},                 // block origin selector
@@ -38,39 +41,41 @@ const std::vector<Cell> kInitialCells = {
     {0x2120, {8, 0, 8, 0, 8, 0, 8, 0, 0, 0}},
     {0x2130, {3, 0, 2, 0, 1, 0, 0, 0}},
     {0x2140, {4, 0, 3, 0, 2, 0, 0, 0}},
+    // The tile-row order table: the rows of the lines below the pointer, then above.
+    {0x23F0, {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 0}},
+    {0x2400, {1, 2, 3, 4, 5, 6, 7, 0, 0, 7, 6, 5, 4, 3, 2, 1}},
+    {0x2410, {2, 3, 4, 5, 6, 7, 0, 1, 1, 0, 7, 6, 5, 4, 3, 2}},
+    {0x2420, {3, 4, 5, 6, 7, 0, 1, 2, 2, 1, 0, 7, 6, 5, 4, 3}},
+    {0x2430, {4, 5, 6, 7, 0, 1, 2, 3, 3, 2, 1, 0, 7, 6, 5, 4}},
+    {0x2440, {5, 6, 7, 0, 1, 2, 3, 4, 4, 3, 2, 1, 0, 7, 6, 5}},
+    {0x2450, {6, 7, 0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0, 7, 6}},
+    {0x2460, {7, 0, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1, 0, 7}},
 };
 
 TEST(RoutineImage, HoldsTheInitialCellsAndOtherwiseZero) {
   const auto image = routineImage();
-  std::vector<uint8_t> expected(seg::kImageBytes, 0);
-  auto at = [](uint16_t offset) { return offset - seg::kImageStart; };
-  for (const Cell& c : kInitialCells)
+  std::vector<uint8_t> expected(kImageBytes, 0);
+  auto at = [](uint16_t offset) { return offset - kImageStart; };
+  for (const InitialBytes& c : kInitialCells)
     std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + at(c.offset));
-  for (int k = 0; k < 8; ++k)
-    for (int i = 0; i < 8; ++i) {
-      expected[at(seg::kRowOrderTable) + 16 * k + i] = static_cast<uint8_t>((k + i) % 8);
-      expected[at(seg::kRowOrderTable) + 16 * k + 8 + i] = static_cast<uint8_t>((k + 7 - i) % 8);
-    }
-  for (int i = 0; i < seg::kIdentBytes; ++i)
-    expected[at(seg::kIdentBlock) + i] = image[at(seg::kIdentBlock) + i];
+  const std::string ident = "VELDRAN" + std::string(kVersion);  // then zero-filled
+  std::copy(ident.begin(), ident.end(), expected.begin() + at(cell::kIdentBlock.offset));
 
   ASSERT_EQ(image.size(), 5412u);
-  for (int i = 0; i < seg::kImageBytes; ++i)
-    EXPECT_EQ(image[i], expected[i]) << std::hex << "offset " << (seg::kImageStart + i);
+  for (int i = 0; i < kImageBytes; ++i)
+    EXPECT_EQ(image[i], expected[i]) << std::hex << "offset " << (kImageStart + i);
 }
 
 TEST(RoutineImage, RowOrderTableRowThree) {
   const auto image = routineImage();
   const std::vector<uint8_t> row3 = {3, 4, 5, 6, 7, 0, 1, 2, 2, 1, 0, 7, 6, 5, 4, 3};
-  const auto* start = image.data() + (seg::kRowOrderTable + 16 * 3 - seg::kImageStart);
+  const auto* start = image.data() + (cell::kRowOrderTable.offset + 16 * 3 - kImageStart);
   EXPECT_EQ(std::vector<uint8_t>(start, start + 16), row3);
 }
 
-TEST(RoutineImage, IdentificationBlockAndPanelOffsetArea) {
+TEST(RoutineImage, PanelOffsetAreaStartsAtZero) {
   const auto image = routineImage();
-  const auto* ident = image.data() + (seg::kIdentBlock - seg::kImageStart);
-  EXPECT_NE(std::count(ident, ident + seg::kIdentBytes, 0), seg::kIdentBytes);
-  for (uint16_t o = 0x108F; o <= 0x1099; ++o) EXPECT_EQ(image[o - seg::kImageStart], 0) << o;
+  for (uint16_t o = 0x108F; o <= 0x1099; ++o) EXPECT_EQ(image[o - kImageStart], 0) << o;
 }
 
 }  // namespace

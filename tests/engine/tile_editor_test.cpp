@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/private_cells.h"
+#include "engine/cells.h"
+#include "engine/private/cells.h"
 #include "engine/routines.h"
 #include "engine_fixture.h"
 #include "platform/keyboard.h"
@@ -21,16 +22,17 @@ class TileEditor : public ::testing::Test {
     // typed only when the machine asks for input with nothing queued; a script run out ends it.
     rig.host.pace({.emptyQueries = 1, .giveUpAfter = 0});
     for (int i = 0; i < 1024; ++i)
-      rig.seg.setByte(static_cast<uint16_t>(seg::kTileTable + i), static_cast<uint8_t>(i * 7 + 3));
+      rig.seg.setByte(static_cast<uint16_t>(cell::kTileTable.offset + i),
+                      static_cast<uint8_t>(i * 7 + 3));
   }
 
   // Runs the editor on the keys; true when it returned, false when it was left waiting for more.
   bool edit(const std::string& keys, bool resume) {
     rig.host.forgetAnswers();
     for (char key : keys) rig.host.answer(std::string(1, key));
-    rig.seg.setByte(seg::kResumeCell, resume ? 1 : 0);
+    rig.seg.setByte(cell::kResumeCell, resume ? 1 : 0);
     try {
-      rig.e.run(Routine::kTileEditor, 0);
+      rig.e.editTiles();
     } catch (const test::InputRanOut&) {
       return false;
     }
@@ -39,27 +41,28 @@ class TileEditor : public ::testing::Test {
 
   // Text cell of nibble column n of view row i.
   static int column(int n) { return 32 + 3 * (n / 2) + n % 2; }
-  uint16_t top() const { return rig.seg.word(seg::kEditorTop); }
-  uint16_t cursorByte() const { return rig.seg.word(seg::kEditorCursorByte); }
+  uint16_t top() const { return rig.seg.word(cell::kEditorTop); }
+  uint16_t cursorByte() const { return rig.seg.word(cell::kEditorCursorByte); }
   void expectCursor(int row, int n, uint16_t byte) {
-    EXPECT_EQ(rig.seg.word(seg::kEditorCursorCell), 160 * (2 + row) + 2 * column(n));
-    EXPECT_EQ(rig.seg.byte(seg::kEditorNibbleColumn), n);
-    EXPECT_EQ(rig.seg.byte(seg::kEditorNibbleFlag), n % 2 == 0 ? 0x01 : 0xFE);
+    EXPECT_EQ(rig.seg.word(cell::kEditorCursorCell), 160 * (2 + row) + 2 * column(n));
+    EXPECT_EQ(rig.seg.byte(cell::kEditorNibbleColumn), n);
+    EXPECT_EQ(rig.seg.byte(cell::kEditorNibbleFlag), n % 2 == 0 ? 0x01 : 0xFE);
     EXPECT_EQ(cursorByte(), byte);
   }
   // Moves the cursor and its highlight as a run of cursor keys would.
   void placeCursor(int row, int n) {
-    const uint16_t old = rig.seg.word(seg::kEditorCursorCell);
+    const uint16_t old = rig.seg.word(cell::kEditorCursorCell);
     rig.m.text.setAttribute(old % 160 / 2, old / 160, 0x01);
     rig.m.text.setAttribute(column(n), 2 + row, 0x85);
-    rig.seg.setWord(seg::kEditorCursorCell, static_cast<uint16_t>(160 * (2 + row) + 2 * column(n)));
-    rig.seg.setByte(seg::kEditorNibbleColumn, static_cast<uint8_t>(n));
-    rig.seg.setByte(seg::kEditorNibbleFlag, n % 2 == 0 ? 0x01 : 0xFE);
-    rig.seg.setWord(seg::kEditorCursorByte, static_cast<uint16_t>(top() + 8 * row + n / 2));
+    rig.seg.setWord(cell::kEditorCursorCell,
+                    static_cast<uint16_t>(160 * (2 + row) + 2 * column(n)));
+    rig.seg.setByte(cell::kEditorNibbleColumn, static_cast<uint8_t>(n));
+    rig.seg.setByte(cell::kEditorNibbleFlag, n % 2 == 0 ? 0x01 : 0xFE);
+    rig.seg.setWord(cell::kEditorCursorByte, static_cast<uint16_t>(top() + 8 * row + n / 2));
   }
   void setTop(uint16_t t) {
-    rig.seg.setWord(seg::kEditorTop, t);
-    rig.seg.setWord(seg::kEditorViewStart, t);
+    rig.seg.setWord(cell::kEditorTop, t);
+    rig.seg.setWord(cell::kEditorViewStart, t);
   }
   // The view's cells show the 128 bytes from `from`, and only the cursor is highlighted.
   void expectView(uint16_t from, int cursorRow, int cursorNibble) {
@@ -80,13 +83,13 @@ class TileEditor : public ::testing::Test {
 
 TEST_F(TileEditor, FirstRunDrawsTilesZeroToThreeAndReturnsAtOnce) {
   for (int j = 0; j < 8; ++j) rig.m.text.setCell(34 + 3 * j, 5, 'z');
-  rig.seg.setByte(seg::kFirstTileIndex, 9);
+  rig.seg.setByte(cell::kFirstTileIndex, 9);
   EXPECT_TRUE(edit("", false));
   expectView(0x2600, 0, 0);
   for (int j = 0; j < 8; ++j) EXPECT_EQ(rig.m.text.cell(34 + 3 * j, 5), 'z');
-  EXPECT_EQ(rig.seg.byte(seg::kFirstTileIndex), 0);
-  EXPECT_EQ(rig.seg.byte(seg::kFirstTileCopy), 0);
-  EXPECT_EQ(rig.seg.word(seg::kTileAddress), 0x2600);
+  EXPECT_EQ(rig.seg.byte(cell::kFirstTileIndex), 0);
+  EXPECT_EQ(rig.seg.byte(cell::kFirstTileCopy), 0);
+  EXPECT_EQ(rig.seg.word(cell::kTileAddress), 0x2600);
 }
 
 struct KeyCase {
@@ -138,7 +141,7 @@ TEST_F(TileEditor, CapitalDigitReplacesTheHighNibbleAndMovesToTheLow) {
   EXPECT_EQ(rig.m.text.attribute(32, 2), 0x01);
   EXPECT_EQ(rig.m.text.attribute(33, 2), 0x85);
   expectCursor(0, 1, 0x2600);
-  EXPECT_EQ(rig.seg.byte(seg::kLastKey), 'A');
+  EXPECT_EQ(rig.seg.byte(cell::kLastKey), 'A');
 }
 
 TEST_F(TileEditor, TypingWalksAcrossBytesAndRows) {
@@ -185,7 +188,7 @@ TEST_P(TileEditorScroll, RollKeysMoveTheViewAndReturnOnTileBoundaries) {
   setTop(c.startTop);
   edit("", false);
   placeCursor(3, 5);
-  rig.seg.setByte(seg::kFirstTileIndex, 0xEE);
+  rig.seg.setByte(cell::kFirstTileIndex, 0xEE);
   rig.m.text.setCell(32, 2, 'x');  // shows whether the view was redrawn
   EXPECT_EQ(edit(c.keys, true), c.returns);
   EXPECT_EQ(top(), c.endTop);
@@ -195,11 +198,11 @@ TEST_P(TileEditorScroll, RollKeysMoveTheViewAndReturnOnTileBoundaries) {
   } else {
     expectView(c.endTop, 3, 5);
   }
-  EXPECT_EQ(rig.seg.byte(seg::kFirstTileIndex), c.firstTile < 0 ? 0xEE : c.firstTile);
+  EXPECT_EQ(rig.seg.byte(cell::kFirstTileIndex), c.firstTile < 0 ? 0xEE : c.firstTile);
   if (c.returns) {
-    EXPECT_EQ(rig.seg.byte(seg::kFirstTileCopy), c.firstTile);
-    EXPECT_EQ(rig.seg.word(seg::kTileAddress), c.endTop);
-    EXPECT_EQ(rig.seg.byte(seg::kLastKey), static_cast<uint8_t>(c.keys.back()));
+    EXPECT_EQ(rig.seg.byte(cell::kFirstTileCopy), c.firstTile);
+    EXPECT_EQ(rig.seg.word(cell::kTileAddress), c.endTop);
+    EXPECT_EQ(rig.seg.byte(cell::kLastKey), static_cast<uint8_t>(c.keys.back()));
   }
 }
 
@@ -217,21 +220,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TileEditor, FullRedrawAtTileTwentyReturnsWithIndexFour) {
   setTop(0x2880);
-  rig.seg.setWord(seg::kEditorCursorByte, 0x2880);
+  rig.seg.setWord(cell::kEditorCursorByte, 0x2880);
   EXPECT_TRUE(edit("", false));
-  EXPECT_EQ(rig.seg.byte(seg::kFirstTileIndex), 4);
-  EXPECT_EQ(rig.seg.byte(seg::kFirstTileCopy), 4);
-  EXPECT_EQ(rig.seg.word(seg::kTileAddress), 0x2880);
+  EXPECT_EQ(rig.seg.byte(cell::kFirstTileIndex), 4);
+  EXPECT_EQ(rig.seg.byte(cell::kFirstTileCopy), 4);
+  EXPECT_EQ(rig.seg.word(cell::kTileAddress), 0x2880);
   expectView(0x2880, 0, 0);
 }
 
 TEST_F(TileEditor, EscKeepsTheViewForTheNextSpell) {
-  rig.seg.setByte(seg::kLastKey, 0);
+  rig.seg.setByte(cell::kLastKey, 0);
   EXPECT_TRUE(edit("", false));  // a spell's first run returns at once at 2600h
-  EXPECT_EQ(rig.seg.byte(seg::kLastKey), 0);
+  EXPECT_EQ(rig.seg.byte(cell::kLastKey), 0);
   EXPECT_TRUE(edit({kRollUp, kEsc}, true));
-  EXPECT_EQ(rig.seg.byte(seg::kLastKey), 0x1B);
-  EXPECT_EQ(rig.seg.word(seg::kEditorViewStart), 0x2608);
+  EXPECT_EQ(rig.seg.byte(cell::kLastKey), 0x1B);
+  EXPECT_EQ(rig.seg.word(cell::kEditorViewStart), 0x2608);
   EXPECT_EQ(rig.m.text.attribute(32, 2), 0x01);
 
   // The next spell redraws from 2608h and, not on a tile boundary, goes on to the key loop.

@@ -62,6 +62,7 @@ TEST(ScriptParser, EveryCommand) {
       {"dump page 1 p.pgm", Op::kDumpPage},
       {"dump text t.txt", Op::kDumpText},
       {"dump segment s.bin", Op::kDumpSegment},
+      {"dump cells c.txt", Op::kDumpCells},
       {"dump palette p.txt", Op::kDumpPalette},
       {"expect ended", Op::kExpectEnded},
       {"button right down", Op::kButton},

@@ -32,8 +32,10 @@ LADDER = [
     ("platform.machine", ["src/platform/machine/*"], ["platform", "platform.dos"]),
     ("platform.dos", ["src/platform/dos/*"], ["platform"]),
     ("platform", ["src/platform/*"], []),
-    # The routines of the work segment.
-    ("engine", ["src/engine/*"], PLATFORM),
+    # The routines of the work segment, and the cells only they use, which nothing above the
+    # engine may see.
+    ("engine.private", ["src/engine/private/*"], PLATFORM),
+    ("engine", ["src/engine/*"], ["engine.private"] + PLATFORM),
     # The painter's file formats, bytes to data and back, shared by its screens and the
     # converters: they see the record size and the tile table's length, never a screen.
     ("formats", ["src/formats/*"], ["engine"] + PLATFORM),

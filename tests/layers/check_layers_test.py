@@ -37,7 +37,9 @@ BASE = {
     "src/platform/dos/dos.h": '#include "platform/graphics.h"\n',
     "src/platform/machine/machine.h":
         '#include "platform/dos/dos.h"\n#include "platform/graphics.h"\n',
-    "src/engine/routines.h": '#include "platform/machine/machine.h"\n',
+    "src/engine/routines.h":
+        '#include "platform/machine/machine.h"\n#include "engine/private/cells.h"\n',
+    "src/engine/private/cells.h": '#include "platform/graphics.h"\n',
     "src/logic/shared/jumps.h": "#pragma once\n",
     "src/logic/palette/palette_model.h": '#include "logic/shared/jumps.h"\n',
     "src/logic/files/palette_file.cpp": '#include "logic/palette/palette_model.h"\n',
@@ -73,6 +75,8 @@ class LayerCheck(unittest.TestCase):
              "src/logic/shared/jumps.h:1: logic.shared may not include logic.program"),
             ("src/engine/routines.h", '#include "logic/shared/jumps.h"\n',
              "src/engine/routines.h:1: engine may not include logic.shared"),
+            ("src/logic/edit/pattern_edit.cpp", '#include "engine/private/cells.h"\n',
+             "src/logic/edit/pattern_edit.cpp:1: logic.edit may not include engine.private"),
             ("src/app/main.cpp", '#include "logic/edit/pattern_edit.h"\n',
              "src/app/main.cpp:1: app may not include logic.edit"),
         ]

@@ -9,12 +9,12 @@ namespace fs = std::filesystem;
 class PatternFileTest : public test::FilesFixture {
  protected:
   std::vector<uint8_t> table() const {
-    const auto t = p.seg.bytes().subspan(seg::kTileTable, seg::kTileTableBytes);
+    const auto t = p.seg.bytes().subspan(cell::kTileTable.offset, kTileTableBytes);
     return {t.begin(), t.end()};
   }
   void setTable(const std::vector<uint8_t>& bytes) {
-    for (int i = 0; i < seg::kTileTableBytes; ++i)
-      p.seg.setByte(static_cast<uint16_t>(seg::kTileTable + i), bytes[i]);
+    for (int i = 0; i < kTileTableBytes; ++i)
+      p.seg.setByte(static_cast<uint16_t>(cell::kTileTable.offset + i), bytes[i]);
   }
   static std::vector<uint8_t> counting(size_t size, int start) {
     std::vector<uint8_t> v(size);
@@ -70,14 +70,14 @@ TEST_F(PatternFileTest, HandWrittenFilesOfEverySize) {
     writeFile('A', "HAND.PTN", file);
     const std::vector<uint8_t> before = counting(1024, 200);
     setTable(before);
-    const std::vector<uint8_t> after(p.seg.bytes().begin() + seg::kTileTable + 1024,
+    const std::vector<uint8_t> after(p.seg.bytes().begin() + cell::kTileTable.offset + 1024,
                                      p.seg.bytes().end());
     EXPECT_EQ(load("HAND\r"), Ended::kEditLoop) << c.size;
     std::vector<uint8_t> expect = before;
     std::copy_n(file.begin(), c.taken, expect.begin());
     EXPECT_EQ(table(), expect) << c.size;
-    EXPECT_TRUE(
-        std::equal(after.begin(), after.end(), p.seg.bytes().begin() + seg::kTileTable + 1024))
+    EXPECT_TRUE(std::equal(after.begin(), after.end(),
+                           p.seg.bytes().begin() + cell::kTileTable.offset + 1024))
         << "written past the tile table, size " << c.size;
     EXPECT_EQ(p.session.patternName(), "HAND");
   }

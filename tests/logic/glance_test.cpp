@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/cells.h"
 #include "engine/work_segment.h"
 #include "platform/sjis.h"
 
@@ -42,9 +43,9 @@ TEST(Glance, BrushFromItsSizeBankAndSwatchCells) {
   };
   for (const auto& c : cases) {
     Painter p;
-    p.segment.setByte(seg::kBankCell, c.bankCell);
-    p.segment.setByte(seg::kSwatchCell, c.swatch);
-    p.segment.setWord(seg::kTileAddress, seg::kTileTable + c.editorTile * seg::kTileBytes);
+    p.segment.setByte(cell::kBankCell, c.bankCell);
+    p.segment.setByte(cell::kSwatchCell, c.swatch);
+    p.segment.setWord(cell::kTileAddress, tileAddress(c.editorTile));
     EXPECT_EQ(p.glance(Place::kMain, c.size), (PainterGlance{"main", c.line}));
   }
 }

@@ -114,7 +114,7 @@ TEST_F(MainLoop, ShiftStillHeldAsksAgainAndShiftedSignsAreDropped) {
   m.keys.type("3");
   p.mainScreen.pass();
   EXPECT_EQ(p.paint.size(), 3);
-  EXPECT_EQ(p.seg.byte(seg::kBrushKind), 6);
+  EXPECT_EQ(p.seg.byte(cell::kBrushKind), 6);
   // Still held: the next pass asks again; "!" and "%" (SHIFT with 1 and 5) are no digits.
   bool asked = false;
   host.onQuery = [&] { asked = asked || textStartsWith(1, 1, prompt); };
@@ -128,7 +128,7 @@ TEST_F(MainLoop, ShiftStillHeldAsksAgainAndShiftedSignsAreDropped) {
 TEST_F(MainLoop, KeepOrClearSoundsTheBuzzerUntilAnsweredAndNClearsOnlyThePicture) {
   const std::string prompt = sj("保存ｼﾏｽｶ? Yes <- Y or No <- N ");
   m.gfx.page(0).setPixel(320, 200, 0);
-  p.seg.setByte(seg::kTileTable + 3, 0x5A);
+  p.seg.setByte(cell::kTileTable.offset + 3, 0x5A);
   PaletteModel::Table levels = p.palette.table();
   levels[3] = {16, 32, 48};
   p.palette.loadTable(levels);
@@ -158,7 +158,7 @@ TEST_F(MainLoop, KeepOrClearSoundsTheBuzzerUntilAnsweredAndNClearsOnlyThePicture
   EXPECT_FALSE(textStartsWith(1, 1, sj("保存")));
   EXPECT_EQ(p.session.pictureName(), "new");
   EXPECT_EQ(p.session.patternName(), "TILES");
-  EXPECT_EQ(p.seg.byte(seg::kTileTable + 3), 0x5A);
+  EXPECT_EQ(p.seg.byte(cell::kTileTable.offset + 3), 0x5A);
   EXPECT_EQ(p.palette.table()[3][1], 32);
   EXPECT_EQ(m.gfx.paletteEntry(3), 0x123);
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/private_cells.h"
+#include "engine/private/cells.h"
 #include "platform/sjis.h"
 #include "support/program_fixture.h"
 
@@ -18,7 +18,7 @@ struct SizeCase {
 
 std::vector<uint16_t> wordList(const WorkSegment& seg) {
   std::vector<uint16_t> words;
-  for (uint16_t o = seg::kBrushWordList; (seg.byte(o) & 0xFF) != 0 && words.size() < 8; o += 2)
+  for (uint16_t o = cell::kBrushRows.offset; (seg.byte(o) & 0xFF) != 0 && words.size() < 8; o += 2)
     words.push_back(seg.word(o));
   return words;
 }
@@ -44,12 +44,12 @@ TEST(PaintSize, CellsAfterEachChoiceAndSequence) {
     }
     const WorkSegment& seg = f.p.seg;
     SCOPED_TRACE(testing::Message() << "sizes " << c.sizes.front() << "..." << c.sizes.back());
-    EXPECT_EQ(seg.byte(seg::kBrushKind), c.kind);
-    EXPECT_EQ(seg.byte(seg::kMaskSpan), c.span);
-    EXPECT_EQ(seg.byte(seg::kMaskDoubling), c.doubling0);
-    EXPECT_EQ(seg.byte(seg::kMaskDoubling + 1), c.doubling1);
+    EXPECT_EQ(seg.byte(cell::kBrushKind), c.kind);
+    EXPECT_EQ(seg.byte(cell::kMaskSpan), c.span);
+    EXPECT_EQ(seg.byte(cell::kMaskDoubling), c.doubling0);
+    EXPECT_EQ(seg.byte(cell::kMaskDoubling.offset + 1), c.doubling1);
     if (c.kind == 1) {
-      EXPECT_EQ(seg.byte(seg::kBrushWordList), 0);
+      EXPECT_EQ(seg.byte(cell::kBrushRows), 0);
     } else {
       EXPECT_EQ(wordList(seg), c.list);
     }
@@ -97,13 +97,13 @@ TEST(PaintSize, ARepeatedChoiceWritesAgainAndSizeTwoEndsSingleRowModeEachTime) {
   f.start();
   WorkSegment& seg = f.p.seg;
   for (int round = 0; round < 2; ++round) {
-    seg.setByte(seg::kBrushKind, 0);
-    seg.setByte(seg::kBrushWordList, 0);
-    seg.setByte(seg::kBrushSingleRow, 1);  // left by a size-1 stamp that painted nothing
+    seg.setByte(cell::kBrushKind, 0);
+    seg.setByte(cell::kBrushRows, 0);
+    seg.setByte(cell::kBrushSingleRow, 1);  // left by a size-1 stamp that painted nothing
     f.p.paint.choose(2);
-    EXPECT_EQ(seg.byte(seg::kBrushKind), 4);
+    EXPECT_EQ(seg.byte(cell::kBrushKind), 4);
     EXPECT_EQ(wordList(seg), (std::vector<uint16_t>{3, 2, 1}));
-    EXPECT_EQ(seg.byte(seg::kBrushSingleRow), 0);
+    EXPECT_EQ(seg.byte(cell::kBrushSingleRow), 0);
   }
 }
 

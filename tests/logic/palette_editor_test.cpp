@@ -58,7 +58,7 @@ TEST_F(PaletteEditorTest, LevelStepsCarryAlongBlueRedGreen) {
 }
 
 TEST_F(PaletteEditorTest, OpensOnFourEntriesFromTheTileEditorsCell) {
-  p.seg.setByte(seg::kFirstTileIndex, 14);
+  p.seg.setByte(cell::kFirstTileIndex, 14);
   PaletteModel::Table levels = pal.table();
   levels[1] = {0x12, 0x34, 0x56};
   pal.loadTable(levels);

@@ -192,7 +192,7 @@ TEST_F(PanelTest, ARightClickPicksOnlyStrictlyInsideTenPixelsOfTheRecordedCentre
         SCOPED_TRACE(testing::Message() << "click at +" << c.x << ", +" << c.y);
         const int want = c.selected < 0 ? kBefore : c.selected;
         EXPECT_EQ(p.panel.swatch(), want);
-        EXPECT_EQ(p.seg.byte(seg::kSwatchCell), want);
+        EXPECT_EQ(p.seg.byte(cell::kSwatchCell), want);
         if (c.selected >= 0) {
           EXPECT_EQ(pixel(gx + 72, lx + 89), c.selected);  // the preview of a solid tile
         }
@@ -210,10 +210,10 @@ TEST_F(PanelTest, EscThreeTimesEndsInBankOneKeepingTheSwatch) {
       after([&, bank] {
         SCOPED_TRACE(testing::Message() << "bank " << bank);
         EXPECT_EQ(p.panel.bank(), bank);
-        EXPECT_EQ(p.seg.byte(seg::kBankCell), 4 * bank);
-        EXPECT_EQ(p.panel.bankTiles(), seg::kTileTable + 0x200 * bank);
+        EXPECT_EQ(p.seg.byte(cell::kBankCell), 4 * bank);
+        EXPECT_EQ(p.panel.bankTiles(), cell::kTileTable.offset + 0x200 * bank);
         EXPECT_EQ(p.panel.swatch(), 5);
-        EXPECT_EQ(p.seg.byte(seg::kSwatchCell), 5);
+        EXPECT_EQ(p.seg.byte(cell::kSwatchCell), 5);
         // Swatch 1 and the preview at their second pixel: solid 1 and 5 in bank 0, the
         // checkerboards 1/0 and 5/0 (0 there) in bank 1.
         EXPECT_EQ(pixel(gx + 41, lx + 8), bank ? 0 : 1);
@@ -285,7 +285,7 @@ TEST_F(PanelTest, ASizeChangeClearsTheHelpLinesUntilThePanelOpensAgain) {
           for (const std::string& line : help.lines) EXPECT_FALSE(screenHolds(line));
           EXPECT_FALSE(screenHolds(notice));
           EXPECT_EQ(p.paint.size(), 4);
-          EXPECT_EQ(p.seg.byte(seg::kBrushKind), 7);
+          EXPECT_EQ(p.seg.byte(cell::kBrushKind), 7);
           EXPECT_EQ(pixel(gx + 58, lx + 103), 1);  // the size mark, radius 4
           EXPECT_EQ(pixel(gx + 62, lx + 103), 0);
           EXPECT_TRUE(m.mouse.visible());

@@ -40,9 +40,9 @@ class PatternEditTest : public test::FilesFixture {
     return true;
   }
   bool tileStringsMatchTable() const {
-    for (int k = 0; k < seg::kTileCount; ++k)
+    for (int k = 0; k < kTileCount; ++k)
       if (p.tileStrings[k] !=
-          tileStringAt(p.seg, static_cast<uint16_t>(seg::kTileTable + seg::kTileBytes * k)))
+          tileStringAt(p.seg, static_cast<uint16_t>(cell::kTileTable.offset + kTileBytes * k)))
         return false;
     return true;
   }
@@ -166,7 +166,7 @@ TEST_F(PatternEditTest, LeavingWithCode12ShowsThePictureAsItWas) {
   EXPECT_EQ(m.text.windowRows(), 25);
   EXPECT_FALSE(m.text.functionKeyRow());
   EXPECT_EQ(p.session.screen(), Screen::kMain);
-  EXPECT_EQ(p.seg.byte(seg::kTileTable), 0x70);
+  EXPECT_EQ(p.seg.byte(cell::kTileTable), 0x70);
 }
 
 TEST_F(PatternEditTest, TheFirstEditorRunShowsSwatchesAndEscRebuildsTheTileStrings) {
@@ -174,7 +174,7 @@ TEST_F(PatternEditTest, TheFirstEditorRunShowsSwatchesAndEscRebuildsTheTileStrin
   EXPECT_FALSE(keyLoop({"\x1B"}));  // the editor now waits for a key
   for (int i = 0; i < 4; ++i) EXPECT_EQ(pixel(1, kSwatchX, kSwatchY[i]), i) << i;
   EXPECT_FALSE(keyLoop({"\x1B", "A", "\x1B"}));
-  EXPECT_EQ(p.seg.byte(seg::kTileTable), 0xA0);
+  EXPECT_EQ(p.seg.byte(cell::kTileTable), 0xA0);
   EXPECT_EQ(static_cast<uint8_t>(p.tileStrings[0][0]), 0xA0);
   EXPECT_TRUE(tileStringsMatchTable());
 }
@@ -185,12 +185,12 @@ TEST_F(PatternEditTest, EscAtOnceOffATileBoundaryRebuildsWithoutSwatches) {
   answerBytes(std::string(1, static_cast<char>(code::kRollUp)));
   EXPECT_FALSE(keyLoop({"\x1B"}));
   p.editScreen.draw();
-  p.seg.setByte(seg::kTileTable + seg::kTileBytes * 31,
+  p.seg.setByte(cell::kTileTable.offset + kTileBytes * 31,
                 0x5A);  // the table moves on, TILE2 does not
   EXPECT_FALSE(tileStringsMatchTable());
   EXPECT_FALSE(keyLoop({"\x1B", "\x1B"}));
   EXPECT_TRUE(squareSwatchesEmpty());
-  EXPECT_EQ(p.seg.byte(seg::kLastKey), seg::kEscKey);
+  EXPECT_EQ(p.seg.byte(cell::kLastKey), cell::kEscKey);
   EXPECT_TRUE(tileStringsMatchTable());
 }
 
@@ -208,15 +208,16 @@ TEST_F(PatternEditTest, CircularSwatchOutlinesCountUpAndWrap) {
       {4 * 20, 20, {4, 5, 6, 7}},
   };
   p.session.toggleSwatchShape();  // to circular
-  for (int b = 0; b < seg::kTileTableBytes; ++b)
-    p.seg.setByte(static_cast<uint16_t>(seg::kTileTable + b), b % 4 == kIntensity ? 0xFF : 0);
+  for (int b = 0; b < kTileTableBytes; ++b)
+    p.seg.setByte(static_cast<uint16_t>(cell::kTileTable.offset + b),
+                  b % 4 == kIntensity ? 0xFF : 0);
   const std::string rollUp(1, static_cast<char>(code::kRollUp));
   const std::string rollDown(1, static_cast<char>(code::kRollDown));
   for (const Case& c : cases) {
     answer({"\x1B"});
     for (int i = 0; i < c.rollUps; ++i) answerBytes(rollUp);
     EXPECT_FALSE(keyLoop({"\x1B"}));
-    EXPECT_EQ(p.seg.word(seg::kTileAddress), seg::kTileTable + seg::kTileBytes * c.firstTile);
+    EXPECT_EQ(p.seg.word(cell::kTileAddress), cell::kTileTable.offset + kTileBytes * c.firstTile);
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(pixel(1, 188, kDiscY[i]), c.outlines[i]) << c.firstTile << " " << i;
       EXPECT_EQ(pixel(1, 212, kDiscY[i]), c.outlines[i]) << c.firstTile << " " << i;
@@ -227,7 +228,7 @@ TEST_F(PatternEditTest, CircularSwatchOutlinesCountUpAndWrap) {
     answer({"\x1B"});
     for (int i = 0; i < c.rollUps; ++i) answerBytes(rollDown);
     EXPECT_FALSE(keyLoop({"\x1B"}));
-    EXPECT_EQ(p.seg.word(seg::kTileAddress), seg::kTileTable);
+    EXPECT_EQ(p.seg.word(cell::kTileAddress), cell::kTileTable.offset);
   }
 }
 
@@ -315,7 +316,7 @@ TEST_F(PatternEditTest, TypedPathsStayInsideTheDrive) {
     answer({" ", "1", "A\r", d, (unique + "\r").c_str(), "\r"});
     EXPECT_FALSE(keyLoop({})) << d;
   }
-  const uint8_t before = p.seg.byte(seg::kTileTable);
+  const uint8_t before = p.seg.byte(cell::kTileTable);
   for (const char* d : {"LINK\r", "UP\\outside\r"}) {
     answer({" ", "2", "A\r", d, "SECRET\r", "\r"});
     EXPECT_FALSE(keyLoop({})) << d;
@@ -327,7 +328,7 @@ TEST_F(PatternEditTest, TypedPathsStayInsideTheDrive) {
       EXPECT_EQ(textAt(0, row, kTextColumns).find("SECRET"), std::string::npos) << asked;
   }
 
-  EXPECT_EQ(p.seg.byte(seg::kTileTable), before);
+  EXPECT_EQ(p.seg.byte(cell::kTileTable), before);
   std::vector<std::string> inOutside;
   for (const auto& e : fs::directory_iterator(outside))
     inOutside.push_back(e.path().filename().string());
@@ -425,7 +426,7 @@ class KeyLoopAfterBranch : public PatternEditTest {
   }
   // The number the palette editor shows for its first entry.
   std::string firstEntry() const {
-    const int entry = p.seg.byte(seg::kFirstTileIndex) & 15;
+    const int entry = p.seg.byte(cell::kFirstTileIndex) & 15;
     return (entry < 10 ? " " : "") + std::to_string(entry);
   }
 
@@ -433,7 +434,7 @@ class KeyLoopAfterBranch : public PatternEditTest {
 };
 
 TEST_F(KeyLoopAfterBranch, TheTileEditorReturnsIntoTheSamePass) {
-  EXPECT_EQ(after({"\x1B", "\x1B"}, [this] { return p.seg.byte(seg::kLastKey) == seg::kEscKey; }),
+  EXPECT_EQ(after({"\x1B", "\x1B"}, [this] { return p.seg.byte(cell::kLastKey) == cell::kEscKey; }),
             Next::kPaletteEditor);
 }
 

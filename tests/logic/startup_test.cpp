@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
+#include "engine/cells.h"
 #include "platform/sjis.h"
 #include "support/program_fixture.h"
 
@@ -14,38 +16,29 @@ class Startup : public test::ProgramFixture, public ::testing::Test {
   void SetUp() override { start(); }
 };
 
-TEST_F(Startup, CellsOfTheRoutineImageHoldTheirInitialValues) {
-  struct Cell {
-    uint16_t offset;
-    uint8_t value;
-  };
-  const Cell cells[] = {
-      {seg::kBlockOriginSelector, 4}, {seg::kBlockCount, 4},  {seg::kLastKey, 3},
-      {seg::kFirstTileIndex, 0},      {seg::kBankCell, 0},    {seg::kSwatchCell, 0},
-      {seg::kBrushKind, 8},           {seg::kMaskSpan, 8},    {seg::kMaskDoubling, 0xD0},
-      {seg::kMaskDoubling + 1, 0xE0}, {seg::kResumeCell, 0},  {seg::kFirstTileCopy, 0},
-      {seg::kBrushWordList, 0},       {seg::kPanelOffset, 0}, {seg::kPanelOffset + 1, 0},
-  };
-  for (const Cell& c : cells) EXPECT_EQ(p.seg.byte(c.offset), c.value) << std::hex << c.offset;
-  EXPECT_EQ(p.seg.word(seg::kTileAddress), 0x2600);
-  EXPECT_EQ(p.seg.word(seg::kSizeList4), 8);
-  EXPECT_EQ(p.seg.word(seg::kSizeList3 + 2), 3);
+TEST_F(Startup, LoadsTheRoutineImageAtItsPlaceAndNothingElseOutsideTheTileTable) {
+  const auto image = routineImage();
+  const auto seg = p.seg.bytes();
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), seg.begin() + kImageStart));
   // Outside the image and the tile table nothing was written.
-  EXPECT_EQ(p.seg.byte(0x0FFF), 0);
-  EXPECT_EQ(p.seg.byte(0x2524), 0);
+  const auto isZero = [](uint8_t b) { return b == 0; };
+  EXPECT_TRUE(std::all_of(seg.begin(), seg.begin() + kImageStart, isZero));
+  EXPECT_TRUE(std::all_of(seg.begin() + kImageStart + kImageBytes,
+                          seg.begin() + cell::kTileTable.offset, isZero));
+  EXPECT_TRUE(
+      std::all_of(seg.begin() + cell::kTileTable.offset + kTileTableBytes, seg.end(), isZero));
 }
 
 TEST_F(Startup, DefaultTilesAndTheirStrings) {
-  for (int i = 0; i < 32; ++i) EXPECT_EQ(p.seg.byte(0x2600 + 32 * 8 + i), 0xFF);
+  const auto tile = [&](int k) { return p.seg.bytes().subspan(tileAddress(k), kTileBytes); };
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(tile(8)[i], 0xFF);
   for (int r = 0; r < 8; ++r) {
-    EXPECT_EQ(p.seg.byte(0x2600 + 32 * 15 + 4 * r + 3), r % 2 ? 0x55 : 0xAA);
-    EXPECT_EQ(p.seg.byte(0x2600 + 32 * 15 + 4 * r), 0xFF);
+    EXPECT_EQ(tile(15)[4 * r + 3], r % 2 ? 0x55 : 0xAA);
+    EXPECT_EQ(tile(15)[4 * r], 0xFF);
   }
-  EXPECT_EQ(p.seg.byte(0x2600 + 32 * 17 + 4), 0x55);
-  for (int k = 0; k < 32; ++k) {
-    ASSERT_EQ(p.tileStrings[k].size(), 32u);
-    EXPECT_EQ(p.tileStrings[k], tileStringAt(p.seg, static_cast<uint16_t>(0x2600 + 32 * k)));
-  }
+  EXPECT_EQ(tile(17)[4], 0x55);
+  for (int k = 0; k < 32; ++k)
+    EXPECT_EQ(p.tileStrings[k], std::string(tile(k).begin(), tile(k).end())) << "tile " << k;
 }
 
 TEST_F(Startup, PaletteTableAndDisplay) {

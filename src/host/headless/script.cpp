@@ -248,8 +248,8 @@ Command buttonCommand(int lineNumber, int button, bool down) {
 }
 
 void parseDump(const Line& l, int n, std::vector<Command>& out) {
-  enum { kPage, kText, kSegment, kPalette };
-  const int what = l.choice(1, {"page", "text", "segment", "palette"});
+  enum { kPage, kText, kSegment, kPalette, kCells };
+  const int what = l.choice(1, {"page", "text", "segment", "palette", "cells"});
   if (what == kPage) {
     l.expectCount(4);
     Command c = at(n, Op::kDumpPage);
@@ -261,6 +261,7 @@ void parseDump(const Line& l, int n, std::vector<Command>& out) {
   l.expectCount(3);
   Command c = at(n, what == kText      ? Op::kDumpText
                     : what == kSegment ? Op::kDumpSegment
+                    : what == kCells   ? Op::kDumpCells
                                        : Op::kDumpPalette);
   c.file = l.file(2);
   out.push_back(c);
@@ -384,6 +385,7 @@ bool runsAfterEnd(Op op) {
     case Op::kDumpPage:
     case Op::kDumpText:
     case Op::kDumpSegment:
+    case Op::kDumpCells:
     case Op::kDumpPalette:
     case Op::kExpectText:
     case Op::kExpectPixel:

@@ -20,6 +20,7 @@ enum class Op : uint8_t {
   kDumpPage,
   kDumpText,
   kDumpSegment,
+  kDumpCells,
   kDumpPalette,
   kExpectText,
   kExpectPixel,

@@ -15,7 +15,7 @@ constexpr uint64_t kHalfMask = 0xFFFF'FFFF;
 bool hasBytes(Op op) { return op == Op::kType || op == Op::kExpectText || op == Op::kExpectGlance; }
 bool hasFile(Op op) {
   return op == Op::kShot || op == Op::kDumpPage || op == Op::kDumpText || op == Op::kDumpSegment ||
-         op == Op::kDumpPalette;
+         op == Op::kDumpCells || op == Op::kDumpPalette;
 }
 bool hasPoint(Op op) { return op == Op::kMouse || op == Op::kExpectPixel; }
 

@@ -159,6 +159,9 @@ void ScriptRunner::execute(Machine& m, const Command& c) {
       wrote(c, writeFile(c.file, {reinterpret_cast<const char*>(seg.data()), seg.size()}));
       break;
     }
+    case Op::kDumpCells:
+      wrote(c, writeFile(c.file, program_->cells ? program_->cells() : std::string()));
+      break;
     case Op::kDumpPalette:
       wrote(c, writeFile(c.file, paletteDump(m.gfx, program_->paletteLevels)));
       break;

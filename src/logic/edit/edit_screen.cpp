@@ -45,7 +45,7 @@ void EditScreen::draw() {
 void EditScreen::drawFrame() {
   Graphics& g = m_.gfx;
   g.clear();
-  engine_.run(Routine::kIntensityFill, 0);
+  engine_.fillIntensityPlane();
   g.filledBox(0, 0, kScreenWidth - 1, 15, 1, std::monostate{});
   g.box(0, 305, kScreenWidth - 1, 382, 1);
   g.box(0, 383, kScreenWidth - 1, kScreenHeight - 1, 1);

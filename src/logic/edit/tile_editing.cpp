@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/cells.h"
 #include "engine/routines.h"
 #include "engine/work_segment.h"
 #include "logic/edit/edit_screen.h"
@@ -12,30 +13,31 @@ namespace vd {
 
 void TileEditing::run() {
   const Session::Visit visit(session_, Place::kTileEditor);
-  seg_.setByte(seg::kLastKey, 0);
-  seg_.setByte(seg::kResumeCell, 0);
+  TileEditorCells cells(seg_);
+  cells.startFresh();
   for (;;) {
-    engine_.run(Routine::kTileEditor, 0);
-    if (seg_.byte(seg::kLastKey) == seg::kEscKey) {
+    engine_.editTiles();
+    if (cells.endedByEsc()) {
       rebuildTileStrings(seg_, tiles_);
       return;
     }
-    seg_.setByte(seg::kResumeCell, 1);
+    cells.resumeAfterRedraw();
     redrawSwatches();
   }
 }
 
 void TileEditing::redrawSwatches() {
   if (session_.swatchShape() == SwatchShape::kSquare) {
-    engine_.run(Routine::kEditorSwatches, 0);
+    engine_.drawEditorSwatches();
     return;
   }
   constexpr int kPitch = EditScreen::kSwatchPitch;
   Graphics& g = m_.gfx;
-  int n = seg_.byte(seg::kFirstTileCopy);
-  const uint16_t a = seg_.word(seg::kTileAddress);
+  const TileEditorCells cells(seg_);
+  int n = cells.firstTileCopy();
+  const uint16_t a = cells.topTileAddress();
   for (int i = 0; i < 4; ++i) {
-    const std::string tile = tileStringAt(seg_, static_cast<uint16_t>(a + 32 * i));  // TILE
+    const std::string tile = tileStringAt(seg_, static_cast<uint16_t>(a + kTileBytes * i));  // TILE
     g.viewport(188, 32 + kPitch * i, 212, 56 + kPitch * i);
     g.window(-1, -1, 1, 1);
     g.circle(0, 0, 1, n, tile);

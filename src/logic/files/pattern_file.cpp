@@ -57,8 +57,8 @@ PatternFile::SaveEnd PatternFile::save() {
       }
       if (typed.size() <= file_names::kNameMax) break;
     }
-    m.dos.memorySave(menu.path(typed + kExtension), seg_.bytes(), seg::kTileTable,
-                     seg::kTileTableBytes);
+    m.dos.memorySave(menu.path(typed + kExtension), seg_.bytes(), cell::kTileTable.offset,
+                     kTileTableBytes);
     completed(typed);
   });
   return menuAgain ? SaveEnd::kMenuAgain : SaveEnd::kNextPass;
@@ -89,7 +89,7 @@ void PatternFile::loadTileTable(const std::string& path) {
   // panel's save buffer and the rest of the segment - is ever overwritten, and a load that
   // fails part-way leaves the tile table untouched.
   std::vector<uint8_t> scratch(kSegmentBytes);
-  const auto table = seg_.bytes().subspan(seg::kTileTable, seg::kTileTableBytes);
+  const auto table = seg_.area(cell::kTileTable);
   std::copy(table.begin(), table.end(), scratch.begin());
   m_.dos.memoryLoad(path, scratch, 0);
   std::copy_n(scratch.begin(), pattern_format::kTableBytes, table.begin());

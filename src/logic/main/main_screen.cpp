@@ -27,7 +27,7 @@ void MainScreen::pass() {
   const MouseState mouse = ops.pollMouse();
   if (!mouse.left && mouse.right) {
     ops.hidePointer();
-    ops.runRoutine(Routine::kBrushStamp);
+    ops.stampBrush();
     ops.showPointer();
     ops.delaySteps(session_.brushDelay());
     return;

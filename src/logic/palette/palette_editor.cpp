@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "engine/work_segment.h"
-#include "logic/shared/held_keys.h"
+#include "engine/cells.h"
 #include "logic/palette/palette_model.h"
+#include "logic/shared/held_keys.h"
 #include "logic/shared/screen_ops.h"
 #include "logic/shared/session.h"
 #include "platform/keyboard.h"
@@ -91,7 +91,7 @@ void PaletteEditor::open() {
   const Session::Visit visit(session_, Place::kPaletteEditor);
   PaletteModel& pal = palette_;
   // The tile editor leaves 0..15 here; the mask keeps any other byte a valid entry.
-  pal.openAt(seg_.byte(seg::kFirstTileIndex) & (PaletteModel::kEntries - 1));
+  pal.openAt(TileEditorCells(seg_).firstTile() & (PaletteModel::kEntries - 1));
   if (pal.reload() == PaletteModel::kReloadPending) pal.loadDefault();
   for (group_ = 0; group_ < kGroups; ++group_) {
     pal.fetch();

@@ -1,5 +1,6 @@
 #include "logic/panel/paint_size.h"
 
+#include "engine/cells.h"
 #include "logic/panel/panel.h"
 #include "platform/sjis.h"
 
@@ -14,17 +15,16 @@ struct Texts {
 struct SizeCells {
   uint8_t kind;
   int span;
-  int doubling;  // 1 on, 0 off, -1 kept
-  uint16_t list;
-  int listBytes;
+  int doubling;   // 1 on, 0 off, -1 kept
+  int listBytes;  // of the size's row list
   int16_t hotX;
 };
 constexpr SizeCells kSizes[] = {
-    {1, -1, -1, 0, 0, 3},                // 1: a single pixel
-    {4, 4, 1, seg::kSizeList2, 7, 3},    // 2: 2 x 2
-    {6, 4, 0, seg::kSizeList3, 7, 2},    // 3: 4-pixel disc
-    {7, 8, -1, seg::kSizeList4, 13, 0},  // 4: 8-pixel disc
-    {8, 8, -1, seg::kSizeList5, 9, 0},   // 5: 8 x 8 square
+    {1, -1, -1, 0, 3},  // 1: a single pixel
+    {4, 4, 1, 7, 3},    // 2: 2 x 2
+    {6, 4, 0, 7, 2},    // 3: 4-pixel disc
+    {7, 8, -1, 13, 0},  // 4: 8-pixel disc
+    {8, 8, -1, 9, 0},   // 5: 8 x 8 square
 };
 constexpr int kNoticeTenths = 10;
 
@@ -47,30 +47,24 @@ void PaintSize::choose(int size) {
 
 void PaintSize::apply() {
   Machine& m = m_;
-  WorkSegment& seg = seg_;
+  BrushSettings brush(seg_);
   ScreenOps& ops = ops_;
   const int size = size_;
   if (size < kSmallest || size > kLargest) return;
   const SizeCells& cells = kSizes[size - 1];
   ops.hidePointer();
-  seg.setByte(seg::kBrushKind, cells.kind);
-  if (size == 1) seg.setByte(seg::kBrushWordList, 0);
+  brush.setKind(cells.kind);
+  if (size == 1) brush.clearRows();
   m.text.locate(panel_.originColumn(), panel_.originRow());  // also from the main loop
   m.text.print(shiftJisTexts<Texts>().sizeNotice);
   m.text.printNumber(static_cast<float>(size_));
   m.text.newline();
   ops.setPointerHotX(cells.hotX);
   if (size >= 2) {
-    seg.setByte(seg::kMaskSpan, static_cast<uint8_t>(cells.span));
-    if (cells.doubling >= 0) {
-      const uint8_t* pair = cells.doubling ? seg::kDoublingOn : seg::kDoublingOff;
-      seg.setByte(seg::kMaskDoubling, pair[0]);
-      seg.setByte(seg::kMaskDoubling + 1, pair[1]);
-    }
-    for (int i = 0; i < cells.listBytes; ++i)
-      seg.setByte(static_cast<uint16_t>(seg::kBrushWordList + i),
-                  seg.byte(static_cast<uint16_t>(cells.list + i)));
-    if (size == 2) engine_.run(Routine::kBrushFullFootprint, 0);
+    brush.setMaskSpan(static_cast<uint8_t>(cells.span));
+    if (cells.doubling >= 0) brush.setMaskDoubling(cells.doubling == 1);
+    brush.takeRowsOfSize(size, cells.listBytes);
+    if (size == 2) engine_.useFullFootprint();
   }
   m.text.setCursorVisible(false);
   m.setTimeLimit(kNoticeTenths);

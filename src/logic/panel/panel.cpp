@@ -3,10 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "engine/cells.h"
 #include "logic/edit/pattern_edit.h"
+#include "logic/panel/paint_size.h"
 #include "logic/shared/held_keys.h"
 #include "logic/shared/jumps.h"
-#include "logic/panel/paint_size.h"
 #include "platform/sjis.h"
 
 namespace vd {
@@ -15,8 +16,6 @@ namespace {
 constexpr int kMaxOriginX = 512, kMaxOriginY = 271;
 constexpr int kHelpLinesMaxY = 200;  // help lines only while they fit below the panel's origin
 constexpr int kBlockSelectorNormal = 4, kBlockCountNormal = 4;
-constexpr uint16_t kBankBytes = 0x200;
-constexpr int kBankCellStep = 4;  // the bank cell holds 4 x bank
 constexpr int kTilesPerBank = 16;
 constexpr int kBanks = 2;
 
@@ -29,7 +28,6 @@ constexpr int kSwatchHalfWidth = 10, kSwatchHalfHeight = 10;  // XXY, XYY
 constexpr int kHitLeft = 14, kHitRight = 116, kHitTop = 10, kHitBottom = 90;
 constexpr int kGridCells = 4;  // columns and rows of the grid; the value 4 past its end is no cell
 constexpr int kHitRadius = 10;
-constexpr int kCentreBytes = 4, kCentreYOffset = 2;  // an entry of the centre table: x, y words
 
 constexpr std::string_view kEscText = "\x1B", kSpaceText = " ";
 
@@ -50,9 +48,7 @@ void Panel::placeAt(int16_t x, int16_t y) {
   originY_ = y > kMaxOriginY ? kMaxOriginY : y;
 }
 
-uint16_t Panel::bankTiles() const {
-  return static_cast<uint16_t>(seg::kTileTable + kBankBytes * bank_);
-}
+uint16_t Panel::bankTiles() const { return tileAddress(kTilesPerBank * bank_); }
 
 void Panel::open() {
   Machine& m = m_;
@@ -63,7 +59,7 @@ void Panel::open() {
   const Session::Visit visit(session_, Place::kPanel);
   placeAt(ops.pointerX(), ops.pointerY());
   ops.hidePointer();
-  ops.runRoutine(Routine::kSavePanelArea);
+  ops.savePanelArea();
   paintSize_.drawPreview();
   if (session_.swatchShape() == SwatchShape::kSquare) {
     m.gfx.box(originX_ + 15, originY_ + 7, originX_ + 112, originY_ + 88, 0);
@@ -125,11 +121,10 @@ void Panel::waitLeftRelease() {
 
 void Panel::redrawSwatches() {
   Machine& m = m_;
-  WorkSegment& seg = seg_;
-  seg.setByte(seg::kBankCell, static_cast<uint8_t>(kBankCellStep * bank_));
-  engine_.run(Routine::kSwatchCentres, 0);
+  PanelCells(seg_).setBank(bank_);
+  engine_.recordSwatchCentres();
   if (session_.swatchShape() == SwatchShape::kSquare) {
-    engine_.run(Routine::kPanelSwatchGrid, 0);
+    engine_.drawPanelSwatchGrid();
   } else {
     int t = kTilesPerBank * bank_, n = 0;
     for (int i = 1; i <= 4; ++i) {
@@ -152,12 +147,12 @@ void Panel::redrawSwatches() {
 void Panel::tilePreview() {
   Machine& m = m_;
   WorkSegment& seg = seg_;
-  const uint16_t tile = static_cast<uint16_t>(bankTiles() + seg::kTileBytes * swatch_);
+  const uint16_t tile = static_cast<uint16_t>(bankTiles() + kTileBytes * swatch_);
   if (session_.swatchShape() == SwatchShape::kSquare) {
-    seg.setWord(seg::kTileAddress, tile);
-    engine_.run(Routine::kPanelTilePreview, 0);
-    seg.setByte(seg::kBlockOriginSelector, kBlockSelectorNormal);
-    seg.setByte(seg::kBlockCount, kBlockCountNormal);
+    PanelCells cells(seg_);
+    cells.setPreviewTile(tile);
+    engine_.drawPanelTilePreview();
+    cells.setBlockRun(kBlockSelectorNormal, kBlockCountNormal);
   } else {
     const std::string tileString = tileStringAt(seg, tile);  // TILE1
     m.gfx.viewport(originX_ + 82, originY_ + 96, originX_ + 102, originY_ + 116);
@@ -169,7 +164,7 @@ void Panel::tilePreview() {
 
 void Panel::pick() {
   ScreenOps& ops = ops_;
-  const WorkSegment& seg = seg_;
+  const PanelCells cells(seg_);
   ops.hidePointer();
   const int x = ops.pointerX(), y = ops.pointerY();
   if (x < originX_ + kHitLeft || x > originX_ + kHitRight || y < originY_ + kHitTop ||
@@ -185,17 +180,13 @@ void Panel::pick() {
   }
   // The selection changes only on a hit, so that the preview always shows the brush's tile.
   const int b = kGridCells * r + c;
-  auto centre = [&seg](int entry, int offset) {
-    return static_cast<int16_t>(
-        seg.word(static_cast<uint16_t>(seg::kSwatchCentres + kCentreBytes * entry + offset)));
-  };
-  const int dx = x - centre(b, 0), dy = y - centre(kGridCells * r, kCentreYOffset);
+  const int dx = x - cells.centre(b).x, dy = y - cells.centre(kGridCells * r).y;
   if (dx * dx + dy * dy >= kHitRadius * kHitRadius) {
     ops.showPointer();
     return;
   }
   swatch_ = b;
-  seg_.setByte(seg::kSwatchCell, static_cast<uint8_t>(b));
+  PanelCells(seg_).setSwatch(b);
   tilePreview();
 }
 
@@ -204,7 +195,7 @@ void Panel::close() {
   m.text.setWindow(0, kTextRows, false);
   m.text.clearWindow();
   ops_.hidePointer();
-  ops_.runRoutine(Routine::kRestorePanelArea);
+  engine_.restorePanelArea();
   ops_.resetMapping();
 }
 

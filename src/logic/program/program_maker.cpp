@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "engine/cells.h"
 #include "logic/program/program.h"
 
 namespace vd {
@@ -9,7 +10,8 @@ ProgramHooks makeProgram(Machine& machine) {
   return ProgramHooks{
       [program] { program->run(); }, [program] { return program->segment(); },
       [program](int entry, int& r, int& g, int& b) { program->paletteLevels(entry, r, g, b); },
-      [program] { return program->glance(); }};
+      [program] { return program->glance(); },
+      [program] { return cellListing(program->segment()); }};
 }
 
 }  // namespace vd

@@ -3,15 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/work_segment.h"
+#include "engine/cells.h"
 #include "platform/sjis.h"
 
 namespace vd {
 
 namespace {
-
-constexpr uint16_t kBankCellBytes = 128;  // tile-table bytes per unit of the bank cell
-constexpr int kBankCellsPerBank = 4;
 
 constexpr GlancePlace kPlaces[] = {
     {Place::kTitle, "title", "title: a key or 1.5 s goes on", false},
@@ -111,11 +108,9 @@ const char* promptMeaning(const TextLayer& text) {
 std::string brush(const GlanceSources& s) {
   if (s.paintSize <= 0) return "no size yet";
   std::string b = "size " + std::to_string(s.paintSize);
-  const uint8_t bankCell = s.segment[seg::kBankCell];
-  b += ", bank " + std::to_string(bankCell / kBankCellsPerBank);
-  // The tile the brush stamps: the one its bank and swatch cells address.
-  const int offset = kBankCellBytes * bankCell + seg::kTileBytes * s.segment[seg::kSwatchCell];
-  if (offset < seg::kTileTableBytes) b += ", tile " + std::to_string(offset / seg::kTileBytes);
+  const BrushChoice choice = brushChoice(s.segment);
+  b += ", bank " + std::to_string(choice.bank);
+  if (choice.tile >= 0) b += ", tile " + std::to_string(choice.tile);
   return b;
 }
 

@@ -51,12 +51,9 @@ void ScreenOps::setMouseRange(int16_t left, int16_t top, int16_t right, int16_t 
 
 void ScreenOps::setMouseMode(int16_t mode) { m_.mouse.setMode(mode); }
 
-void ScreenOps::runRoutine(Routine r) {
-  MouseRecord record;
-  record.x = pointerX_;
-  record.y = pointerY_;
-  engine_.run(r, record);
-}
+void ScreenOps::stampBrush() { engine_.brushStamp(pointerX_, pointerY_); }
+
+void ScreenOps::savePanelArea() { engine_.savePanelArea(pointerX_, pointerY_); }
 
 void ScreenOps::resetMapping() {
   m_.gfx.viewport(0, 0, kScreenWidth - 1, kScreenHeight - 1);

@@ -38,7 +38,9 @@ class ScreenOps {
   int16_t pointerHotX() const { return pointerHotX_; }
   void setMouseRange(int16_t left, int16_t top, int16_t right, int16_t bottom);
   void setMouseMode(int16_t mode);
-  void runRoutine(Routine r);
+  // The routines that work at the pointer: a brush stamp, saving the area under a panel.
+  void stampBrush();
+  void savePanelArea();
   void resetMapping();
   [[noreturn]] void backToMain();
   // PCC(x, y): palette number at (x + 1, y + 1) of the drawing page.

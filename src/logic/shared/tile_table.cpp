@@ -3,7 +3,7 @@
 namespace vd {
 
 // Even row then odd row, four plane bytes each (blue, red, green, intensity).
-const std::array<std::array<uint8_t, 8>, seg::kTileCount> kDefaultTiles = {{
+const std::array<std::array<uint8_t, 8>, kTileCount> kDefaultTiles = {{
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // 0 solid 0
     {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},  // 1 solid 1
     {0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00},  // 2 solid 2
@@ -39,8 +39,8 @@ const std::array<std::array<uint8_t, 8>, seg::kTileCount> kDefaultTiles = {{
 }};
 
 void fillDefaultTiles(WorkSegment& seg) {
-  for (int k = 0; k < seg::kTileCount; ++k) {
-    const uint16_t base = static_cast<uint16_t>(seg::kTileTable + seg::kTileBytes * k);
+  for (int k = 0; k < kTileCount; ++k) {
+    const uint16_t base = tileAddress(k);
     for (int rep = 0; rep < 4; ++rep)
       for (int i = 0; i < 8; ++i)
         seg.setByte(static_cast<uint16_t>(base + 8 * rep + i), kDefaultTiles[k][i]);
@@ -48,15 +48,14 @@ void fillDefaultTiles(WorkSegment& seg) {
 }
 
 std::string tileStringAt(const WorkSegment& seg, uint16_t offset) {
-  std::string s(seg::kTileBytes, '\0');
-  for (int i = 0; i < seg::kTileBytes; ++i)
+  std::string s(kTileBytes, '\0');
+  for (int i = 0; i < kTileBytes; ++i)
     s[i] = static_cast<char>(seg.byte(static_cast<uint16_t>(offset + i)));
   return s;
 }
 
 void rebuildTileStrings(const WorkSegment& seg, TileStrings& tile2) {
-  for (int k = 0; k < seg::kTileCount; ++k)
-    tile2[k] = tileStringAt(seg, static_cast<uint16_t>(seg::kTileTable + seg::kTileBytes * k));
+  for (int k = 0; k < kTileCount; ++k) tile2[k] = tileStringAt(seg, tileAddress(k));
 }
 
 }  // namespace vd
