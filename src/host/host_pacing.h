@@ -8,9 +8,10 @@ namespace vd {
 // When a real-time host sleeps. The program polls its input in a loop; once a few queries in a
 // row found no host event while nothing is held and nothing typed waits, a query sleeps until
 // the next host event or the next deadline: the one the host gives (a frame or blink phase due),
-// the one the machine set with wakeBy(), and at most kMaxIdleMicros. While a key or button is
-// held the program acts on every pass, so queries do not sleep and its pace is its pauses'. A
-// pause is a deadline: the waits inside it end there, whatever came in meanwhile.
+// the one the machine set with wakeBy(), and at most kMaxIdleMicros. A host counts as busy what
+// the program must take at once (typed characters waiting); a held key or button alone is not,
+// since nothing the program does with it changes without a host event or a deadline. A pause is
+// a deadline: the waits inside it end there, whatever came in meanwhile.
 class HostPacing {
  public:
   // Waits up to `micros` for a host event, taking in what comes; true if anything did.

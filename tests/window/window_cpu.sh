@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# CPU the window costs under a virtual X server: on the main screen idle, and while the mouse
-# moves about 200 times a second. Prints both as percent of one core, and how often the idle
-# window wakes; fails only far beyond the goals (idle under 1 %, moving under 10 %, a few wake-ups
-# a second for the text cursor's blink), since shared machines are noisy.
+# CPU the window costs under a virtual X server: on the main screen idle, while the mouse moves
+# about 200 times a second, and in the open panel with the right button held (on a swatch, then
+# off one) for 10 seconds. Prints each as percent of one core, and how often the idle window
+# wakes; fails far beyond the goals (idle under 1 %, moving under 10 %, a few wake-ups a second
+# for the text cursor's blink), since shared machines are noisy, and for the held button at its
+# goal itself, 3 %: a painter waiting with a button down idles as it does with none.
 # Usage: window_cpu.sh VELDRAN_BINARY [SECONDS]
 set -u
 
@@ -17,6 +19,8 @@ seconds=${2:-3}
 idle_limit=50    # tenths of a percent
 moving_limit=250
 wakeups_limit=40  # a second, in all of the program's threads
+held_limit=30      # tenths of a percent, over held_seconds
+held_seconds=10
 moves_per_second=200
 work=$(mktemp -d)
 app=""
@@ -63,9 +67,21 @@ woken=$(wakeups)
 idle_cpu=$(measure idle)
 idle_wakeups=$((($(wakeups) - woken) / seconds))
 moving_cpu=$(measure moving)
+# The panel at (200, 150), its swatch 2 at offset (76, 24); (260, 300) is below the grid.
+held_in_panel() {
+  xdotool mousemove --window "$wid" 276 174 mousedown 3
+  sleep $((held_seconds / 2))
+  xdotool mousemove --window "$wid" 260 300
+  sleep $((held_seconds / 2))
+}
+xdotool mousemove --window "$wid" 200 150 click 1
+sleep 0.5
+held_cpu=$(seconds=$held_seconds measure held_in_panel)
+xdotool mouseup 3
 tenths() { printf '%d.%d' $(($1 / 10)) $(($1 % 10)); }
 echo "window cpu: idle $(tenths "$idle_cpu") %, mouse moving $(tenths "$moving_cpu") % of one core;" \
-  "idle wake-ups $idle_wakeups a second"
+  "idle wake-ups $idle_wakeups a second; right button held in the panel $(tenths "$held_cpu") %"
+[ "$held_cpu" -le "$held_limit" ] || fail "the right button held in the panel costs above 3 %"
 [ "$idle_cpu" -le "$idle_limit" ] || fail "idle far above its goal"
 [ "$idle_wakeups" -le "$wakeups_limit" ] || fail "the idle window wakes far too often"
 [ "$moving_cpu" -le "$moving_limit" ] || fail "moving far above its goal"

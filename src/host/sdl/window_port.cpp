@@ -42,11 +42,10 @@ void WindowPort::inputQuery(Machine& m) {
   pacing_.query(news, busy(m), nextDeadline(), waiting(m));
 }
 
-// Input the program acts on at every pass, or a release held back until it is due.
-bool WindowPort::busy(const Machine& m) const {
-  return !waiting_.empty() || m.mouse.anyButtonDown() || m.keys.hasTyped() ||
-         std::find(hostDown_.begin(), hostDown_.end(), true) != hostDown_.end();
-}
+// Typed input the program has yet to take, or a release held back until it is due. A held key or
+// button is not: what the program does with one changes only with a host event (which ends a
+// wait) or with time (which its pauses and wake-up deadlines give), so a wait costs nothing.
+bool WindowPort::busy(const Machine& m) const { return !waiting_.empty() || m.keys.hasTyped(); }
 
 // The next frame or blink phase that is due, or the end of the screenshot's title.
 int64_t WindowPort::nextDeadline() const {
