@@ -14,7 +14,7 @@ FrameSchedule::Update FrameSchedule::update(Machine& m, Composer& composer, Comp
   pointerMoved_ = pointerMoved_ || pointer;
   Update u;
   if ((!changed_ && !pointerMoved_ && !repaint_) || now < nextFrame_) return u;
-  nextFrame_ = now + kFrameMicros;
+  nextFrame_ = now + periodMicros_;
   if (changed_ || repaint_) {
     shownBlinkPhase_ = blinkPhaseAt(now);
     shownCursorPhase_ = Composer::cursorPhaseAt(now);

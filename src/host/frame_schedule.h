@@ -9,10 +9,13 @@ namespace vd {
 // What a real-time host puts on screen, and when. A frame is made only when the machine's change
 // flags say that the shown page, the palette, the text layer or the pointer changed, when a phase
 // of something that blinks on screen (the text cursor, blinking text) came round, or when the
-// host lost its picture; never to find out whether anything changed. Frames come at most
-// kFrameMicros apart. Between frames the host may sleep until nextDeadline().
+// host lost its picture; never to find out whether anything changed. Frames come at most one
+// refresh period of the display apart (kFrameMicros where it tells none): a change after a quiet
+// spell is shown at once, and during a run of changes, one refresh after the frame before. Between
+// frames the host may sleep until nextDeadline().
 class FrameSchedule {
  public:
+  // The refresh period where the display tells none (60 Hz).
   static constexpr int64_t kFrameMicros = 1'000'000 / 60;
   // Blinking text shows for half a second and hides for half a second.
   static constexpr int64_t kBlinkMicros = 500'000;
@@ -36,6 +39,9 @@ class FrameSchedule {
     nextFrame_ = now;
     return update(m, composer, frame, now);
   }
+  // The display refreshes `hertz` times a second; 0 or less where it does not say (60 Hz).
+  void setRefreshRate(int hertz) { periodMicros_ = hertz > 0 ? 1'000'000 / hertz : kFrameMicros; }
+  int64_t periodMicros() const { return periodMicros_; }
   // The host lost its picture (its window was covered or resized): the next frame is whole.
   void repaint() { repaint_ = true; }
   // The next moment a frame may be due: the next frame while a change waits, else the next phase
@@ -51,6 +57,7 @@ class FrameSchedule {
   bool shownBlinkPhase_ = true;
   bool shownCursorPhase_ = true;
   int64_t nextFrame_ = 0;
+  int64_t periodMicros_ = kFrameMicros;
 };
 
 }  // namespace vd

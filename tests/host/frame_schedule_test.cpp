@@ -104,6 +104,26 @@ TEST_F(FrameScheduleTest, FramesComeAtMostOneAFrameApart) {
   EXPECT_EQ(update(kSettled + kFrame).kind, Kind::kWhole) << "the change waited";
 }
 
+TEST_F(FrameScheduleTest, FramesFollowTheDisplaysRefreshRate) {
+  const struct {
+    int hertz;
+    int64_t period;
+  } cases[] = {{144, 1'000'000 / 144}, {75, 1'000'000 / 75}, {0, kFrame}, {-1, kFrame}};
+  int64_t now = kSettled;
+  for (const auto& c : cases) {
+    schedule.setRefreshRate(c.hertz);
+    EXPECT_EQ(schedule.periodMicros(), c.period) << c.hertz;
+    now += kFrame;
+    m.text.setCell(0, 0, static_cast<uint8_t>('A' + c.hertz % 20));
+    ASSERT_EQ(update(now).kind, Kind::kWhole) << c.hertz << ": after a quiet spell, at once";
+    m.text.setCell(0, 0, 'Z');
+    EXPECT_EQ(update(now + c.period - 1).kind, Kind::kNothing) << c.hertz << ": too soon";
+    EXPECT_EQ(schedule.nextDeadline(composer, now + 1), now + c.period) << c.hertz;
+    EXPECT_EQ(update(now + c.period).kind, Kind::kWhole) << c.hertz << ": one refresh later";
+    now += c.period;
+  }
+}
+
 TEST_F(FrameScheduleTest, TheCursorBlinksOnlyWhileItShows) {
   EXPECT_EQ(framesOver(kSettled + kFrame, 1'000'000), 0) << "cursor hidden";
   EXPECT_EQ(schedule.nextDeadline(composer, 2 * kCursorHalf + kSettled), FrameSchedule::kNoDeadline)

@@ -67,6 +67,13 @@ Display::Display(const DisplaySettings& settings) : aspect43_(settings.aspect43)
   SDL_ShowCursor(SDL_DISABLE);
 }
 
+int Display::refreshRate() const {
+  SDL_DisplayMode mode{};
+  const int index = SDL_GetWindowDisplayIndex(window_.get());
+  if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 void Display::present(const Composer::Frame& frame, bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr) return;

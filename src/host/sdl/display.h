@@ -36,6 +36,8 @@ class Display {
   void presentArea(const Composer::Frame& frame, const PixelArea& area);
   void toggleFullscreen();
   void setTitle(const std::string& title);
+  // The refresh rate of the display the window is on, in hertz; 0 where it says none.
+  int refreshRate() const;
   // The screen pixel under a window position (mouse event coordinates).
   ScreenPoint screenPointAtWindow(int wx, int wy) const;
 

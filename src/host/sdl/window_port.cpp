@@ -23,7 +23,9 @@ WindowPort::WindowPort(Display& display, const KeyBinding& binding, ScreenshotSh
       binding_(binding),
       frame_(std::make_unique<Composer::Frame>()),
       pacing_([this] { return nowMicros(); }),
-      shots_(std::move(shots)) {}
+      shots_(std::move(shots)) {
+  frames_.setRefreshRate(display_.refreshRate());
+}
 
 int64_t WindowPort::nowMicros() const noexcept {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
@@ -55,6 +57,8 @@ int64_t WindowPort::nextDeadline() const {
 }
 
 bool WindowPort::waitFor(Machine& m, int64_t micros) {
+  // A change that waits for the next refresh is shown then, in a pause as well.
+  micros = std::min(micros, std::max<int64_t>(nextDeadline() - nowMicros(), 0));
   SDL_Event e;
   const auto millis = static_cast<int>((micros + kMicrosPerMilli - 1) / kMicrosPerMilli);
   const bool any = SDL_WaitEventTimeout(&e, millis) != 0;
@@ -72,7 +76,11 @@ void WindowPort::breathe(Machine& m) {
   presentWhenDue(m);
 }
 
-void WindowPort::pause(Machine& m, int64_t micros) { pacing_.pause(micros, waiting(m)); }
+void WindowPort::pause(Machine& m, int64_t micros) {
+  // What the program made before the pause (a brush stamp) is on screen while it lasts.
+  presentWhenDue(m);
+  pacing_.pause(micros, waiting(m));
+}
 
 void WindowPort::wakeBy(int64_t micros) noexcept { pacing_.wakeBy(micros); }
 
@@ -183,6 +191,9 @@ void WindowPort::handleWindowEvent(Machine& m, const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
       frames_.repaint();
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      frames_.setRefreshRate(display_.refreshRate());
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Keys and buttons let go elsewhere would otherwise stay down.

@@ -25,8 +25,9 @@
 namespace vd {
 
 // The machine's host in the window: real time, host events taken into the machine at its input
-// queries, and a frame composed and presented when the machine changed the screen, at most 60 a
-// second. When nothing happens the queries sleep (see HostPacing).
+// queries, and a frame composed and presented when the machine changed the screen, at most once
+// a refresh of the display, and before every pause. When nothing happens the queries sleep (see
+// HostPacing).
 class WindowPort : public HostPort {
  public:
   WindowPort(Display& display, const KeyBinding& binding, ScreenshotShelf shots);

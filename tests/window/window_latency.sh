@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Input-to-screen latency of the window under a virtual X server, each figure beside the floor an
+# SDL program reaches in the same run (latency_floor, which redraws on every event): a pointer
+# move, f3, the last move of a burst, and a brush stamp at the brush delays 100 (the default) and
+# 3000 (the slowest). Prints a table of medians and 99th percentiles in milliseconds; fails only
+# far beyond the goals (a stamp within 3 ms of the press at any delay), as shared machines are
+# noisy: a stamp later than 5 ms at the 99th percentile.
+# Usage: window_latency.sh VELDRAN_BINARY LATENCY_PROBE LATENCY_FLOOR [SAMPLES]
+#   SAMPLES (default 20) scales the samples of every row; bench/latency.sh asks for more.
+set -u
+
+self=$0
+# shellcheck source=window_lib.sh
+. "$(dirname "$0")/window_lib.sh"
+need_binary "VELDRAN_BINARY LATENCY_PROBE LATENCY_FLOOR [SAMPLES]" "$@"
+in_virtual_display "$@"
+
+bin=$(realpath "$1")
+probe=$(realpath "$2")
+floor=$(realpath "$3")
+samples=${4:-20}
+stamp_limit_ms=5
+work=$(mktemp -d)
+app=""
+cleanup() {
+  { stop_pid "$app" && wait "$app"; } 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { fail_with_stderr "window latency" "$@"; }
+
+# Starts a program and waits for its window, named by the first argument.
+start() {
+  local name=$1
+  shift
+  "$@" 2>"$work/stderr" &
+  app=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "$name" | head -n 1)
+  [ -n "$wid" ] || fail "no window $name appeared"
+  xdotool windowactivate "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
+}
+# One row of the probe: "p50 p99" in milliseconds.
+measure() {
+  local line
+  line=$("$probe" "$wid" "$@") || fail "the probe failed: $*"
+  echo "$line" | sed -E 's/.* p50=([0-9.]+) p99=([0-9.]+) .*/\1 \2/'
+}
+key() {
+  xdotool keydown "$1"
+  sleep 0.1
+  xdotool keyup "$1"
+  sleep 0.3
+}
+
+start '^latency floor$' "$floor"
+floor_move=$(measure move "$samples")
+floor_f3=$(measure f3 $(((samples + 1) / 2 * 2)))
+floor_burst=$(measure burst "$samples")
+floor_stamp=$(measure stamp "$samples")
+{ stop_pid "$app" && wait "$app"; } 2>/dev/null
+
+mkdir -p "$work/A" "$work/B" "$work/C" "$work/data"
+cd "$work" || fail "no work folder"
+start '^veldran' env XDG_DATA_HOME="$work/data" "$bin" --scale 1 \
+  --drive "A=$work/A" --drive "B=$work/B" --drive "C=$work/C"
+sleep 2.5  # the title wait ends by itself
+# Paint size 5 (the whole tile) from the panel, which the left button opens.
+xdotool mousemove --window "$wid" 500 300 click 1
+sleep 0.5
+key 5
+sleep 1.2  # the size notice
+key space
+sleep 0.3
+move=$(measure move "$samples")
+f3=$(measure f3 $(((samples + 1) / 2 * 2)))  # an even count leaves the pointer shown
+burst=$(measure burst "$samples")
+stamp100=$(measure stamp "$samples" 100 0)
+# Brush delay 3000: the file menu's mouse speed (SPACE, 5 on the pattern-edit screen).
+key F9
+key space
+key 5
+xdotool type --delay 60 3000
+key Return
+xdotool key ctrl+l
+sleep 0.5
+# Spots the stamps at delay 100 left alone (the samples are at most 100).
+stamp3000=$(measure stamp $(((samples + 1) / 2)) 350 100)
+[ -s "$work/stderr" ] && fail "the program wrote messages"
+
+printf '%-24s %17s %17s\n' "window (ms)" "p50 / p99" "floor p50 / p99"
+row() { printf '%-24s %8s / %-6s %8s / %-6s\n' "$1" $2 $3; }
+row "pointer move" "$move" "$floor_move"
+row "f3" "$f3" "$floor_f3"
+row "a burst's last move" "$burst" "$floor_burst"
+row "stamp, delay 100" "$stamp100" "$floor_stamp"
+row "stamp, delay 3000" "$stamp3000" "$floor_stamp"
+
+for s in "$stamp100" "$stamp3000"; do
+  p99=${s#* }
+  awk -v p="$p99" -v l="$stamp_limit_ms" 'BEGIN { exit !(p > l) }' &&
+    fail "a stamp shows ${p99} ms after the press (99th percentile), beyond ${stamp_limit_ms} ms"
+done
+echo "window latency: passed"
