@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(script_parser field_parse dos_path file_loaders sjis png_reader)
+[ ${#targets[@]} -gt 0 ] || targets=(script_parser field_parse dos_path file_loaders sjis png_reader image_readers)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELDRAN_FUZZ=ON -DVELDRAN_TESTS=OFF -DVELDRAN_BENCH=OFF >/dev/null
@@ -28,8 +28,11 @@ fuzz_one() {
   local seeds=("fuzz/corpus/$t")
   # The PNG reader starts from every test picture (PngSuite, libpng's own, the chunk bombs).
   [ "$t" != png_reader ] || seeds=(tests/convert/pngs)
+  # Disk images hold a few sectors of 128 bytes at least, in a container.
+  local max_len=4096
+  [ "$t" != image_readers ] || max_len=16384
   TMPDIR=$scratch build-fuzz/fuzz/fuzz_"$t" "$scratch/corpus/$t" "${seeds[@]}" \
-    -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 -timeout=10 \
+    -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 -timeout=10 \
     -artifact_prefix="$scratch/crash/$t/" >"$scratch/$t.log" 2>&1 || status=$?
   echo "$status" >"$scratch/$t.status"
 }

@@ -28,6 +28,7 @@ constexpr uint64_t kD88SectorHeaderBytes = 16;
 constexpr uint64_t kD88SectorId = 2, kD88SizeCode = 3, kD88SectorCount = 4, kD88DataSize = 14;
 
 constexpr uint32_t kMinSectorBytes = 128, kMaxSectorBytes = 4096;
+constexpr uint8_t kMaxSizeCode = 5;  // 128 << 5 = 4096
 
 uint32_t le32(std::span<const uint8_t> b, uint64_t at) {
   return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
@@ -116,7 +117,8 @@ std::string readTrack(const ReadBytes& readBytes, uint64_t diskStart, uint64_t d
       if (count == 0 || count > kMaxSectorsPerTrack) return where + " has no sectors or too many";
     }
     const uint64_t size = le16(header, kD88DataSize);
-    if (!validSectorBytes(size) || (kMinSectorBytes << header[kD88SizeCode]) != size) {
+    if (!validSectorBytes(size) || header[kD88SizeCode] > kMaxSizeCode ||
+        (kMinSectorBytes << header[kD88SizeCode]) != size) {
       return where + " has a sector of a size no FAT disk has";
     }
     if (sectorBytes == 0) sectorBytes = size;

@@ -243,11 +243,11 @@ std::optional<Entry> Volume::find(uint32_t dir, std::string_view name) const {
 }
 
 std::vector<uint8_t> Volume::read(const Entry& file) const {
-  std::vector<uint8_t> bytes(file.size);
-  if (file.size == 0) return bytes;
+  if (file.size == 0) return {};
   const std::vector<uint32_t> clusters = chain(file.firstCluster);
   const uint64_t cb = g_.clusterBytes();
   if (clusters.size() * cb < file.size) damaged();  // the file is longer than its chain
+  std::vector<uint8_t> bytes(file.size);
   for (size_t i = 0; i * cb < file.size; ++i) {
     const uint64_t n = std::min<uint64_t>(cb, file.size - i * cb);
     sectors_.read(clusterOffset(clusters[i]), std::span(bytes).subspan(i * cb, n));
