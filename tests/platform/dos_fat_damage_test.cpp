@@ -114,6 +114,12 @@ TEST_F(FatDamageTest, StartRefusesImagesThatLieWithAMessage) {
          put16(b, kD88Header + 14, 0x8000);
        },
        "D88 track 0 has a sector of a size"},
+      {"D88 sector size code past 4096 bytes",
+       [](std::string& b) {
+         b = wrap(b, Container::kD88, k2hd);
+         b[kD88Header + 3] = static_cast<char>(0xFF);
+       },
+       "D88 track 0 has a sector of a size"},
       {"D88 sector count lies",
        [](std::string& b) {
          b = wrap(b, Container::kD88, k2hd);
@@ -149,6 +155,7 @@ TEST_F(FatDamageTest, DamagedChainsAreDiskIoErrorsAndNothingIsWritten) {
        [](std::string& b) { put16(b, kFirstSlot + kSlotCluster, 4000); }, err::kIoError},
       {"longer than its chain", [](std::string& b) { put32(b, kFirstSlot + kSlotSize, 9000); },
        0},
+      {"4 GiB long", [](std::string& b) { put32(b, kFirstSlot + kSlotSize, 0xFFFFFFFF); }, 0},
   };
   for (const Damage& d : damages) {
     std::string bytes = good;
