@@ -144,23 +144,26 @@ TEST_F(FatDamageTest, DamagedChainsAreDiskIoErrorsAndNothingIsWritten) {
   struct Damage {
     const char* what;
     std::function<void(std::string&)> apply;
-    int saveError;  // a chain that is whole can be freed: a save over the file mends it
+    int loadError = err::kIoError;
+    int saveError = err::kIoError;  // a whole chain can be freed: a save over the file mends it
   };
   const std::vector<Damage> damages = {
-      {"a loop", [](std::string& b) { setBothFats(b, 4, 2); }, err::kIoError},
-      {"into the table", [](std::string& b) { setBothFats(b, 3, 1); }, err::kIoError},
-      {"past the end", [](std::string& b) { setBothFats(b, 3, 0xFF0); }, err::kIoError},
-      {"a free cluster", [](std::string& b) { setBothFats(b, 3, 0); }, err::kIoError},
+      {"a loop", [](std::string& b) { setBothFats(b, 4, 2); }},
+      {"into the table", [](std::string& b) { setBothFats(b, 3, 1); }},
+      {"past the end", [](std::string& b) { setBothFats(b, 3, 0xFF0); }},
+      {"a free cluster", [](std::string& b) { setBothFats(b, 3, 0); }},
       {"first cluster past the end",
-       [](std::string& b) { put16(b, kFirstSlot + kSlotCluster, 4000); }, err::kIoError},
+       [](std::string& b) { put16(b, kFirstSlot + kSlotCluster, 4000); }},
       {"longer than its chain", [](std::string& b) { put32(b, kFirstSlot + kSlotSize, 9000); },
-       0},
-      {"4 GiB long", [](std::string& b) { put32(b, kFirstSlot + kSlotSize, 0xFFFFFFFF); }, 0},
+       err::kIoError, 0},
+      // Too long for a memory image before its chain is looked at, as on a folder.
+      {"4 GiB long", [](std::string& b) { put32(b, kFirstSlot + kSlotSize, 0xFFFFFFFF); },
+       err::kIllegalCall, 0},
   };
   for (const Damage& d : damages) {
     std::string bytes = good;
     d.apply(bytes);
-    EXPECT_EQ(errorsInUse(bytes), std::make_pair(err::kIoError, d.saveError)) << d.what;
+    EXPECT_EQ(errorsInUse(bytes), std::make_pair(d.loadError, d.saveError)) << d.what;
   }
   EXPECT_EQ(errorsInUse(good), std::make_pair(0, 0));
 }
