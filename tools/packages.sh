@@ -12,7 +12,8 @@ declare -A groups=(
   [web]="build-essential cmake ninja-build unifont emscripten nodejs python3"
   [test]="libgtest-dev libbenchmark-dev xvfb xauth xdotool python3 strace openbox clang
           libclang-rt-dev libxdamage-dev libxtst-dev imagemagick desktop-file-utils man-db file
-          hyperfine nodejs chromium python3-pil mtools dosfstools"
+          hyperfine nodejs chromium python3-pil mtools dosfstools
+          firefox-esr"
 )  # nodejs brings npm
 [ $# -gt 0 ] || set -- window web test
 packages=()

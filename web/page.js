@@ -2,16 +2,12 @@
 'use strict';
 
 const SCREEN_W = 640, SCREEN_H = 400;
-const DRIVE_ROOT = '/veldran';  // the program's drive folders A, B and C live here
-const DRIVES = ['A', 'B', 'C'];
+const DRIVE_ROOT = DriveStore.ROOT;  // the drives in the browser: web/drive_store.js
+const DRIVES = DriveStore.LETTERS;
 const BUZZER_HZ = 2000, BUZZER_GAIN = 0.05;
 const TEXTS = {
   ended: 'The painter has ended.',
   stopped: (n) => `The painter stopped on error ${n}.`,
-  noStorage: 'This browser keeps no files for the page (private browsing?): '
-    + 'saved files last only until the tab is closed.',
-  storeFailed: 'The browser would not store the drives (storage full or denied): '
-    + 'the last changes are not kept.',
   notName: (n) => `${n}: not an 8.3 name ending in .PTN, .p16 or .C16; not stored.`,
   badSize: (n, s) => `${n}: ${s} bytes is not a size that file kind has; not stored.`,
   full: (n, d) => `${n}: drive ${d}: has no room for it; not stored.`,
@@ -119,60 +115,6 @@ function startSound() {
 }
 for (const gesture of ['pointerdown', 'keydown']) {
   window.addEventListener(gesture, startSound, { capture: true });
-}
-
-// ---- The drives: IndexedDB behind Emscripten's file system, written back after each change.
-const store = { syncing: false, again: false, waiting: [], kept: true };
-function persist() {
-  if (store.syncing) { store.again = true; return; }
-  store.syncing = true;
-  FS.syncfs(false, (err) => {
-    store.syncing = false;
-    if (err && store.kept) say(TEXTS.storeFailed);
-    if (store.again) { store.again = false; persist(); return; }
-    store.waiting.splice(0).forEach((resolve) => resolve());
-    showDrives();
-  });
-}
-// Resolves once everything changed so far is in the browser's storage.
-function whenStored() {
-  if (!store.syncing && !store.again) return Promise.resolve();
-  return new Promise((resolve) => store.waiting.push(resolve));
-}
-const onDrives = (path) => typeof path === 'string' && path.startsWith(DRIVE_ROOT + '/');
-// Every change to a drive is written back: a closed file that was open for writing, a removal,
-// a rename, a new folder.
-function watchDrives() {
-  const O_ACCMODE = 3;
-  const close = FS.close;
-  FS.close = function (stream) {
-    const wrote = (stream.flags & O_ACCMODE) !== 0 && onDrives(stream.path);
-    const result = close.apply(this, arguments);
-    if (wrote) persist();
-    return result;
-  };
-  for (const name of ['unlink', 'rename', 'rmdir', 'mkdir']) {
-    const op = FS[name];
-    FS[name] = function (path) {
-      const result = op.apply(this, arguments);
-      if (onDrives(path)) persist();
-      return result;
-    };
-  }
-}
-function mountDrives() {
-  FS.mkdir(DRIVE_ROOT);
-  FS.mount(IDBFS, {}, DRIVE_ROOT);
-  Module.addRunDependency('drives');
-  FS.syncfs(true, (err) => {
-    if (err) { store.kept = false; say(TEXTS.noStorage); }
-    for (const d of DRIVES) {
-      if (!FS.analyzePath(`${DRIVE_ROOT}/${d}`).exists) FS.mkdir(`${DRIVE_ROOT}/${d}`);
-    }
-    watchDrives();
-    showDrives();
-    Module.removeRunDependency('drives');
-  });
 }
 
 // The files of a drive folder, with DOS paths relative to the drive.
@@ -421,7 +363,8 @@ window.addEventListener('contextmenu', (e) => {
 });
 
 // ---- The end, and starting again once the drives are stored.
-$('again').addEventListener('click', () => whenStored().then(() => location.reload()));
+$('again').addEventListener('click',
+                           () => DriveStore.whenStored().then(() => location.reload()));
 
 // ---- What the program asks of the page (src/host/web/page_bridge.cpp).
 const turns = new MessageChannel();
@@ -432,7 +375,7 @@ function nextTurn(f) { turnQueue.push(f); turns.port2.postMessage(0); }
 let wakeWaiter = null;
 var Module = {
   canvas,
-  preRun: [mountDrives],
+  preRun: [() => DriveStore.mount({ say, show: showDrives })],
   onRuntimeInitialized: focusPainter,
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
@@ -483,6 +426,6 @@ var Module = {
       const at = (v, n) => Math.min(n - 1, Math.max(0, v));
       return at(y, height) * width + at(x, width);
     },
-    whenStored,
+    whenStored: DriveStore.whenStored,
   },
 };

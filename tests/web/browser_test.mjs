@@ -365,7 +365,7 @@ try {
   await full.waitForFunction(
     () => !document.getElementById('message').textContent.includes('LATE'));
   const refusedStore = await full.$eval('#message', (m) => m.textContent);
-  check(refusedStore.includes('storage full or denied'), 'storage that refuses is reported',
+  check(refusedStore.includes('storage for this page is full'), 'storage that refuses is reported',
         `(said "${refusedStore}")`);
   // The painter goes on, now shown at 4:3: the same stroke and panel, the mouse mapped anew.
   await full.click('#aspect');

@@ -1,6 +1,7 @@
 #include "platform/dos/dos.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -299,6 +300,8 @@ void Dos::makeDirectory(std::string_view path) {
   if (mkdirat(where.dirFd(), hostName.c_str(), kNewFolderMode) != 0) {
     throw MachineError(folderCreationError(errno));
   }
+  // The new folder lasts as its parent's entries do.
+  if (fsync(where.dirFd()) != 0) doshost::raiseErrno(errno);
 }
 
 void Dos::listDirectory(std::string_view files, TextLayer& text,

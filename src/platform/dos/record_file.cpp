@@ -48,10 +48,17 @@ class HostFileStore final : public RecordStore {
     return pread(file_.get(), into, bytes, static_cast<off_t>(offset));
   }
   ssize_t writeAt(const uint8_t* from, size_t bytes, uint64_t offset) override {
+    written_ = true;
     return pwrite(file_.get(), from, bytes, static_cast<off_t>(offset));
   }
   bool truncate(uint64_t bytes) override {
+    written_ = true;
     return ftruncate(file_.get(), static_cast<off_t>(bytes)) == 0;
+  }
+  // What was written is made as lasting as the host makes a file (on disk, or in the browser's
+  // storage), so that a save reported done is kept.
+  void finish() override {
+    if (written_ && fsync(file_.get()) != 0) doshost::raiseErrno(errno);
   }
   void ensure(uint64_t before, uint64_t after, std::optional<uint64_t>& knownUsed) override {
     room_.ensure(before, after, knownUsed);
@@ -66,6 +73,7 @@ class HostFileStore final : public RecordStore {
   DriveRoom room_;
   uint64_t device_;
   uint64_t inode_;
+  bool written_ = false;
 };
 
 std::unique_ptr<RecordStore> hostStore(doshost::Fd file, const struct stat& status,
@@ -170,10 +178,27 @@ void RecordFile::undoGrowth(uint64_t before) {
   }
 }
 
+void RecordFile::startWrite() {
+  lastWriteFailed_ = true;  // until the write ends well
+}
+
+void RecordFile::finish() {
+  if (!lastWriteFailed_) {
+    store_->finish();
+    return;
+  }
+  try {
+    store_->finish();
+  } catch (const MachineError&) {
+    // The failed write was reported; what could be kept is.
+  }
+}
+
 // Each record goes to the host file at once, so that a failing write fails at its own record.
 void RecordFile::write(int64_t record) {
   checkRecordNumber(record);
   if (!writable_) throw MachineError(err::kWriteProtected);
+  startWrite();
   const uint64_t before = size();
   const uint64_t offset = recordOffset(record);
   const uint64_t after = std::max(before, offset + kRecordBytes);
@@ -194,6 +219,7 @@ void RecordFile::write(int64_t record) {
   }
   size_ = after;
   last_ = record;
+  lastWriteFailed_ = false;
 }
 
 void RecordFile::writeRun(int64_t first, std::span<const uint8_t> records) {
@@ -202,6 +228,7 @@ void RecordFile::writeRun(int64_t first, std::span<const uint8_t> records) {
   checkRecordNumber(first);
   checkRecordNumber(first + count - 1);
   if (!writable_) throw MachineError(err::kWriteProtected);
+  startWrite();
   const uint64_t start = recordOffset(first);
   // The size before each record, as record writes one by one would find it.
   const auto sizeBefore = [&, original = size()](int64_t i) {
@@ -246,6 +273,7 @@ void RecordFile::writeRun(int64_t first, std::span<const uint8_t> records) {
     last_ = first + fit - 1;
   }
   if (full) throw *full;
+  lastWriteFailed_ = false;
 }
 
 void RecordFile::read(int64_t record) {

@@ -73,8 +73,10 @@ class RecordFile {
   void driveChanged();
 
   bool sameFile(const RecordFile& other) const { return store_->sameFile(*other.store_); }
-  // Closes the file: what its bytes still hold back is put down (see RecordStore::finish).
-  void finish() { store_->finish(); }
+  // Closes the file: what its bytes still hold back is put down (see RecordStore::finish). A file
+  // whose last write failed has had that failure reported: it is put down as far as it can be,
+  // without a second report.
+  void finish();
 
  private:
   struct Field {
@@ -83,6 +85,7 @@ class RecordFile {
   };
 
   const Field& field(int index) const;
+  void startWrite();  // a write that may change the file begins
   uint64_t size() const;
   void undoGrowth(uint64_t before);  // after a failed write
   bool aheadHolds(uint64_t offset) const;
@@ -95,6 +98,7 @@ class RecordFile {
   // asked for at every record; driveChanged() covers the other writers we know of.
   mutable std::optional<uint64_t> size_;
   std::optional<uint64_t> driveUsed_;  // see DriveRoom::ensure
+  bool lastWriteFailed_ = false;
   std::array<uint8_t, kRecordBytes> buffer_{};
   std::vector<Field> fields_;
   int64_t last_ = 0;

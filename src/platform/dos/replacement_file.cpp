@@ -73,7 +73,8 @@ int TempFile::finish() {
 int TempFile::replace(const std::string& target) {
   if (renameat(dirFd_, name_.c_str(), dirFd_, target.c_str()) != 0) return errno;
   kept_ = true;
-  return 0;
+  // The new name lasts as the folder's entries do.
+  return fsync(dirFd_) == 0 ? 0 : errno;
 }
 
 }  // namespace vd::replacement
