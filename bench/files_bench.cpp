@@ -1,5 +1,6 @@
 // Saving and loading the whole picture (1000 records and the palette file) through the screen
-// file's operations, each against one write() or read() of the same 256000 bytes.
+// file's operations, each against one system call that moves the same 256000 bytes the way the
+// operation does: a pwrite() over the old file's bytes, a write() into a new file, a read().
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,26 +51,42 @@ struct Painter {
   ProgramState p{m};
 };
 
-// One write() (or read()) of the picture's bytes to a file in the same folder: the baseline. Its
-// buffer is cache-line aligned, where the kernel copies fastest, so that it is the best one call
-// does.
+// One system call moving the picture's bytes between memory and a file in the same folder: the
+// baseline, timed alone. Its buffer is cache-line aligned, where the kernel copies fastest, so
+// that it is the best one call does.
 class SingleCall {
  public:
-  SingleCall(const fs::path& folder, bool writing)
-      : file_((folder / "BASELINE.BIN").string()), writing_(writing) {
+  enum class Kind {
+    kRead,          // read() of an existing file, as a load reads it
+    kWriteInPlace,  // pwrite() over an existing file's bytes, as a save over an old image writes
+    kWriteNew,      // write() into a file made just before, as a save of a new image writes
+  };
+  SingleCall(const fs::path& folder, Kind kind)
+      : file_((folder / "BASELINE.BIN").string()), kind_(kind) {
     std::fill(bytes_.begin(), bytes_.end(), 5);
-    if (!writing_) {
+    if (kind_ != Kind::kWriteNew) {
       const int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       benchmark::DoNotOptimize(write(fd, bytes_.data(), bytes_.size()));
       close(fd);
     }
   }
   double seconds() {
-    const int fd = writing_ ? open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
-                            : open(file_.c_str(), O_RDONLY);
+    if (kind_ == Kind::kWriteNew) unlink(file_.c_str());
+    const int fd = kind_ == Kind::kRead ? open(file_.c_str(), O_RDONLY)
+                                        : open(file_.c_str(), O_WRONLY | O_CREAT, 0644);
     const Clock::time_point start = Clock::now();
-    const ssize_t n =
-        writing_ ? write(fd, bytes_.data(), bytes_.size()) : read(fd, bytes_.data(), bytes_.size());
+    ssize_t n = 0;
+    switch (kind_) {
+      case Kind::kRead:
+        n = read(fd, bytes_.data(), bytes_.size());
+        break;
+      case Kind::kWriteInPlace:
+        n = pwrite(fd, bytes_.data(), bytes_.size(), 0);
+        break;
+      case Kind::kWriteNew:
+        n = write(fd, bytes_.data(), bytes_.size());
+        break;
+    }
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
     close(fd);
     benchmark::DoNotOptimize(n);
@@ -82,7 +99,7 @@ class SingleCall {
     char bytes[kLineBytes];
   };
   std::string file_;
-  bool writing_;
+  Kind kind_;
   std::vector<Line> lines_ = std::vector<Line>((kPictureBytes + kLineBytes - 1) / kLineBytes);
   std::span<char> bytes_{reinterpret_cast<char*>(lines_.data()), kPictureBytes};
 };
@@ -106,7 +123,11 @@ void measure(benchmark::State& state, int choice, const std::string& answers,
   const test::TempFolder drive("veldran_bench");
   Painter painter(drive.path(), capacity);
   painter.run(FileMenu::kScreenSave, "A\r\rPIC\r");  // a new image, which the loads read
-  SingleCall baseline(drive.path(), choice == FileMenu::kScreenSave);
+  using Kind = SingleCall::Kind;
+  const Kind kind = choice != FileMenu::kScreenSave ? Kind::kRead
+                    : newImage                      ? Kind::kWriteNew
+                                                    : Kind::kWriteInPlace;
+  SingleCall baseline(drive.path(), kind);
   const bool paired = choice != FileMenu::kScreenSave;
   std::vector<double> runs, baselines;
   for (int i = 0; !paired && i < kBaselineBatch; ++i) baselines.push_back(baseline.seconds());

@@ -41,8 +41,8 @@ cat <<TABLE
 |---|---|---|
 | window: idle on the main screen; mouse moving ~200/s | $window | under 1 %; under 10 % |
 | brush with the right button held (real-time host) | $pace | within 10 % |
-| whole-picture save (\`BM_ScreenSaveWholePicture\`) | $(ratio BM_ScreenSaveWholePicture) of one \`write()\` | at most 3x |
-| whole-picture load (\`BM_ScreenLoadWholePicture\`) | $(ratio BM_ScreenLoadWholePicture) of one \`read()\` | at most 5x |
+| whole-picture save over the old image (\`BM_ScreenSaveWholePicture\`) | $(ratio BM_ScreenSaveWholePicture) of one in-place \`pwrite()\` | under 1 ms |
+| whole-picture load (\`BM_ScreenLoadWholePicture\`) | $(ratio BM_ScreenLoadWholePicture) of one \`read()\` | under 1 ms |
 | the same after the pattern-edit page changed (\`BM_ScreenLoadWholePictureAfterEditing\`) | $(ratio BM_ScreenLoadWholePictureAfterEditing) of one \`read()\` | |
 | screenshot (\`BM_Screenshot\`) | $(ratio BM_Screenshot) (RGB at libpng defaults) | at most 3 ms |
 | headless start to quit (\`bench/start_to_quit.vds\`) | $startup | under 10 ms |

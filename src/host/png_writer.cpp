@@ -13,12 +13,13 @@ namespace {
 constexpr int kChannels = 3;
 constexpr size_t kMaxPaletteColours = 256;
 
-bool writeImage(const std::filesystem::path& file, png_image& image, const void* pixels,
-                int rowStride, const void* colormap) {
+// Every PNG the program writes (screenshots, exports): fast deflate and no row filters, since a
+// flat picture compresses well without them.
+bool writeImage(const std::filesystem::path& file, png_image& image, int width, int height,
+                const void* pixels, int rowStride, const void* colormap) {
   image.version = PNG_IMAGE_VERSION;
-  image.width = kScreenWidth;
-  image.height = kScreenHeight;
-  // Fast deflate and no row filters: a flat picture compresses well without them.
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.flags |= PNG_IMAGE_FLAG_FAST;
   const bool ok =
       png_image_write_to_file(&image, file.c_str(), 0, pixels, rowStride, colormap) != 0;
@@ -35,7 +36,8 @@ bool writeRgb(const std::filesystem::path& file, const Composer::Frame& frame) {
   }
   png_image image{};
   image.format = PNG_FORMAT_RGB;
-  return writeImage(file, image, rgb.data(), kScreenWidth * kChannels, nullptr);
+  return writeImage(file, image, kScreenWidth, kScreenHeight, rgb.data(), kScreenWidth * kChannels,
+                    nullptr);
 }
 }  // namespace
 
@@ -68,7 +70,8 @@ bool writePng(const std::filesystem::path& file, const Composer::Frame& frame) {
   png_image image{};
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(colours.size());
-  return writeImage(file, image, index.data(), kScreenWidth, colormap.data());
+  return writeImage(file, image, kScreenWidth, kScreenHeight, index.data(), kScreenWidth,
+                    colormap.data());
 }
 
 bool writeColourMappedPng(const std::filesystem::path& file, int width, int height,
@@ -82,15 +85,9 @@ bool writeColourMappedPng(const std::filesystem::path& file, int width, int heig
     rgba[kChannels * i + 3] = static_cast<uint8_t>(colours[i] >> 24);
   }
   png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(colours.size());
-  const bool ok =
-      png_image_write_to_file(&image, file.c_str(), 0, indices.data(), width, rgba.data()) != 0;
-  png_image_free(&image);
-  return ok;
+  return writeImage(file, image, width, height, indices.data(), width, rgba.data());
 }
 
 bool writePgm(const std::filesystem::path& file, const Page& page) {
