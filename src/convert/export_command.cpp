@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert/convert_error.h"
+#include "convert/file_bytes.h"
 #include "convert/palette_source.h"
 #include "convert/picture_export.h"
 #include "convert/run_inputs.h"
@@ -42,11 +43,7 @@ const char* const kPngExtension = ".png";
 constexpr std::string_view kClearLine = "\r\033[K";
 
 bool isPicture(const fs::path& file) {
-  std::string ext = file.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  return ext == file_names::kScreenExtension;
+  return lowerAscii(file.extension().string()) == file_names::kScreenExtension;
 }
 
 // The pictures an operand names: the file itself, or the ".p16" files of a folder in name order.

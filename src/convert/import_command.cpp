@@ -18,6 +18,7 @@
 #include "formats/file_names.h"
 #include "formats/palette_format.h"
 #include "formats/screen_format.h"
+#include "platform/dos/path.h"
 #include "platform/exit_status.h"
 #include "platform/graphics.h"
 
@@ -89,12 +90,6 @@ void write(const fs::path& outPicture, const fs::path& outPalette,
   StagedFile::commitBoth(image, palette);
 }
 
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 }  // namespace
 
 int runImport(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -133,7 +128,8 @@ int runImport(std::span<const std::string_view> args, std::ostream& out, std::os
     const ImportedPicture picture = importPicture(image, a.has(kReduce), background, in);
     write(outPicture, outPalette, picture);
     if (quiet) return kExitOk;
-    const std::string name = upperAscii(outPicture.stem().string());
+    // The name as the painter's prompt shows it once typed.
+    const std::string name = dospath::upperAscii(outPicture.stem().string());
     out << outPicture.string() << ": " << image.width << " x " << image.height << " pixels, "
         << picture.colours << " colours";
     if (picture.meanError)

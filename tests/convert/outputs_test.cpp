@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -137,18 +138,20 @@ TEST_F(OutputsTest, SeeThroughPixelsArePutOnTheBackground) {
   }
 }
 
-// Replacing a file keeps its owner, group and mode, even for root; names up to the file
-// system's longest work, since the temporary name does not grow with the name.
-TEST_F(OutputsTest, AReplacedFileKeepsItsOwnerAndAnyNameTheFileSystemTakesWorks) {
+// Names up to the file system's longest work: the temporary name does not grow with the name.
+TEST_F(OutputsTest, TheLongestNameTheFileSystemTakesWorks) {
   const std::string longest = std::string(251, 'x') + ".png";
   const Run r = run({"export", "@PIC.p16", "-o", "@" + longest, "--quiet"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(readPng(at(longest)).width, 640);
+}
 
+// Replacing a file keeps its owner, group and mode, even for root.
+TEST_F(OutputsTest, AReplacedFileKeepsItsOwner) {
   writeBytes("PIC.png", {1, 2, 3});
   ASSERT_EQ(chmod(at("PIC.png").c_str(), 0640), 0);
   if (geteuid() != 0) {
-    GTEST_SKIP() << "not root: the owner of another user's file cannot be tried";
+    GTEST_SKIP() << "not root: replacing another user's file cannot be tried";
   }
   constexpr uid_t kOther = 12345;
   ASSERT_EQ(chown(at("PIC.png").c_str(), kOther, kOther), 0);
@@ -177,11 +180,39 @@ TEST_F(OutputsTest, AFailedWriteSaysWhyAndLeavesTheEarlierFile) {
   EXPECT_EQ(r.err, named("veldran export: @PIC.png: cannot be written: File too large\n"));
   EXPECT_EQ(readBytes("PIC.png"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(names(), (std::vector<std::string>{"PIC.p16", "PIC.png"}));
+}
 
+// A file that could not be written in place is not replaced either, as in the painter's saves.
+// Root may write any file, so as root the export runs as another user in a child process.
+TEST_F(OutputsTest, AReadOnlyFileIsRefusedWithTheReason) {
+  writeBytes("PIC.png", {1, 2, 3});
   ASSERT_EQ(chmod(at("PIC.png").c_str(), 0444), 0);
-  if (geteuid() == 0) GTEST_SKIP() << "root: a read-only file is writable, cannot be tried";
-  EXPECT_EQ(run({"export", "@PIC.p16"}).err,
-            named("veldran export: @PIC.png: cannot be written: Permission denied\n"));
+  std::string err;
+  if (geteuid() != 0) {
+    err = run({"export", "@PIC.p16"}).err;
+  } else {
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(ends[0]);
+      if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+      const std::string said = run({"export", "@PIC.p16"}).err;
+      _exit(write(ends[1], said.data(), said.size()) < 0 ? 3 : 0);
+    }
+    close(ends[1]);
+    char buffer[512];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) err.append(buffer, n);
+    close(ends[0]);
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(status, 0);
+  }
+  EXPECT_EQ(err, named("veldran export: @PIC.png: cannot be written: Permission denied\n"));
+  EXPECT_EQ(readBytes("PIC.png"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"PIC.p16", "PIC.png"}));
 }
 
 // After "--" every argument is a file, however it begins.
