@@ -127,7 +127,7 @@ void checkMemoryLoad(Dos& dos, std::span<const uint8_t> file) {
     return;
   }
   const std::span<const uint8_t> image = imageBytes(file, kSegmentBytes - cell::kTileTable.offset);
-  const auto stored = segment.begin() + cell::kTileTable;
+  const auto stored = segment.begin() + cell::kTileTable.offset;
   FUZZ_CHECK(std::equal(segment.begin(), stored, before.begin()));
   FUZZ_CHECK(std::equal(image.begin(), image.end(), stored));
   FUZZ_CHECK(std::equal(stored + image.size(), segment.end(),
