@@ -391,7 +391,9 @@ var Module = {
       };
       const timer = millis > 0 ? setTimeout(finish, millis) : null;
       if (millis <= 0) nextTurn(finish);
-      else wakeWaiter = () => nextTurn(finish);
+      // An input wakes the program as soon as its handler is done, before the browser paints
+      // the frame that brought it, so that what the program draws for it is in that frame.
+      else wakeWaiter = () => queueMicrotask(finish);
     },
     wake() { if (wakeWaiter) wakeWaiter(); },
     present(ptr, top, bottom) {

@@ -64,10 +64,18 @@ void WebPort::breathe(Machine& m) {
 
 void WebPort::pause(Machine& m, int64_t micros) {
   const int64_t end = nowMicros() + micros;
-  while (nowMicros() < end) {
+  for (;;) {
+    // What the program made before the pause (a brush stamp) is on the canvas while it lasts,
+    // and a frame that waits for its turn goes when it is due.
+    presentWhenDue(m);
+    const int64_t now = nowMicros();
+    if (now >= end) return;
     breathe(m);
-    // The tab sleeps through all but the last stretch, which is spun for the brush delay.
-    const int64_t sleepMicros = std::min(end - nowMicros() - kSpinMicros, kEventMicros);
+    // The tab sleeps through all but the last stretch, which is spun for the brush delay, and
+    // wakes for the next frame that waits.
+    const int64_t toFrame = frames_.nextDeadline(composer_, now) - now;
+    const int64_t sleepMicros =
+        std::min({end - now - kSpinMicros, kEventMicros, std::max(toFrame, kMillisecond)});
     if (sleepMicros < kMillisecond) continue;
     pageWait(static_cast<int>(sleepMicros / kMillisecond));
     nextYield_ = nowMicros() + FrameSchedule::kFrameMicros;
