@@ -12,6 +12,7 @@
 
 #include "convert/convert_error.h"
 #include "convert/file_bytes.h"
+#include "convert/image_paths.h"
 #include "convert/palette_source.h"
 #include "convert/picture_export.h"
 #include "convert/run_inputs.h"
@@ -46,10 +47,16 @@ bool isPicture(const fs::path& file) {
   return lowerAscii(file.extension().string()) == file_names::kScreenExtension;
 }
 
-// The pictures an operand names: the file itself, or the ".p16" files of a folder in name order.
+// The pictures an operand names: the file itself, the ".p16" files of a folder in name order, or
+// every ".p16" file of a disk image, its folders' too.
 std::vector<fs::path> picturesOf(std::string_view operand) {
   const fs::path path(operand);
   std::error_code ec;
+  if (!fs::is_directory(path, ec) && !isPicture(path) && imagepath::isImage(path)) {
+    std::vector<fs::path> found = imagepath::filesIn(path, file_names::kScreenExtension);
+    if (found.empty()) failOn(path, "holds no .p16 pictures");
+    return found;
+  }
   if (!fs::is_directory(path, ec)) return {path};
   std::vector<fs::path> found;
   for (const fs::directory_entry& e : fs::directory_iterator(path, ec))
@@ -57,6 +64,17 @@ std::vector<fs::path> picturesOf(std::string_view operand) {
   if (found.empty()) failOn(path, "holds no .p16 pictures");
   std::sort(found.begin(), found.end());
   return found;
+}
+
+// The PNG a picture becomes unless told otherwise: beside it, or for a picture in a disk image,
+// beside the image, named as the picture.
+fs::path pngBeside(const fs::path& picture) {
+  fs::path png = picture;
+  if (const std::optional<imagepath::ImagePath> inside = imagepath::of(picture)) {
+    png = inside->image.parent_path() / imagepath::fileName(*inside);
+  }
+  png.replace_extension(kPngExtension);
+  return png;
 }
 
 screen_format::Region regionArgument(std::string_view text) {
@@ -169,10 +187,9 @@ int runExport(std::span<const std::string_view> args, std::ostream& out, std::os
   for (std::string_view operand : a.operands()) {
     try {
       for (const fs::path& picture : picturesOf(operand)) {
-        fs::path png = picture;
-        png.replace_extension(kPngExtension);
+        fs::path png = pngBeside(picture);
         if (auto v = a.value(kOut)) png = fs::path(*v);
-        if (auto v = a.value(kOutDir)) png = fs::path(*v) / png.filename();
+        if (auto v = a.value(kOutDir)) png = fs::path(*v) / pngBeside(picture).filename();
         jobs.push_back({picture, png, {}});
       }
     } catch (const ConvertError& e) {

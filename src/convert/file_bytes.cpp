@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "convert/image_paths.h"
 #include "convert/input_file.h"
 
 namespace vd {
@@ -23,6 +24,7 @@ std::vector<uint8_t> readFileBytes(const fs::path& file, size_t limit) {
 }
 
 fs::path findBeside(const fs::path& file, std::string_view extension) {
+  if (imagepath::of(file)) return imagepath::findBeside(file, extension).value_or(fs::path());
   fs::path exact = file;
   exact.replace_extension(extension);
   std::error_code ec;

@@ -9,6 +9,7 @@
 
 #include "convert/convert_error.h"
 #include "convert/file_bytes.h"
+#include "convert/image_paths.h"
 #include "convert/palette_source.h"
 #include "convert/picture_import.h"
 #include "convert/png_reader.h"
@@ -78,9 +79,17 @@ fs::path paletteBeside(const fs::path& picture) {
   return beside;
 }
 
-// Both files, so that an interruption leaves both old or both new.
+// Both files, so that an interruption leaves both old or both new. Into a disk image the picture
+// goes first, then its palette, each whole before the next.
 void write(const fs::path& outPicture, const fs::path& outPalette,
            const ImportedPicture& picture) {
+  if (imagepath::of(outPicture)) {
+    const std::vector<uint8_t> image = screen_format::fileBytes(picture.stream);
+    const std::vector<uint8_t> palette = palette_format::fileBytes(picture.palette);
+    const imagepath::Output outputs[] = {{outPicture, image}, {outPalette, palette}};
+    imagepath::write(outputs);
+    return;
+  }
   StagedFile image(outPicture);
   StagedFile palette(outPalette);
   image.write(screen_format::fileBytes(picture.stream));
@@ -129,7 +138,11 @@ int runImport(std::span<const std::string_view> args, std::ostream& out, std::os
     write(outPicture, outPalette, picture);
     if (quiet) return kExitOk;
     // The name as the painter's prompt shows it once typed.
-    const std::string name = dospath::upperAscii(outPicture.stem().string());
+    const std::optional<imagepath::ImagePath> inImage = imagepath::of(outPicture);
+    const std::string name = dospath::upperAscii(
+        fs::path(inImage ? imagepath::fileName(*inImage) : outPicture.filename().string())
+            .stem()
+            .string());
     out << outPicture.string() << ": " << image.width << " x " << image.height << " pixels, "
         << picture.colours << " colours";
     if (picture.meanError)

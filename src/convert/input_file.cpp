@@ -11,6 +11,7 @@
 #include <string>
 
 #include "convert/convert_error.h"
+#include "convert/image_paths.h"
 #include "host/termination.h"
 
 namespace vd {
@@ -44,6 +45,12 @@ void waitForBytes(int fd, const std::filesystem::path& file) {
 }  // namespace
 
 InputFile::InputFile(const std::filesystem::path& file) : path_(file) {
+  if (const std::optional<imagepath::ImagePath> inside = imagepath::of(file)) {
+    inImage_ = imagepath::read(file);
+    identity_ = *identityOf(inside->image);
+    size_ = inImage_->size();
+    return;
+  }
   // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
   fd_ = doshost::Fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!fd_.valid()) failReading(file, errno);
@@ -56,6 +63,12 @@ InputFile::InputFile(const std::filesystem::path& file) : path_(file) {
 }
 
 size_t InputFile::read(uint8_t* to, size_t n) {
+  if (inImage_) {
+    const size_t got = std::min(n, inImage_->size() - inImageRead_);
+    std::copy_n(inImage_->data() + inImageRead_, got, to);
+    inImageRead_ += got;
+    return got;
+  }
   for (;;) {
     if (stream_) waitForBytes(fd_.get(), path_);
     const ssize_t got = ::read(fd_.get(), to, n);
@@ -86,6 +99,9 @@ std::vector<uint8_t> InputFile::readUpTo(size_t limit, bool* more) {
 }
 
 std::optional<FileIdentity> identityOf(const std::filesystem::path& file) {
+  if (const std::optional<imagepath::ImagePath> inside = imagepath::of(file)) {
+    return identityOf(inside->image);
+  }
   struct stat st {};
   if (stat(file.c_str(), &st) != 0) return std::nullopt;
   return FileIdentity{st.st_dev, st.st_ino};

@@ -21,7 +21,8 @@ struct FileIdentity {
 // subcommand opens its inputs. A regular file is read as it is; a pipe (a FIFO, /dev/stdin fed by
 // one) is read as a stream, each wait for its writer ending when a termination signal comes
 // (Terminated). A folder, a device or a socket is refused, so that no input can block the run
-// or never end. Reads throw ConvertError naming the path.
+// or never end. A file inside a disk image (IMAGE::PATH, see image_paths.h) is read whole when
+// opened; its identity is the image's. Reads throw ConvertError naming the path.
 class InputFile {
  public:
   explicit InputFile(const std::filesystem::path& file);
@@ -40,12 +41,15 @@ class InputFile {
  private:
   std::filesystem::path path_;
   doshost::Fd fd_;
+  std::optional<std::vector<uint8_t>> inImage_;  // a file inside a disk image, read at open
+  size_t inImageRead_ = 0;
   FileIdentity identity_;
   bool stream_ = false;
   uint64_t size_ = 0;
 };
 
-// The identity of the file at `file` (links followed), or nothing when there is none.
+// The identity of the file at `file` (links followed; of a file inside a disk image, the
+// image's), or nothing when there is none.
 std::optional<FileIdentity> identityOf(const std::filesystem::path& file);
 
 }  // namespace vd

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "convert/convert_error.h"
+#include "convert/disk_command.h"
 #include "convert/export_command.h"
 #include "convert/import_command.h"
 #include "convert/tiles_command.h"
@@ -19,8 +20,9 @@ constexpr std::string_view kUsage =
     "\n"
     "subcommands (pictures in and out without the painter):\n"
     "\n"
-    "  veldran export PICTURE.p16|FOLDER... [-o OUT.png | --out-dir DIR] [--palette FILE.C16]\n"
-    "                 [--region X1,X2,Y1,Y2] [--scale N] [--aspect] [--quiet]\n"
+    "  veldran export PICTURE.p16|FOLDER|IMAGE... [-o OUT.png | --out-dir DIR]\n"
+    "                 [--palette FILE.C16] [--region X1,X2,Y1,Y2] [--scale N] [--aspect]\n"
+    "                 [--quiet]\n"
     "      screen images as PNG pictures, in the colours the display shows (the .C16 beside\n"
     "      each picture, else the default palette); pixels the file does not reach are\n"
     "      transparent; --out-dir is made if missing; --scale 1 to 8 magnifies, --aspect\n"
@@ -31,6 +33,13 @@ constexpr std::string_view kUsage =
     "      or a palette number 0-15, default white); prints the name and region to type\n"
     "  veldran tiles PATTERN.PTN OUT.png [--palette FILE.C16] [--scale N] [--quiet]\n"
     "      a sheet of the 32 tiles of a pattern file, numbered, magnified (default 8)\n"
+    "  veldran disk new FILE [--format 2hd|1.44m] [--fdi|--d88]\n"
+    "      a blank formatted floppy disk image (raw unless FILE ends .fdi or .d88)\n"
+    "  veldran disk ls IMAGE[@N]\n"
+    "      the files and folders on a disk image (@N: the Nth disk of a D88 image)\n"
+    "\n"
+    "  A file inside a raw, FDI or D88 disk image is IMAGE::PATH (old.d88::PICS/SEA.P16)\n"
+    "  wherever a subcommand takes a file; export IMAGE exports every picture on it.\n"
     "\n"
     "  Each prints a line for every file it writes (--quiet: none). An output is never one\n"
     "  of the run's inputs, nor a symbolic link; -- ends the options.\n"
@@ -45,7 +54,8 @@ struct Subcommand {
   Runner run;
 };
 
-const Subcommand kSubcommands[] = {{"export", runExport}, {"import", runImport}, {"tiles", runTiles}};
+const Subcommand kSubcommands[] = {
+    {"export", runExport}, {"import", runImport}, {"tiles", runTiles}, {"disk", runDisk}};
 
 }  // namespace
 

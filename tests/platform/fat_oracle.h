@@ -95,19 +95,26 @@ inline std::string wrap(const std::string& raw, Container c, const Geometry& g,
   return d;
 }
 
-// The raw sectors back out of a container that wrap() made.
+inline uint32_t get32(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+  return v;
+}
+
+// The raw sectors back out of a container: a D88 image's sectors put in place by the cylinder,
+// head and number of their own headers.
 inline std::string unwrap(const std::string& image, Container c, const Geometry& g) {
   if (c == Container::kRaw) return image;
   if (c == Container::kFdi) return image.substr(kFdiHeader);
   std::string raw(g.bytes(), '\0');
-  const uint64_t stride = kD88SectorHeader + g.sectorBytes;
-  const uint32_t tracks = g.heads * g.cylinders;
-  for (uint32_t t = 0; t < tracks; ++t) {
+  for (uint32_t t = 0; t < g.heads * g.cylinders; ++t) {
+    uint64_t at = get32(image, 0x20 + 4 * t);
     for (uint32_t i = 0; i < g.sectorsPerTrack; ++i) {
-      const uint32_t s = g.sectorsPerTrack - 1 - i;
-      const uint64_t at = kD88Header + (uint64_t{t} * g.sectorsPerTrack + i) * stride;
-      raw.replace((uint64_t{t} * g.sectorsPerTrack + s) * g.sectorBytes, g.sectorBytes,
-                  image.substr(at + kD88SectorHeader, g.sectorBytes));
+      const uint32_t cyl = static_cast<uint8_t>(image[at]), head = static_cast<uint8_t>(image[at + 1]);
+      const uint32_t sector = static_cast<uint8_t>(image[at + 2]) - 1;
+      raw.replace((uint64_t{cyl * g.heads + head} * g.sectorsPerTrack + sector) * g.sectorBytes,
+                  g.sectorBytes, image.substr(at + kD88SectorHeader, g.sectorBytes));
+      at += kD88SectorHeader + g.sectorBytes;
     }
   }
   return raw;

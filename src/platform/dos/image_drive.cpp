@@ -101,7 +101,9 @@ ImageDrive::Place ImageDrive::locate(const Place& again) {
 
 uint64_t ImageDrive::freeBytes() { return fat::Volume(*image_).freeBytes(); }
 
-uint64_t ImageDrive::clusterBytes() { return fat::Volume(*image_).geometry().clusterBytes(); }
+uint64_t ImageDrive::clusterBytes() { return geometry().clusterBytes(); }
+
+fat::Geometry ImageDrive::geometry() { return fat::Volume(*image_).geometry(); }
 
 std::vector<fat::Entry> ImageDrive::entries(uint32_t dir) {
   return fat::Volume(*image_).entries(dir);

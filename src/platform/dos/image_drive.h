@@ -37,6 +37,8 @@ class ImageDrive : public std::enable_shared_from_this<ImageDrive> {
 
   uint64_t freeBytes();
   uint64_t clusterBytes();
+  fat::Geometry geometry();
+  disklayout::Container container() const { return image_->container(); }
   std::vector<fat::Entry> entries(uint32_t dir);
   std::vector<uint8_t> read(const fat::Entry& file);
   // Writes the file at `where` whole, replacing the one there (61 on a read-only drive).
