@@ -362,6 +362,49 @@ window.addEventListener('contextmenu', (e) => {
   if (e.target === canvas || dragFromCanvas) e.preventDefault();
 });
 
+// ---- Help that follows the painter: the line under the picture names the screen it is on and
+// what it asks there; the guide lists every screen. Both come from the painter's own table.
+const capital = (t) => t.charAt(0).toUpperCase() + t.slice(1);
+// "pattern edit: ESC tiles ..." on the screen "pattern edit" says the name once.
+const withoutName = (screen, line) => (line.startsWith(`${screen}: `)
+  ? line.slice(screen.length + 2) : line);
+// A NUL-ended UTF-8 string the program gives; '' for a null pointer. (ccall would give a
+// promise while the program sleeps.)
+function cString(ptr) {
+  if (!ptr) return '';
+  const end = HEAPU8.indexOf(0, ptr);
+  return new TextDecoder().decode(HEAPU8.subarray(ptr, end));
+}
+let glanceShown = '';
+function showGlance() {
+  const json = cString(Module._veldranGlance());
+  if (!json || json === glanceShown) return;
+  glanceShown = json;
+  const { screen, line } = JSON.parse(json);
+  const name = document.createElement('strong');
+  name.textContent = capital(screen);
+  const rest = withoutName(screen, line);
+  $('glance').replaceChildren(name, rest && rest !== screen ? ` — ${rest}` : '');
+  document.body.dataset.screen = screen;
+}
+function listScreens() {
+  const { places } = JSON.parse(cString(Module._veldranGlanceTable()));
+  const list = $('screens');
+  for (const { screen, line } of places) {
+    if (!line || screen === 'ended') continue;
+    const term = document.createElement('dt');
+    term.textContent = capital(screen);
+    const said = document.createElement('dd');
+    said.textContent = withoutName(screen, line);
+    list.append(term, said);
+  }
+}
+$('how').addEventListener('click', () => {
+  $('guide').open = true;
+  $('guide').scrollIntoView({ block: 'nearest' });
+  $('guide').querySelector('summary').focus();
+});
+
 // ---- The end, and starting again once the drives are stored.
 $('again').addEventListener('click',
                            () => DriveStore.whenStored().then(() => location.reload()));
@@ -376,7 +419,10 @@ let wakeWaiter = null;
 var Module = {
   canvas,
   preRun: [() => DriveStore.mount({ say, show: showDrives })],
-  onRuntimeInitialized: focusPainter,
+  onRuntimeInitialized() {
+    focusPainter();
+    listScreens();
+  },
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   veldran: {
@@ -400,6 +446,7 @@ var Module = {
       const row = SCREEN_W * 4;
       frame.data.set(HEAPU8.subarray(ptr + top * row, ptr + bottom * row), top * row);
       context.putImageData(frame, 0, 0, 0, top, SCREEN_W, bottom - top);
+      showGlance();
       const frames = Number(document.body.dataset.frames || 0) + 1;
       document.body.dataset.frames = String(frames);
       // When the title first showed, in milliseconds from the start of the page's navigation.
@@ -416,6 +463,7 @@ var Module = {
     ended(error) {
       $('ended-text').textContent = error ? TEXTS.stopped(error) : TEXTS.ended;
       $('ended').hidden = false;
+      $('glance').textContent = '';
       document.body.dataset.state = 'ended';
       $('again').focus();
     },

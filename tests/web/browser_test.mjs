@@ -2,23 +2,23 @@
 // timeline names must be the same on the page's canvas as in the headless runner's shot, pixel
 // for pixel. Besides: files kept across a reload, a download giving back the saved bytes, files
 // dropped on the page, wrong files refused with a message, a browser that keeps no files.
-// Usage: node browser_test.mjs VELDRAN SITE_DIR
+// In firefox (over WebDriver BiDi, which has no input-method composition) the input method's
+// text is typed as keys instead.
+// Usage: node browser_test.mjs VELDRAN SITE_DIR [chromium|firefox]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
 
-import { headless as run, waitForShot } from './harness.mjs';
+import { launch, headless as run, waitForShot } from './harness.mjs';
 import * as timeline from './timeline.mjs';
 
-const [veldran, site] = process.argv.slice(2);
+const [veldran, site, engine = 'chromium'] = process.argv.slice(2);
 if (!veldran || !site) {
   console.error('usage: node browser_test.mjs VELDRAN SITE_DIR');
   process.exit(2);
 }
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const TAP_MS = 30;
 const CURSOR_HALF_PERIOD_MS = 250;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldran-web-'));
@@ -60,16 +60,11 @@ for (let i = 0; i < 100; i++) {
   try { if ((await fetch(url)).ok) break; } catch (e) { await sleep(100); }
 }
 
-const browser = await puppeteer.launch({
-  executablePath: CHROMIUM,
-  headless: true,
-  userDataDir: path.join(work, 'profile'),
-  args: ['--no-sandbox', '--disable-gpu', '--window-size=1400,900'],
-});
+const browser = await launch(engine, path.join(work, 'profile'));
 
 // ---- The browser side.
 const KEY_CODES = {
-  RETURN: 'Enter', ESC: 'Escape', SPACE: 'Space', SHIFT: 'ShiftLeft', HOME: 'Home',
+  RETURN: 'Enter', ESC: 'Escape', SPACE: ' ', SHIFT: 'ShiftLeft', HOME: 'Home',
 };
 function keyCode(name) {
   if (KEY_CODES[name]) return KEY_CODES[name];
@@ -112,6 +107,10 @@ async function play(page, steps, shots) {
         break;
       case 'type': await page.keyboard.type(a[0]); break;
       case 'ime': {
+        if (engine === 'firefox') {
+          await page.keyboard.type(a[0]);
+          break;
+        }
         // What an input method does: a composition in the focused text field, then committed.
         const cdp = await page.createCDPSession();
         await page.focus('#ime');
@@ -122,15 +121,22 @@ async function play(page, steps, shots) {
         break;
       }
       case 'sound': {
+        // The audio context resumes in its own time.
+        await page.waitForFunction((on) => !on || sound.context.state === 'running',
+                                   { timeout: 1000 }, a[0]).catch(() => {});
         const heard = await page.evaluate(() => ({
           on: sound.on, gain: sound.gain.gain.value, state: sound.context.state,
           tone: BUZZER_GAIN,
         }));
-        const want = a[0] ? { on: true, gain: heard.tone, state: 'running' }
+        // Headless firefox finds no sound device here: its audio context stays suspended, so
+        // only the tone's switch and level are checked there.
+        const running = engine === 'firefox' ? undefined : 'running';
+        const want = a[0] ? { on: true, gain: heard.tone, state: running }
           : { on: false, gain: 0 };
         const ok = heard.on === want.on && Math.abs(heard.gain - want.gain) < 1e-6 &&
           (!want.state || heard.state === want.state);
-        check(ok, `the buzzer is ${a[0] ? 'on' : 'off'}`, JSON.stringify(heard));
+        const unchecked = running ? '' : ' (its audio state not checked: no sound device)';
+        check(ok, `the buzzer is ${a[0] ? 'on' : 'off'}${unchecked}`, JSON.stringify(heard));
         break;
       }
       case 'idle': {

@@ -32,6 +32,7 @@ function layout(page) {
       keys: [...document.querySelectorAll('#keys button, #touch button')].map((b) =>
         ({ name: b.textContent, grid: b.parentElement.id === 'keys', ...box(b) })),
       scrollWidth: document.documentElement.scrollWidth,
+      clientWidth: document.documentElement.clientWidth,
       ratio: window.devicePixelRatio,
     };
   });
@@ -53,7 +54,9 @@ try {
           `(page ${l.scrollWidth} wide in ${s.width})`);
     check(c.x >= 0 && c.right <= s.width + 0.5 && c.bottom <= s.height + 0.5,
           `${s.name}: the picture is all in view`, JSON.stringify(c));
-    check(c.w >= s.least, `${s.name}: the picture is at least ${s.least} px wide`,
+    // A browser that shows scroll bars (firefox has no mobile mode) has their width less.
+    const least = s.least - (s.width - l.clientWidth);
+    check(c.w >= least, `${s.name}: the picture is at least ${least} px wide`,
           `(${c.w.toFixed(1)})`);
     check(Math.abs(c.w / c.h - ASPECT) < 0.01, `${s.name}: square picture pixels`,
           `(${c.w} x ${c.h})`);

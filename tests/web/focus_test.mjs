@@ -61,9 +61,9 @@ try {
   check(await page.$eval('#drive', (s) => s.value) === 'B', 'ArrowDown in the drive list picks B:');
   check(await settledDigest(page) === before, 'F9 in the drive list leaves the painter alone');
   await page.focus('#aspect');
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
   check(await page.$eval('#aspect', (c) => c.checked), 'Space ticks the 4:3 box');
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
 
   // Tab and Shift+Tab move the focus out of the painter and back.
   await page.focus('#screen');

@@ -60,8 +60,14 @@ export function tempDir(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `veldran-${name}-`));
 }
 
+export const SKIPPED = 77;  // CTest's SKIP_RETURN_CODE for these tests
+
 export async function launch(engine = 'chromium', profile = tempDir('profile')) {
   const e = ENGINES[engine];
+  if (!fs.existsSync(e.executablePath)) {
+    console.log(`SKIP: no ${engine} at ${e.executablePath} (tools/packages.sh test installs it)`);
+    process.exit(SKIPPED);
+  }
   return puppeteer.launch({
     browser: e.browser,
     executablePath: e.executablePath,
