@@ -1,6 +1,8 @@
 // The converters' PNG reader on arbitrary file contents. A read either fails with a message or
 // gives a picture of the screen's size at most, 4 bytes a pixel; libFuzzer's memory limits catch
 // a read that allocates more than a picture and the reader's working memory.
+#include "convert/png_reader.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "convert/convert_error.h"
-#include "convert/png_reader.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -103,8 +103,8 @@ void refuseCollisions(std::vector<Job>& jobs) {
     for (size_t k = 0; k < group.size(); ++k) {
       Job& job = jobs[group[k]];
       const Job& other = jobs[group[k == 0 ? 1 : 0]];
-      job.refusal = job.picture.string() + ": would be written to " + job.png.string() +
-                    ", as " + other.picture.string() + " would; export it on its own with -o";
+      job.refusal = job.picture.string() + ": would be written to " + job.png.string() + ", as " +
+                    other.picture.string() + " would; export it on its own with -o";
     }
   }
 }

@@ -42,8 +42,8 @@ Background backgroundArgument(std::string_view text) {
   Background b;
   b.given = true;
   if (text.size() == 1 + kHexDigits && text[0] == kHexSign) {
-    const auto [end, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), b.rgb,
-                                           kHexBase);
+    const auto [end, ec] =
+        std::from_chars(text.data() + 1, text.data() + text.size(), b.rgb, kHexBase);
     if (ec == std::errc() && end == text.data() + text.size()) return b;
   } else if (!text.empty() && text[0] != kHexSign && text[0] != '-' && text[0] != '+') {
     int number = 0;
@@ -81,8 +81,7 @@ fs::path paletteBeside(const fs::path& picture) {
 
 // Both files, so that an interruption leaves both old or both new. Into a disk image the picture
 // goes first, then its palette, each whole before the next.
-void write(const fs::path& outPicture, const fs::path& outPalette,
-           const ImportedPicture& picture) {
+void write(const fs::path& outPicture, const fs::path& outPalette, const ImportedPicture& picture) {
   if (imagepath::of(outPicture)) {
     const std::vector<uint8_t> image = screen_format::fileBytes(picture.stream);
     const std::vector<uint8_t> palette = palette_format::fileBytes(picture.palette);
@@ -127,8 +126,8 @@ int runImport(std::span<const std::string_view> args, std::ostream& out, std::os
                      " pixels; the painter's pictures are at least 2 x 2");
     }
     // Checked apart so that no sum can overflow.
-    const bool onScreen = x >= 0 && y >= 0 && x <= kScreenWidth - image.width &&
-                          y <= kScreenHeight - image.height;
+    const bool onScreen =
+        x >= 0 && y >= 0 && x <= kScreenWidth - image.width && y <= kScreenHeight - image.height;
     if (!onScreen) {
       failOn(in, "at " + std::to_string(x) + "," + std::to_string(y) +
                      " reaches beyond the 640 x 400 screen");

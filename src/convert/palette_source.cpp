@@ -3,8 +3,8 @@
 #include <string>
 
 #include "convert/convert_error.h"
-#include "convert/input_file.h"
 #include "convert/indexed_image.h"
+#include "convert/input_file.h"
 #include "formats/palette_format.h"
 #include "host/composer.h"
 #include "platform/dos/dos.h"
@@ -20,7 +20,8 @@ constexpr size_t kStreamLimit = 64 * 1024;
 PaletteModel::Table readPaletteFile(const std::filesystem::path& file) {
   InputFile in(file);
   bool more = false;
-  const std::vector<uint8_t> bytes = in.readUpTo(in.isStream() ? kStreamLimit : kRecordBytes, &more);
+  const std::vector<uint8_t> bytes =
+      in.readUpTo(in.isStream() ? kStreamLimit : kRecordBytes, &more);
   if (bytes.empty()) return PaletteModel::kDefault;
   const uint64_t size = in.isStream() ? bytes.size() : in.size();
   if (in.isStream() && more) failOn(file, "not a palette file: a stream of more than 64 KiB");

@@ -95,10 +95,10 @@ Numbering numberColours(const std::vector<uint32_t>& colours) {
 
 }  // namespace
 
-ImportedPicture importPicture(const RgbaImage& original, bool reduce,
-                              const Background& background, const std::filesystem::path& file) {
-  const size_t pixels = background.given ? original.rgba.size() / kChannels
-                                         : pixelsBeforeTransparentEnd(original);
+ImportedPicture importPicture(const RgbaImage& original, bool reduce, const Background& background,
+                              const std::filesystem::path& file) {
+  const size_t pixels =
+      background.given ? original.rgba.size() / kChannels : pixelsBeforeTransparentEnd(original);
   ImportedPicture out;
   const RgbaImage image = onBackground(original, pixels, background.rgb, out.seeThrough);
   std::vector<uint32_t> colour = displayColours(image, pixels);

@@ -171,8 +171,8 @@ RgbaImage readPng(InputFile& in) {
   ReadState state;
   state.in = &in;
   ReadStructs s;
-  s.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, noteError, ignoreWarning,
-                                   &state, countedMalloc, countedFree);
+  s.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, noteError, ignoreWarning, &state,
+                                   countedMalloc, countedFree);
   if (s.png == nullptr) failOn(in.path(), "cannot be read: out of memory");
   s.info = png_create_info_struct(s.png);
   if (s.info == nullptr) failOn(in.path(), "cannot be read: out of memory");

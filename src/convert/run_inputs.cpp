@@ -17,8 +17,8 @@ void RunInputs::add(const fs::path& file) {
 void RunInputs::refuseAsOutput(const fs::path& output) const {
   const auto id = identityOf(output);
   if (!id) return;
-  const auto same = std::find_if(files_.begin(), files_.end(),
-                                 [&](const auto& f) { return f.first == *id; });
+  const auto same =
+      std::find_if(files_.begin(), files_.end(), [&](const auto& f) { return f.first == *id; });
   if (same != files_.end()) failOn(output, "would replace " + same->second.string());
 }
 

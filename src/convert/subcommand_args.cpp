@@ -43,7 +43,7 @@ SubcommandArgs::SubcommandArgs(std::span<const std::string_view> args,
       arg = arg.substr(0, eq);
     }
     const auto known = std::find_if(options.begin(), options.end(),
-                                   [&](const OptionSpec& o) { return o.name == arg; });
+                                    [&](const OptionSpec& o) { return o.name == arg; });
     if (known == options.end()) throw UsageError("unknown option " + std::string(arg));
     if (given_.contains(arg)) throw UsageError(std::string(arg) + " given twice");
     if (!known->takesValue) {

@@ -19,14 +19,14 @@ struct Options {
   DriveMap drives;  // 'A'..'C'
   int scale = 0;    // whole window scale; 0 = the largest that fits
   bool fullscreen = false;
-  bool aspect = false;  // show the 640 x 400 screen at 4:3, as on the PC-9801's monitor
+  bool aspect = false;        // show the 640 x 400 screen at 4:3, as on the PC-9801's monitor
   std::string screenshotDir;  // where F12 saves; empty = the user's pictures folder
   // --key rebinds in order: (host key name, PC-98 key name); the PC-98 names are checked here,
   // the host names by the window.
   std::vector<std::pair<std::string, std::string>> keys;
   bool headless = false;
   std::string script;
-  int64_t maxVirtualSeconds = 3600;  // headless: virtual time a script may take
+  int64_t maxVirtualSeconds = 3600;              // headless: virtual time a script may take
   uint64_t maxCommands = kDefaultMaxCommands;    // headless: commands a script may carry out
   uint64_t maxDumpBytes = kDefaultMaxDumpBytes;  // headless: bytes its shots and dumps may write
   bool help = false;

@@ -118,7 +118,9 @@ TEST_F(OutputsTest, SeeThroughPixelsArePutOnTheBackground) {
     std::string said;
   };
   const std::vector<Case> cases = {
-      {{}, 0xFFFFFF, 0x777777,
+      {{},
+       0xFFFFFF,
+       0x777777,
        ", 2 see-through pixels put on white #ffffff (--background chooses another colour)"},
       {{"--background", "#0000ff"}, 0x0000FF, 0x000077, ", 2 see-through pixels put on #0000ff"},
       {{"--background", "4"}, 0x00FF00, 0x007700, ", 2 see-through pixels put on #00ff00"},

@@ -85,9 +85,9 @@ TEST_F(PngMemoryTest, AChunkThatClaimsGigabytesCostsNoMemory) {
   };
   // Text, profile and palette chunks are the ones a reader would buffer whole; 0x7fffffff is
   // the largest length a chunk may claim, 0x3fffffff what libpng's own test files claim.
-  for (const Bomb& b : {Bomb{"tEXt", 0x7fffffff}, Bomb{"zTXt", 0x3fffffff},
-                        Bomb{"iTXt", 0x3fffffff}, Bomb{"iCCP", 0x7fffffff},
-                        Bomb{"sPLT", 0x3fffffff}, Bomb{"juNk", 0x7fffffff}}) {
+  for (const Bomb& b :
+       {Bomb{"tEXt", 0x7fffffff}, Bomb{"zTXt", 0x3fffffff}, Bomb{"iTXt", 0x3fffffff},
+        Bomb{"iCCP", 0x7fffffff}, Bomb{"sPLT", 0x3fffffff}, Bomb{"juNk", 0x7fffffff}}) {
     SCOPED_TRACE(b.type);
     writeBytes("bomb.png", chunkBomb(b.type, b.claimed));
     std::string message;

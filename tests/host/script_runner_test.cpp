@@ -361,9 +361,11 @@ TEST_F(ScriptRunnerTest, CommandsAndDumpBytesStopAtTheirLimits) {
   };
   const uint64_t segmentBytes = segment.size();
   const std::vector<Case> cases = {
-      {"commands", {kDefaultMaxVirtualMicros, 10, kDefaultMaxDumpBytes},
+      {"commands",
+       {kDefaultMaxVirtualMicros, 10, kDefaultMaxDumpBytes},
        "t.vds: stopped at the limit of 10 commands (--max-commands)\n"},
-      {"bytes", {kDefaultMaxVirtualMicros, kDefaultMaxCommands, 3 * segmentBytes},
+      {"bytes",
+       {kDefaultMaxVirtualMicros, kDefaultMaxCommands, 3 * segmentBytes},
        "t.vds: stopped at the limit of " + std::to_string(3 * segmentBytes) +
            " bytes of shots and dumps (--max-dump-bytes)\n"},
   };

@@ -53,7 +53,10 @@ bool sameCell(uint16_t expected, uint16_t found) {
 
 ScriptRunner::ScriptRunner(std::string name, script::CommandList commands, DeferredStream messages,
                            const RunLimits& limits)
-    : name_(std::move(name)), commands_(std::move(commands)), messages_(messages), limits_(limits) {}
+    : name_(std::move(name)),
+      commands_(std::move(commands)),
+      messages_(messages),
+      limits_(limits) {}
 
 ScriptRunner::LimitReached ScriptRunner::limitReached(std::string_view option) const {
   std::string what;

@@ -31,7 +31,8 @@ int TempFile::create(int dirFd, const OldFile& old) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     std::string name = dostemp::nameFor(counter++);
-    fd_ = doshost::Fd(openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+    fd_ = doshost::Fd(openat(dirFd, name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                              old.exists ? kPrivateMode : kNewFileMode));
     if (fd_.valid()) {
       name_ = std::move(name);
