@@ -47,6 +47,28 @@ TEST(CommandLine, Drives) {
   EXPECT_EQ(later->drives.at('A').capacity, 7000u);
 }
 
+TEST(CommandLine, DrivesOnDiskImages) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const std::string image = (dir / ("veldran-cl-" + std::to_string(getpid()) + ".d88")).string();
+  std::ofstream(image) << "a file";
+  // "@N" picks a disk of an image that exists; a name that merely ends so stays whole.
+  const std::string second = "A=" + image + "@2,ro", whole = "B=" + image + "@x",
+                    folder = "C=/no/such@3";
+  const std::optional<Options> o = parse({"--drive", second, "--drive", whole, "--drive", folder});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->drives.at('A').folder, image);
+  EXPECT_EQ(o->drives.at('A').disk, 2);
+  EXPECT_TRUE(o->drives.at('A').readOnly);
+  EXPECT_EQ(o->drives.at('B').folder, image + "@x");
+  EXPECT_EQ(o->drives.at('B').disk, 1);
+  EXPECT_EQ(o->drives.at('C').folder, "/no/such@3");
+  std::string error;
+  const std::string sized = "A=" + image + ",size=7000";
+  EXPECT_FALSE(parse({"--drive", sized}, &error));
+  EXPECT_EQ(error, "--drive " + sized + ": a disk image has the size its file system gives");
+  std::filesystem::remove(image);
+}
+
 TEST(CommandLine, WindowSettingsAndKeys) {
   const std::optional<Options> o = parse({"--scale", "3", "--fullscreen", "--aspect", "--key",
                                           "F12=STOP", "--key=Keypad ==kp=", "--key", "==kp="});
@@ -131,6 +153,27 @@ TEST(CommandLine, ExitStatusOfTheProgram) {
   EXPECT_EQ(status("--key NoSuchKey=A"), 64);  // the window checks its host key names
   EXPECT_EQ(status("--headless --script /nonexistent/t.vds"), 2);
   EXPECT_EQ(status("--headless --script /dev/zero"), 2);  // refused at 16 MB
+}
+
+// A drive on an image that is no usable disk stops the start: one line naming the drive, the
+// image and what is wrong, status 1, for the window and headless runs alike.
+TEST(CommandLine, ADamagedDiskImageStopsTheStartWithOneLine) {
+  const std::string bin = VELDRAN_BIN;
+  if (!std::filesystem::exists(bin)) GTEST_SKIP() << bin << " is not built";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "veldran-image";
+  std::filesystem::create_directories(dir);
+  const std::string image = (dir / "junk.d88").string(), err = (dir / "err.txt").string();
+  std::ofstream(image) << std::string(5000, 'j');
+  for (const std::string& run : {std::string("--headless --script /dev/null"), std::string()}) {
+    const int raw = std::system(
+        (bin + " --drive B=" + image + " " + run + " >/dev/null 2>" + err).c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << run;
+    std::ifstream in(err);
+    const std::string said(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(said, "veldran: drive B: " + image +
+                        ": no FAT file system (no media byte in its boot sector)\n")
+        << run;
+  }
 }
 
 // Memory that runs out (here under an address-space limit) ends the program with a message.

@@ -115,7 +115,12 @@ class FatImageTest : public ::testing::TestWithParam<Case> {
     std::vector<std::string> rows;
     for (int r = 0; r < 24; ++r) {
       std::string s;
-      for (int c = 0; c < kTextColumns; ++c) s += static_cast<char>(text.cell(c, r) & 0xFF);
+      for (int c = 0; c < kTextColumns; ++c) {
+        const uint16_t code = text.cell(c, r);
+        if (code == kWideTail) continue;
+        if (code > 0xFF) s += static_cast<char>(code >> 8);
+        s += static_cast<char>(code & 0xFF);
+      }
       while (!s.empty() && s.back() == ' ') s.pop_back();
       if (!s.empty()) rows.push_back(s);
     }
@@ -239,6 +244,23 @@ TEST_P(FatImageTest, SameMessagesAsAFolder) {
   EXPECT_EQ(errorOf([&] { readOnly.memorySave("B:\\SET.PTN", segment, 0, 4); }),
             err::kWriteProtected);
   EXPECT_EQ(errorOf([&] { readOnly.makeDirectory("B:\\NEW"); }), err::kWriteProtected);
+}
+
+TEST_P(FatImageTest, ShiftJisNamesAndReadOnlyFilesAsDosKeepsThem) {
+  // A name whose first byte is E5h, which a directory slot stores as 05h (E5h marks it deleted).
+  const std::string kanji = "\xE5\x9C\xB0.PTN";
+  save("A:\\" + kanji, "sjis");
+  EXPECT_EQ(load("A:\\" + kanji).substr(0, 4), "sjis");
+  const std::vector<std::string> rows = listing("A:*.PTN");
+  ASSERT_EQ(rows.size(), 3u);  // ALONGN~1 and SET, the new file, the free bytes
+  EXPECT_EQ(rows[1].substr(0, 12), "\xE5\x9C\xB0      PTN");  // extension at column 9
+  // A file with the read-only attribute is write-protected.
+  unwrapImage();
+  ASSERT_EQ(sh("mattrib -i " + quoted(raw) + " +r ::SET.PTN"), 0);
+  wrapRaw();
+  EXPECT_EQ(errorOf([&] { save("A:\\SET.PTN", "x"); }), err::kWriteProtected);
+  unwrapImage();
+  EXPECT_EQ(fsckProblems(raw), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, FatImageTest,
