@@ -18,6 +18,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/veldran-interrupt.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
 failed=0
+untried=
 fail() { echo "FAIL: $*"; failed=1; }
 temporaries() { find . -name '.vd-save-*' | sort; }
 
@@ -52,7 +53,8 @@ if command -v strace >/dev/null; then
     [ -z "$(temporaries)" ] || fail "SIG$signal left $(temporaries)"
   done
 else
-  echo "strace is missing: the signals during a write are not tried"
+  untried="strace is missing: the signals during a write were NOT tried"
+  echo "$untried"
 fi
 
 # Left behind by a killed process (gone), and held by a running one (this shell).
@@ -92,4 +94,7 @@ waits_until TERM "$veldran" --headless --script none.vds
 cat ONE.png | "$veldran" import /dev/stdin PIPED.p16 --quiet || fail "import from a pipe failed"
 cmp -s PIPED.p16 old.p16 || fail "the piped import differs from the file's"
 
-exit $failed
+[ "$failed" -ne 0 ] && exit 1
+# The rest passed; what could not be tried makes the test a skip, said again at the end.
+[ -z "$untried" ] || { echo "$untried"; exit $skip; }
+exit 0
