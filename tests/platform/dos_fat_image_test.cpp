@@ -266,6 +266,8 @@ TEST_P(FatImageTest, ShiftJisNamesAndReadOnlyFilesAsDosKeepsThem) {
 INSTANTIATE_TEST_SUITE_P(Containers, FatImageTest,
                          ::testing::Values(Case{&k2hd, Container::kRaw},
                                            Case{&k144, Container::kRaw},
+                                           Case{&k12, Container::kRaw},
+                                           Case{&k2dd, Container::kRaw},
                                            Case{&k2hd, Container::kFdi},
                                            Case{&k2hd, Container::kD88},
                                            Case{&k144, Container::kD88}),

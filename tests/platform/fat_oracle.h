@@ -23,6 +23,8 @@ struct Geometry {
 
 inline const Geometry k2hd{"2hd", "-T 1232 -h 2 -s 8 -S 3 -r 6 -c 1 -m 0xfe", 1024, 8, 2, 77};
 inline const Geometry k144{"1.44m", "-f 1440", 512, 18, 2, 80};
+inline const Geometry k12{"1.2m", "-f 1200", 512, 15, 2, 80};
+inline const Geometry k2dd{"2dd", "-f 720", 512, 9, 2, 80};
 
 enum class Container { kRaw, kFdi, kD88 };
 
