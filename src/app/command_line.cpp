@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "convert/subcommands.h"
-#include "platform/dos/disk_image.h"
 #include "host/key_names.h"
+#include "platform/dos/disk_image.h"
 
 namespace vd {
 namespace {

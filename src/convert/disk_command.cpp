@@ -68,7 +68,8 @@ int runNew(std::span<const std::string_view> args, std::ostream& out) {
   const fs::path file(a.operands()[0]);
   const std::string_view name = a.value(kFormat).value_or(kDefaultFormat);
   const std::optional<diskformat::Format> format = diskformat::named(name);
-  if (!format) throw UsageError(std::string(kFormat) + " " + std::string(name) + ": expected 2hd or 1.44m");
+  if (!format)
+    throw UsageError(std::string(kFormat) + " " + std::string(name) + ": expected 2hd or 1.44m");
   const disklayout::Container container = containerFor(a, file);
   writeNew(file, diskformat::blankImage(*format, container));
   out << file.string() << ": a blank " << format->name << " disk ("

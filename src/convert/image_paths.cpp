@@ -161,8 +161,8 @@ std::vector<Found> walk(const fs::path& file) {
                 [](const fat::Entry& a, const fat::Entry& b) { return a.name < b.name; });
       for (const fat::Entry& e : entries) {
         const std::string inside = prefix + e.name;
-        found.push_back({file.string() + std::string(kInsideMark) + inside, e.isDirectory(),
-                         e.size});
+        found.push_back(
+            {file.string() + std::string(kInsideMark) + inside, e.isDirectory(), e.size});
         if (!e.isDirectory()) continue;
         const bool seen = std::any_of(folders.begin(), folders.end(),
                                       [&](const auto& f) { return f.first == e.firstCluster; });

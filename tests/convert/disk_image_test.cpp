@@ -29,7 +29,7 @@ class DiskImageConvertTest : public ConvertFixture {
   // A 2 x 2 picture in four colours, imported on a folder as the reference.
   void importReference() {
     test::writeRgbaPng(at("in.png"), 2, 2,
-                 {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+                       {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
     ASSERT_EQ(run({"import", "@in.png", "@REF.p16", "--quiet"}).status, 0);
   }
 };
@@ -99,8 +99,10 @@ TEST_F(DiskImageConvertTest, RefusalsNameTheFileAndTheReason) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"export", disk + "NONE.P16", "-o", "@x.png"}, disk + "NONE.P16: no such file in the disk image"},
-      {{"import", "@in.png", disk + "NODIR/X.P16"}, disk + "NODIR/X.P16: no such folder in the disk image"},
+      {{"export", disk + "NONE.P16", "-o", "@x.png"},
+       disk + "NONE.P16: no such file in the disk image"},
+      {{"import", "@in.png", disk + "NODIR/X.P16"},
+       disk + "NODIR/X.P16: no such folder in the disk image"},
       {{"import", "@in.png", at("protected.d88").string() + "::X.P16"}, "is write-protected"},
       {{"export", at("junk.img").string() + "::X.P16", "-o", "@x.png"}, "no FAT file system"},
       {{"export", disk + "A.P16", "-o", "@disk.hdm"}, "would replace"},
@@ -132,7 +134,8 @@ TEST_F(DiskImageConvertTest, DiskNewMakesImagesThatMtoolsAndFsckAccept) {
     const auto r = run(c.args);
     ASSERT_EQ(r.status, 0) << c.file << ": " << r.err;
     const std::string image = readFile(at(c.file));
-    ASSERT_EQ(image.size(), wrap(std::string(c.geometry->bytes(), '\0'), c.container, *c.geometry).size())
+    ASSERT_EQ(image.size(),
+              wrap(std::string(c.geometry->bytes(), '\0'), c.container, *c.geometry).size())
         << c.file;
     writeFile(at("raw"), unwrap(image, c.container, *c.geometry));
     EXPECT_EQ(fsckProblems(at("raw")), "") << c.file;

@@ -165,8 +165,8 @@ TEST(CommandLine, ADamagedDiskImageStopsTheStartWithOneLine) {
   const std::string image = (dir / "junk.d88").string(), err = (dir / "err.txt").string();
   std::ofstream(image) << std::string(5000, 'j');
   for (const std::string& run : {std::string("--headless --script /dev/null"), std::string()}) {
-    const int raw = std::system(
-        (bin + " --drive B=" + image + " " + run + " >/dev/null 2>" + err).c_str());
+    const int raw =
+        std::system((bin + " --drive B=" + image + " " + run + " >/dev/null 2>" + err).c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << run;
     std::ifstream in(err);
     const std::string said(std::istreambuf_iterator<char>(in), {});

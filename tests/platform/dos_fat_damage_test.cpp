@@ -20,8 +20,8 @@ using namespace fatoracle;
 constexpr size_t kFat = 1024, kRoot = 5 * 1024;
 constexpr size_t kFirstSlot = kRoot;  // SET.PTN, the only file
 constexpr size_t kSlotCluster = 26, kSlotSize = 28;
-constexpr size_t kBytesPerSector = 11, kSectorsPerCluster = 13, kFatCount = 16,
-                 kRootEntries = 17, kSectorsPerFat = 22;
+constexpr size_t kBytesPerSector = 11, kSectorsPerCluster = 13, kFatCount = 16, kRootEntries = 17,
+                 kSectorsPerFat = 22;
 
 void setFat12(std::string& image, size_t table, uint32_t n, uint32_t value) {
   const size_t at = table + n + n / 2;

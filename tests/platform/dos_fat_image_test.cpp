@@ -53,8 +53,7 @@ class FatImageTest : public ::testing::TestWithParam<Case> {
     ASSERT_EQ(sh("mmd -i " + quoted(raw) + " ::WORK"), 0);
     ASSERT_EQ(sh("mcopy -i " + quoted(raw) + " " + quoted(dir / "pic") + " ::WORK/SEA.P16"), 0);
     // A long name (a VFAT entry before its short one) and a deleted file.
-    ASSERT_EQ(sh("mcopy -i " + quoted(raw) + " " + quoted(dir / "tiles") +
-                 " '::A long name.PTN'"),
+    ASSERT_EQ(sh("mcopy -i " + quoted(raw) + " " + quoted(dir / "tiles") + " '::A long name.PTN'"),
               0);
     ASSERT_EQ(sh("mcopy -i " + quoted(raw) + " " + quoted(dir / "gone") + " ::GONE.TXT"), 0);
     ASSERT_EQ(sh("mdel -i " + quoted(raw) + " ::GONE.TXT"), 0);
@@ -171,10 +170,10 @@ TEST_P(FatImageTest, ListsFilesAndFoldersWithTheFreeSpaceMtoolsGives) {
 TEST_P(FatImageTest, WritesWhatMcopyReadsBackAndFsckFindsClean) {
   const std::string newTiles = randomBytes(1024, 3);
   const std::string replaced = randomBytes(600, 4);
-  save("A:\\NEW.PTN", newTiles);          // new, in the root
-  save("A:\\SET.PTN", replaced);          // replacing mtools' file
+  save("A:\\NEW.PTN", newTiles);  // new, in the root
+  save("A:\\SET.PTN", replaced);  // replacing mtools' file
   dos.makeDirectory("A:\\MINE");
-  save("A:\\MINE\\DEEP.PTN", newTiles);   // in a new folder
+  save("A:\\MINE\\DEEP.PTN", newTiles);  // in a new folder
   const std::string pic = randomBytes(256 * 1000, 5);
   dos.openRecordFile("A:\\WORK\\SEA.P16", 1);  // replacing, a record at a time
   dos.bindFields(1, {256});
@@ -263,15 +262,13 @@ TEST_P(FatImageTest, ShiftJisNamesAndReadOnlyFilesAsDosKeepsThem) {
   EXPECT_EQ(fsckProblems(raw), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, FatImageTest,
-                         ::testing::Values(Case{&k2hd, Container::kRaw},
-                                           Case{&k144, Container::kRaw},
-                                           Case{&k12, Container::kRaw},
-                                           Case{&k2dd, Container::kRaw},
-                                           Case{&k2hd, Container::kFdi},
-                                           Case{&k2hd, Container::kD88},
-                                           Case{&k144, Container::kD88}),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Containers, FatImageTest,
+    ::testing::Values(Case{&k2hd, Container::kRaw}, Case{&k144, Container::kRaw},
+                      Case{&k12, Container::kRaw}, Case{&k2dd, Container::kRaw},
+                      Case{&k2hd, Container::kFdi}, Case{&k2hd, Container::kD88},
+                      Case{&k144, Container::kD88}),
+    caseName);
 
 }  // namespace
 }  // namespace vd::test

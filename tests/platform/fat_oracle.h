@@ -112,7 +112,8 @@ inline std::string unwrap(const std::string& image, Container c, const Geometry&
   for (uint32_t t = 0; t < g.heads * g.cylinders; ++t) {
     uint64_t at = get32(image, 0x20 + 4 * t);
     for (uint32_t i = 0; i < g.sectorsPerTrack; ++i) {
-      const uint32_t cyl = static_cast<uint8_t>(image[at]), head = static_cast<uint8_t>(image[at + 1]);
+      const uint32_t cyl = static_cast<uint8_t>(image[at]),
+                     head = static_cast<uint8_t>(image[at + 1]);
       const uint32_t sector = static_cast<uint8_t>(image[at + 2]) - 1;
       raw.replace((uint64_t{cyl * g.heads + head} * g.sectorsPerTrack + sector) * g.sectorBytes,
                   g.sectorBytes, image.substr(at + kD88SectorHeader, g.sectorBytes));

@@ -14,10 +14,10 @@ constexpr std::array<Format, 2> kFormats{{
 // Boot sector fields.
 constexpr uint8_t kJump[] = {0xEB, 0x3C, 0x90};
 constexpr std::string_view kMaker = "VELDRAN ";
-constexpr size_t kMakerAt = 3, kBytesPerSector = 11, kSectorsPerCluster = 13,
-                 kReservedSectors = 14, kFatCount = 16, kRootEntries = 17, kTotalSectors = 19,
-                 kMedia = 21, kSectorsPerFat = 22, kSectorsPerTrack = 24, kHeads = 26,
-                 kExtendedMark = 38, kLabelAt = 43, kSystemAt = 54, kSignatureAt = 510;
+constexpr size_t kMakerAt = 3, kBytesPerSector = 11, kSectorsPerCluster = 13, kReservedSectors = 14,
+                 kFatCount = 16, kRootEntries = 17, kTotalSectors = 19, kMedia = 21,
+                 kSectorsPerFat = 22, kSectorsPerTrack = 24, kHeads = 26, kExtendedMark = 38,
+                 kLabelAt = 43, kSystemAt = 54, kSignatureAt = 510;
 constexpr uint8_t kExtended = 0x29;
 constexpr std::string_view kNoLabel = "NO NAME    ", kSystem = "FAT12   ";
 constexpr uint8_t kSignature[] = {0x55, 0xAA};

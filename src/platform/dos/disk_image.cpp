@@ -82,7 +82,8 @@ DiskImage::Opened DiskImage::open(const std::filesystem::path& path, int disk, b
       wantWrite = false;
     }  // where the host has no locks (the browser's files), nobody else can write either
   }
-  std::unique_ptr<DiskImage> image(new DiskImage(std::move(fd), std::move(*layout.layout), wantWrite));
+  std::unique_ptr<DiskImage> image(
+      new DiskImage(std::move(fd), std::move(*layout.layout), wantWrite));
   std::vector<uint8_t> boot(std::min<uint64_t>(kBootReadBytes, image->bytes()));
   try {
     image->read(0, boot);

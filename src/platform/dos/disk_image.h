@@ -17,7 +17,7 @@ class DiskImage final : public fat::Sectors {
  public:
   struct Opened {
     std::unique_ptr<DiskImage> image;
-    std::string problem;  // what is wrong, when there is no image
+    std::string problem;           // what is wrong, when there is no image
     bool lockedElsewhere = false;  // opened read-only because another program writes to it
   };
   // Opens disk `disk` (1 the first) of the image at `path` and checks its FAT file system;

@@ -159,8 +159,8 @@ Result readD88(const ReadBytes& readBytes, uint64_t fileBytes, int disk) {
   layout.container = Container::kD88;
   layout.writeProtected = h[kD88WriteProtect] == kD88Protected;
   const uint32_t first = le32(h, kD88TrackTable);
-  const int tracks = first == 0 ? kD88MaxTracks
-                                : std::min<int>(kD88MaxTracks, (first - kD88TrackTable) / 4);
+  const int tracks =
+      first == 0 ? kD88MaxTracks : std::min<int>(kD88MaxTracks, (first - kD88TrackTable) / 4);
   uint64_t sectorBytes = 0;
   for (int t = 0; t < tracks; ++t) {
     const uint32_t offset = le32(h, kD88TrackTable + 4 * static_cast<uint64_t>(t));

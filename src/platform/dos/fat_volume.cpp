@@ -37,9 +37,7 @@ constexpr uint32_t kFat12EndFrom = 0xFF8, kFat16EndFrom = 0xFFF8;
 constexpr int kFatEpochYear = 1980;
 
 uint32_t le16(std::span<const uint8_t> b, size_t at) { return b[at] | uint32_t{b[at + 1]} << 8; }
-uint32_t le32(std::span<const uint8_t> b, size_t at) {
-  return le16(b, at) | le16(b, at + 2) << 16;
-}
+uint32_t le32(std::span<const uint8_t> b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
 void put16(std::span<uint8_t> b, size_t at, uint32_t v) {
   b[at] = static_cast<uint8_t>(v);
   b[at + 1] = static_cast<uint8_t>(v >> 8);
@@ -77,8 +75,26 @@ void stampNow(std::span<uint8_t> slot) {
   tm local{};
   localtime_r(&now, &local);
   const int year = std::max(local.tm_year + 1900 - kFatEpochYear, 0);
-  put16(slot, kTime, static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2));
+  put16(slot, kTime,
+        static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2));
   put16(slot, kDate, static_cast<uint32_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday));
+}
+
+// The 32-byte slot for `name` with the given fields, stamped with the FAT date and time of now.
+std::array<uint8_t, kSlotBytes> slotFor(std::string_view name, uint8_t attributes,
+                                        uint32_t firstCluster, uint32_t size) {
+  std::array<uint8_t, kSlotBytes> slot{};
+  const dospath::Name83 parts = dospath::split83(name);
+  std::fill_n(slot.begin(), kNameBytes + kExtBytes, kPad);
+  std::copy_n(parts.name.begin(), std::min(parts.name.size(), kNameBytes), slot.begin());
+  std::copy_n(parts.extension.begin(), std::min(parts.extension.size(), kExtBytes),
+              slot.begin() + kNameBytes);
+  if (slot[0] == kDeleted) slot[0] = kDeletedStandIn;
+  slot[kAttributes] = attributes;
+  stampNow(slot);
+  put16(slot, kFirstCluster, firstCluster);
+  put32(slot, kSize, size);
+  return slot;
 }
 
 }  // namespace
@@ -220,8 +236,8 @@ std::vector<Entry> Volume::entries(uint32_t dir) const {
       }
       std::optional<std::string> name = slotName(slot);
       if (!name) continue;
-      found.push_back({std::move(*name), attributes, le16(slot, kFirstCluster),
-                       le32(slot, kSize), from + at});
+      found.push_back(
+          {std::move(*name), attributes, le16(slot, kFirstCluster), le32(slot, kSize), from + at});
     }
     return true;
   };
@@ -299,26 +315,9 @@ void Volume::writeData(const std::vector<uint32_t>& clusters, std::span<const ui
   for (size_t i = 0; i < clusters.size();) {
     size_t j = i + 1;
     while (j < clusters.size() && clusters[j] == clusters[j - 1] + 1) ++j;
-    sectors_.write(clusterOffset(clusters[i]),
-                   std::span(padded).subspan(i * cb, (j - i) * cb));
+    sectors_.write(clusterOffset(clusters[i]), std::span(padded).subspan(i * cb, (j - i) * cb));
     i = j;
   }
-}
-
-std::array<uint8_t, 32> Volume::slotFor(std::string_view name, uint8_t attributes,
-                                        uint32_t firstCluster, uint32_t size) {
-  std::array<uint8_t, kSlotBytes> slot{};
-  const dospath::Name83 parts = dospath::split83(name);
-  std::fill_n(slot.begin(), kNameBytes + kExtBytes, kPad);
-  std::copy_n(parts.name.begin(), std::min(parts.name.size(), kNameBytes), slot.begin());
-  std::copy_n(parts.extension.begin(), std::min(parts.extension.size(), kExtBytes),
-              slot.begin() + kNameBytes);
-  if (slot[0] == kDeleted) slot[0] = kDeletedStandIn;
-  slot[kAttributes] = attributes;
-  stampNow(slot);
-  put16(slot, kFirstCluster, firstCluster);
-  put32(slot, kSize, size);
-  return slot;
 }
 
 Entry Volume::write(uint32_t dir, std::string_view name, const std::optional<Entry>& old,

@@ -90,10 +90,6 @@ class Volume {
   // A new folder `name` in `dir`, with its "." and ".." entries.
   void makeDirectory(uint32_t dir, std::string_view name);
 
-  // The raw 32-byte slot for `name` with the given fields, and the FAT date and time of now.
-  static std::array<uint8_t, 32> slotFor(std::string_view name, uint8_t attributes,
-                                         uint32_t firstCluster, uint32_t size);
-
  private:
   struct Slot {
     uint64_t offset;
@@ -107,8 +103,8 @@ class Volume {
   std::vector<Slot> slots(uint32_t dir) const;
   uint64_t clusterOffset(uint32_t cluster) const;
   std::vector<uint32_t> freeClusters(size_t count) const;  // 68 if fewer are free
-  void link(const std::vector<uint32_t>& clusters);  // in the table in memory
-  void writeTables();                                // every copy, then flushed
+  void link(const std::vector<uint32_t>& clusters);        // in the table in memory
+  void writeTables();                                      // every copy, then flushed
   void writeData(const std::vector<uint32_t>& clusters, std::span<const uint8_t> bytes);
   // write() for an entry of the given attributes.
   Entry store(uint32_t dir, std::string_view name, const std::optional<Entry>& old,
@@ -116,8 +112,8 @@ class Volume {
 
   Sectors& sectors_;
   Geometry g_;
-  std::vector<uint32_t> fat_;       // entries 0 .. clusterCount + 1
-  std::vector<uint8_t> fatBytes_;   // the first table as read, re-encoded before each write
+  std::vector<uint32_t> fat_;      // entries 0 .. clusterCount + 1
+  std::vector<uint8_t> fatBytes_;  // the first table as read, re-encoded before each write
 };
 
 }  // namespace vd::fat

@@ -48,8 +48,8 @@ class ImageFileStore final : public RecordStore {
   // The new copy is written beside the old file, so the whole of it must fit in the free room.
   void ensure(uint64_t, uint64_t after, std::optional<uint64_t>&) override {
     const uint64_t clusterBytes = drive_->clusterBytes();
-    const uint64_t needed = (std::max<uint64_t>(after, bytes_.size()) + clusterBytes - 1) /
-                            clusterBytes * clusterBytes;
+    const uint64_t needed =
+        (std::max<uint64_t>(after, bytes_.size()) + clusterBytes - 1) / clusterBytes * clusterBytes;
     if (needed <= drive_->freeBytes()) return;
     finish();
     throw MachineError(err::kDiskFull);

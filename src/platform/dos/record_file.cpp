@@ -36,7 +36,9 @@ const uint8_t* bytesOf(std::string_view text) {
 class HostFileStore final : public RecordStore {
  public:
   HostFileStore(doshost::Fd file, const struct stat& status, DriveRoom room)
-      : file_(std::move(file)), room_(std::move(room)), device_(status.st_dev),
+      : file_(std::move(file)),
+        room_(std::move(room)),
+        device_(status.st_dev),
         inode_(status.st_ino) {}
 
   uint64_t size() const override {
