@@ -118,10 +118,12 @@ const DriveStore = (() => {
   }
 
   async function storeChanges() {
-    if (!kept) changed.clear();  // the page said so at the start
+    // The page said so at the start.
+    if (!kept || DriveTabs.readOnly) changed.clear();
     if (changed.size === 0) return;
     const paths = [...changed];
     changed.clear();
+    const files = paths.filter((p) => exists(p) && FS.isFile(FS.stat(p).mode)).length;
     const db = await database();
     const results = await Promise.allSettled(paths.map((p) => storePath(db, p)));
     const failures = results.filter((r) => r.status === 'rejected');
@@ -132,7 +134,7 @@ const DriveStore = (() => {
       tell(isQuota(e) ? TEXTS.full : TEXTS.refused(e && e.name ? e.name : String(e)));
       throw e;
     }
-    storedListeners.forEach((f) => f());
+    storedListeners.forEach((f) => f({ files }));
   }
 
   // Resolves once every change made so far is in IndexedDB; rejects with the browser's reason
@@ -143,15 +145,16 @@ const DriveStore = (() => {
     return run;
   }
 
-  // Before the program starts: the drives loaded from IndexedDB, then watched. `say` shows the
-  // page's messages; `show` runs once the drives are there and after each stored change.
+  // Before the program starts: this tab's claim on the drives (web/drive_tabs.js), then the
+  // drives loaded from IndexedDB and watched. `say` shows the page's messages; `show` runs once
+  // the drives are there and after each stored change.
   function mount({ say, show }) {
     tell = say;
     storedListeners.push(show);
     FS.mkdir(ROOT);
     FS.mount(IDBFS, {}, ROOT);
     Module.addRunDependency('drives');
-    FS.syncfs(true, (err) => {
+    DriveTabs.claim(say).then(() => FS.syncfs(true, (err) => {
       if (err) {
         kept = false;
         say(TEXTS.noStorage);
@@ -162,7 +165,7 @@ const DriveStore = (() => {
       }
       show();
       Module.removeRunDependency('drives');
-    });
+    }));
   }
 
   return {
@@ -174,6 +177,7 @@ const DriveStore = (() => {
     isQuota,
     // Resolves once everything changed so far is stored or refused.
     whenStored: () => commit().catch(() => {}),
+    // `f({ files })` runs after each change stored, with the number of files it stored.
     onStored: (f) => storedListeners.push(f),
     get kept() { return kept; },
   };

@@ -162,6 +162,7 @@ function showDrives() {
       del.textContent = 'delete';
       del.title = `delete ${d}:\\${f.name}`;
       del.addEventListener('click', () => {
+        if (DriveTabs.refusal()) { say(DriveTabs.refusal()); return; }
         try {
           FS.unlink(f.path);
           say(TEXTS.deleted(`${d}:\\${f.name}`));
@@ -190,6 +191,7 @@ function refusal(name, size, drive) {
 }
 // Puts files from the person's computer on a drive, each whole or not at all.
 async function bring(files, drive) {
+  if (DriveTabs.refusal()) { say(DriveTabs.refusal()); return; }
   const said = [];
   for (const file of files) {
     const name = file.name.toUpperCase();

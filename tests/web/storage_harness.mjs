@@ -227,3 +227,26 @@ export function driveFiles(page, drive = 'A') {
     return out;
   }, drive);
 }
+
+// Waits until `f` (evaluated in the page) is true; false if it never was within `ms`.
+export async function eventually(page, f, ms = 5000) {
+  try {
+    await page.waitForFunction(f, { timeout: ms, polling: 50 });
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+// Gives a file to the page as a person dropping it on the page; the page's message afterwards.
+export function drop(page, name, bytes) {
+  return page.evaluate(async (name, b64) => {
+    const message = document.getElementById('message');
+    message.textContent = '';
+    const dt = new DataTransfer();
+    dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    while (message.textContent === '') await new Promise((r) => setTimeout(r, 20));
+    return message.textContent;
+  }, name, Buffer.from(bytes).toString('base64'));
+}

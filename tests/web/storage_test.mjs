@@ -47,6 +47,7 @@ function headless(name, steps, driveOption = '') {
 const patternRef = headless('pattern', patternSave);
 const pictureRef = headless('picture', pictureSave);
 const fullRef = headless('full', diskFull, ',size=6000');
+const protectedRef = headless('protected', [...patternSave.slice(0, -1), ['shot', 'protected']], ',ro');
 const shot = (dir, name) => fs.readFileSync(path.join(dir, `${name}.png`)).toString('base64');
 
 // Plays steps up to their last 'shot'; the last key before it is timed: milliseconds from its
@@ -77,8 +78,15 @@ async function saveTimings(engine) {
     check(pattern !== null && picture !== null, `${engine}: the pattern and picture saves end in 完了`);
     console.log(`${engine}: a pattern save takes ${pattern?.toFixed(0)} ms, ` +
                 `a picture save ${picture?.toFixed(0)} ms, from RETURN to 完了`);
-    const kept = await page.$eval('#storage-kept', (e) => e.textContent).catch(() => '(none)');
-    console.log(`${engine}: persistent storage: ${kept}`);
+    // The first save asked for persistent storage; the panel says what the browser granted.
+    await harness.eventually(page, () => document.getElementById('storage-status').dataset.persisted);
+    const status = await page.$eval('#storage-status', (e) => ({ text: e.textContent,
+                                                                 persisted: e.dataset.persisted }));
+    check(/kept until you delete|may clear|does not say/.test(status.text) &&
+          /\d+ KB used of \d+ MB/.test(status.text),
+          `${engine}: the drives panel says whether the drives are kept, and the room`,
+          `(said "${status.text}")`);
+    console.log(`${engine}: persistent storage granted: ${status.persisted}: "${status.text}"`);
   } finally {
     await browser.close();
   }
@@ -131,8 +139,37 @@ async function refusedWriteBack(engine) {
   }
 }
 
+// Two tabs: the second opens the drives read-only and says so; its save is write-protected,
+// the first tab's is stored; when the first goes, the second is told.
+async function twoTabs(engine) {
+  const browser = await harness.launch(engine);
+  try {
+    const first = await harness.openPainter(browser, url);
+    const second = await harness.openPainter(browser, url);
+    check((await said(second)).includes('open in another tab'),
+          `${engine}: a second tab says the drives are open elsewhere`, `(said "${await said(second)}")`);
+    await harness.play(second, patternSave);
+    await harness.armShot(second, shot(protectedRef, 'protected'));
+    check(await harness.shotShown(second, DONE_TIMEOUT_MS),
+          `${engine}: the second tab's save ends in FILE WRITE PROTECTED`);
+    const dropped = await harness.drop(second, 'KEPT.PTN', new Uint8Array(1024));
+    check(dropped.includes('open in another tab'), `${engine}: a file dropped on the second tab is refused`,
+          `(said "${dropped}")`);
+    await first.bringToFront();
+    check(await playTimed(first, patternSave, patternRef) !== null,
+          `${engine}: the first tab's save ends in 完了`);
+    await first.close();
+    check(await harness.eventually(second, () =>
+      document.getElementById('message').textContent.includes('other tab has closed')),
+          `${engine}: the second tab is told when the first has closed`);
+  } finally {
+    await browser.close();
+  }
+}
+
 try {
   for (const engine of engines) {
+    await twoTabs(engine);
     await saveTimings(engine);
     await keptThroughClose(engine);
     await refusedWriteBack(engine);

@@ -10,6 +10,7 @@
 #include "host/composer.h"
 #include "host/key_names.h"
 #include "host/web/canvas_pixel.h"
+#include "host/web/drive_access.h"
 #include "host/web/page_bridge.h"
 #include "host/web/page_input.h"
 #include "host/web/web_port.h"
@@ -58,6 +59,7 @@ void runInBrowser(const ProgramMaker& makeProgram) {
     DriveConfig config;
     config.folder = std::filesystem::path(kBrowserDriveRoot) / std::string(1, letter);
     config.capacity = kDriveCapacity;
+    config.readOnly = !drivesWritable();
     std::filesystem::create_directories(config.folder);
     machine.dos.mapDrive(letter, config);
   }
