@@ -202,6 +202,7 @@ std::optional<uint8_t> Keyboard::takeTyped() {
   const Waiting w = queue_.front();
   queue_.pop_front();
   if (w.fromPress) --pressed_;
+  if (marked_ > 0) --marked_;
   return w.byte;
 }
 

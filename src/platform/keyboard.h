@@ -69,6 +69,13 @@ class Keyboard {
   void discardTyped() {
     queue_.clear();
     pressed_ = 0;
+    marked_ = 0;
+  }
+  // Marks every character waiting now; discardMarked() drops those, and keeps what came after.
+  void markTyped() { marked_ = queue_.size(); }
+  void unmark() { marked_ = 0; }
+  void discardMarked() {
+    while (marked_ > 0) takeTyped();
   }
 
  private:
@@ -77,12 +84,13 @@ class Keyboard {
     bool fromPress;
   };
 
-  std::array<uint8_t, key::kCount / 8> map_{};  // bit (code mod 8) of byte (code div 8)
+  std::array<uint8_t, key::kCount / 8> map_{};         // bit (code mod 8) of byte (code div 8)
   mutable std::array<uint8_t, kGroupCount> groups_{};  // scanGroup's bytes, while valid
   mutable bool groupsValid_ = false;
   std::array<uint32_t, key::kCount> presses_{};
   std::deque<Waiting> queue_;
   size_t pressed_ = 0;  // characters in the queue that key presses typed
+  size_t marked_ = 0;   // characters at the queue's front that markTyped() marked
 };
 
 // The PC-98 key (code) driving bit `bit` of group `group` (0..12), or -1 where no key is.

@@ -22,8 +22,12 @@ constexpr std::string_view kEndKeys[] = {"load ", "",    "go to", "",         "R
 }  // namespace
 
 void Quit::question() {
-  // Characters typed before the question was asked (a function key's text) are no answer.
-  m_.keys.discardTyped();
+  // Characters typed before the question was asked (a function key's text) are no answer; after a
+  // STOP, those typed before it, not the ones typed since (while the painter got to the question).
+  if (m_.inStopHandler())
+    m_.keys.discardMarked();
+  else
+    m_.keys.discardTyped();
   const Session::Visit visit(session_, Place::kQuitQuestion);
   m_.setTimeLimit(kQuitTimeLimit);
   std::string answer;  // A

@@ -47,7 +47,7 @@ std::string Machine::inkey() {
   std::optional<uint8_t> c = keys.takeTyped();
   if (!c) return {};
   if (*c == code::kCtrlC) {
-    raiseStop();
+    stopFromTyped();
     serviceStop();
     return {};
   }
@@ -66,7 +66,7 @@ std::string Machine::keyWait(int n) {
     std::optional<uint8_t> c = keys.takeTyped();
     if (!c) continue;
     if (*c == code::kCtrlC) {
-      raiseStop();
+      stopFromTyped();
       continue;
     }
     got += static_cast<char>(*c);
@@ -132,7 +132,7 @@ Machine::LineResult Machine::editLine(std::string& line) {
       continue;
     }
     if (*c == code::kCtrlC) {
-      raiseStop();
+      stopFromTyped();
       continue;
     }
     if (*c == code::kReturn) return LineResult::kDone;
