@@ -55,7 +55,10 @@ TEST(QuitQuestion, TimeOutAfterFifteenSeconds) {
   f.start();
   const int64_t start = f.host.nowMicros();
   f.p.quit.question();
-  EXPECT_GE(f.host.nowMicros() - start, 15000000);
+  // The limit counts in tenths of a second: it ends within the tenth after 15 s.
+  const int64_t waited = f.host.nowMicros() - start;
+  EXPECT_GE(waited, 15'000'000);
+  EXPECT_LT(waited, 15'100'000);
 }
 
 TEST(QuitSequence, RestoresTheScreenAndTheFunctionKeys) {
