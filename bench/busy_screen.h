@@ -2,8 +2,11 @@
 #include <random>
 #include <string>
 
+#include "platform/graphics.h"
 #include "platform/machine/machine.h"
+#include "platform/mouse.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 #include "support/paced_host.h"
 
 namespace vd {

@@ -8,7 +8,10 @@
 #include "busy_screen.h"
 #include "host/composer.h"
 #include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/mouse.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "logic/program/program_state.h"
+#include "platform/graphics.h"
 #include "support/paced_host.h"
 #include "support/temp_folder.h"
 

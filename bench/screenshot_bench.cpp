@@ -11,7 +11,9 @@
 
 #include "host/composer.h"
 #include "host/png_writer.h"
+#include "platform/mouse.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 #include "support/paced_host.h"
 #include "support/temp_folder.h"
 

@@ -1,6 +1,8 @@
 #include "engine/cells.h"
 #include "engine/private/cells.h"
 #include "engine/routines.h"
+#include "platform/graphics.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 

@@ -2,9 +2,10 @@
 #include <cstdint>
 
 #include "engine/work_segment.h"
-#include "platform/machine/machine.h"
 
 namespace vd {
+
+class Machine;
 
 // The engine: the routines of the image, working on the drawing page's planes, the text layer's
 // cells and the work segment. They talk to the logic only through the segment's cells

@@ -3,6 +3,9 @@
 #include "engine/cells.h"
 #include "engine/private/cells.h"
 #include "engine/routines.h"
+#include "platform/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 

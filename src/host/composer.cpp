@@ -7,6 +7,9 @@
 
 #include "host/function_key_row.h"
 #include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/mouse.h"
 #include "platform/sjis.h"
 
 namespace vd {

@@ -4,9 +4,11 @@
 #include <memory>
 #include <span>
 
-#include "platform/machine/machine.h"
+#include "platform/graphics.h"
 
 namespace vd {
+
+class Machine;
 
 // A rectangle of screen pixels, right and bottom edges exclusive.
 struct PixelArea {

@@ -1,5 +1,10 @@
 #include "host/frame_schedule.h"
 
+#include "platform/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/mouse.h"
+#include "platform/text_layer.h"
+
 namespace vd {
 
 FrameSchedule::Update FrameSchedule::update(Machine& m, Composer& composer, Composer::Frame& frame,

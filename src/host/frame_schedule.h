@@ -2,9 +2,10 @@
 #include <cstdint>
 
 #include "host/composer.h"
-#include "platform/machine/machine.h"
 
 namespace vd {
+
+class Machine;
 
 // What a real-time host puts on screen, and when. A frame is made only when the machine's change
 // flags say that the shown page, the palette, the text layer or the pointer changed, when a phase

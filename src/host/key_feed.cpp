@@ -1,6 +1,8 @@
 #include "host/key_feed.h"
 
 #include "host/key_press.h"
+#include "platform/keyboard.h"
+#include "platform/machine/machine.h"
 #include "platform/sjis.h"
 
 namespace vd {

@@ -1,9 +1,9 @@
 #pragma once
 #include <string_view>
 
-#include "platform/machine/machine.h"
-
 namespace vd {
+
+class Machine;
 
 // What a keyboard with the host's own text input (the window, the browser) does to the machine.
 // Held keys come from the host key positions, printable characters from the host's text input (so

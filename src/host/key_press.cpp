@@ -1,5 +1,9 @@
 #include "host/key_press.h"
 
+#include "platform/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/text_layer.h"
+
 namespace vd {
 
 void pressKey(Machine& m, int keyCode, bool repeat, Printables printables) {

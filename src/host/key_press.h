@@ -1,7 +1,8 @@
 #pragma once
-#include "platform/machine/machine.h"
 
 namespace vd {
+
+class Machine;
 
 // Where a host's printable characters (letters, digits, signs) come from: the key press itself
 // (the script runner) or the host's own text input, which knows the host layout and the IME

@@ -8,6 +8,7 @@
 #include "engine/routines.h"
 #include "engine_fixture.h"
 #include "platform/keyboard.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

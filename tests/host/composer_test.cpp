@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "platform/font.h"
+#include "platform/mouse.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 #include "support/paced_host.h"
 
 namespace vd {

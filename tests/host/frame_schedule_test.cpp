@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/mouse.h"
+#include "platform/text_layer.h"
 #include "support/paced_host.h"
 
 namespace vd {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/mouse.h"
 #include "support/program_fixture.h"
 
 namespace vd {

@@ -7,6 +7,7 @@
 
 #include "platform/machine/machine.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 #include "support/paced_host.h"
 #include "support/typed_keys.h"
 

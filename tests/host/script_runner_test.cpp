@@ -11,6 +11,9 @@
 #include "engine/work_segment.h"
 #include "host/headless/run_script.h"
 #include "platform/error.h"
+#include "platform/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/mouse.h"
 #include "platform/sjis.h"
 
 namespace vd {

@@ -4,6 +4,7 @@
 
 #include "host/web/input_queue.h"
 #include "platform/machine/machine.h"
+#include "platform/mouse.h"
 #include "support/paced_host.h"
 #include "support/typed_keys.h"
 

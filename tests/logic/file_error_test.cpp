@@ -6,6 +6,7 @@
 #include "logic/shared/jumps.h"
 #include "platform/error.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 

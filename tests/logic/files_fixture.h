@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 

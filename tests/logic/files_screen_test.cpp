@@ -5,6 +5,7 @@
 #include <random>
 
 #include "files_fixture.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/mouse.h"
 #include "platform/sjis.h"
 #include "support/program_fixture.h"
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/private/cells.h"
+#include "platform/mouse.h"
 #include "platform/sjis.h"
 #include "support/program_fixture.h"
 

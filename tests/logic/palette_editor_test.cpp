@@ -1,4 +1,5 @@
 #include "files_fixture.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

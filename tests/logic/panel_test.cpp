@@ -3,7 +3,9 @@
 #include <deque>
 #include <functional>
 
+#include "platform/mouse.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 #include "support/program_fixture.h"
 
 namespace vd {

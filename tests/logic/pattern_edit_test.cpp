@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "files_fixture.h"
+#include "platform/text_layer.h"
 #include "support/temp_folder.h"
 
 namespace vd {

@@ -2,6 +2,7 @@
 
 #include "host/key_press.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 #include "support/program_fixture.h"
 
 namespace vd {

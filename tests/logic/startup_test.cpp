@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/cells.h"
+#include "platform/mouse.h"
 #include "platform/sjis.h"
 #include "support/program_fixture.h"
 

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/field_parse.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 #include "support/paced_host.h"
 
 namespace vd {

@@ -2,7 +2,10 @@
 
 #include <functional>
 
+#include "platform/graphics.h"
 #include "platform/machine/machine.h"
+#include "platform/mouse.h"
+#include "platform/text_layer.h"
 #include "support/paced_host.h"
 
 namespace vd {

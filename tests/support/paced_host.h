@@ -8,6 +8,7 @@
 
 #include "host/virtual_clock.h"
 #include "platform/host_port.h"
+#include "platform/keyboard.h"
 #include "platform/machine/machine.h"
 
 namespace vd::test {

@@ -1,8 +1,9 @@
 #pragma once
 #include <string>
 
-#include "logic/shared/jumps.h"
 #include "logic/program/program_state.h"
+#include "logic/shared/jumps.h"
+#include "platform/text_layer.h"
 #include "support/paced_host.h"
 
 namespace vd::test {

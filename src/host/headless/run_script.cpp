@@ -12,6 +12,7 @@
 #include "host/headless/script.h"
 #include "host/termination.h"
 #include "platform/dos/host_folder.h"
+#include "platform/machine/machine.h"
 
 namespace vd {
 namespace {

@@ -6,10 +6,11 @@
 #include "host/deferred_stream.h"
 #include "host/headless/script_runner.h"
 #include "platform/dos/dos.h"
-#include "platform/machine/machine.h"
 #include "platform/program_port.h"
 
 namespace vd {
+
+class Machine;
 
 // Scripts larger than this are refused unread (status 2): parsed, they would hold many times
 // their size.

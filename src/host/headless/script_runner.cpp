@@ -9,6 +9,9 @@
 #include "host/png_writer.h"
 #include "host/termination.h"
 #include "platform/error.h"
+#include "platform/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/mouse.h"
 #include "platform/sjis.h"
 
 namespace vd {

@@ -13,10 +13,11 @@
 #include "host/virtual_clock.h"
 #include "platform/exit_status.h"
 #include "platform/host_port.h"
-#include "platform/machine/machine.h"
 #include "platform/program_port.h"
 
 namespace vd {
+
+class Machine;
 
 // Virtual time a run may take unless told otherwise: one hour.
 constexpr int64_t kDefaultMaxVirtualMicros = int64_t{3600} * 1'000'000;

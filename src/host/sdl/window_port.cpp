@@ -8,6 +8,9 @@
 #include "host/sdl/screenshot.h"
 #include "host/termination.h"
 #include "platform/exit_status.h"
+#include "platform/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/mouse.h"
 
 namespace vd {
 

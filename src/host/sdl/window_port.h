@@ -19,10 +19,11 @@
 #include "host/sdl/screenshot.h"
 #include "host/window_title.h"
 #include "platform/host_port.h"
-#include "platform/machine/machine.h"
 #include "platform/program_port.h"
 
 namespace vd {
+
+class Machine;
 
 // The machine's host in the window: real time, host events taken into the machine at its input
 // queries, and a frame composed and presented when the machine changed the screen, at most once

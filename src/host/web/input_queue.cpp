@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "host/key_feed.h"
+#include "platform/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/mouse.h"
 
 namespace vd {
 

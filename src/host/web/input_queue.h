@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "platform/machine/machine.h"
-
 namespace vd {
+
+class Machine;
 
 // One input of the page: a PC-98 key, a mouse button or move, typed text, or focus lost.
 struct PageInput {

@@ -8,9 +8,10 @@
 #include "host/host_pacing.h"
 #include "host/web/input_queue.h"
 #include "platform/host_port.h"
-#include "platform/machine/machine.h"
 
 namespace vd {
+
+class Machine;
 
 // The machine's host in a browser tab: real time, the page's inputs taken into the machine at
 // its input queries, and a frame put on the canvas when the machine changed the screen or a

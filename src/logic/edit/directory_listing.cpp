@@ -4,8 +4,11 @@
 
 #include "logic/edit/edit_screen.h"
 #include "logic/shared/screen_ops.h"
+#include "platform/dos/dos.h"
+#include "platform/graphics.h"
 #include "platform/machine/machine.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

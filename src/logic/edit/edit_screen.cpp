@@ -4,8 +4,10 @@
 
 #include "engine/routines.h"
 #include "logic/shared/session.h"
+#include "platform/graphics.h"
 #include "platform/machine/machine.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

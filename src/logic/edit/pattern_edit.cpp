@@ -7,12 +7,14 @@
 #include "logic/edit/edit_screen.h"
 #include "logic/edit/tile_editing.h"
 #include "logic/files/file_menu.h"
-#include "logic/shared/held_keys.h"
 #include "logic/palette/palette_editor.h"
 #include "logic/palette/palette_model.h"
+#include "logic/shared/held_keys.h"
 #include "logic/shared/screen_ops.h"
 #include "logic/shared/session.h"
+#include "platform/graphics.h"
 #include "platform/machine/machine.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

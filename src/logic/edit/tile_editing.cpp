@@ -7,6 +7,7 @@
 #include "engine/work_segment.h"
 #include "logic/edit/edit_screen.h"
 #include "logic/shared/session.h"
+#include "platform/graphics.h"
 #include "platform/machine/machine.h"
 
 namespace vd {

@@ -6,6 +6,7 @@
 #include "formats/palette_format.h"
 #include "logic/files/file_menu.h"
 #include "logic/palette/palette_model.h"
+#include "platform/dos/dos.h"
 #include "platform/error.h"
 #include "platform/machine/machine.h"
 

@@ -11,9 +11,11 @@
 #include "logic/files/menu_screen.h"
 #include "logic/shared/jumps.h"
 #include "logic/shared/session.h"
+#include "platform/dos/dos.h"
 #include "platform/error.h"
 #include "platform/machine/machine.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

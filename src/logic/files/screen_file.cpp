@@ -19,6 +19,7 @@
 #include "platform/machine/machine.h"
 #include "platform/pixel_runs.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

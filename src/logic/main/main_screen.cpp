@@ -3,7 +3,9 @@
 #include <string>
 
 #include "logic/edit/pattern_edit.h"
+#include "platform/graphics.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

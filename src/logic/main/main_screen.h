@@ -2,15 +2,16 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "logic/shared/held_keys.h"
 #include "logic/panel/paint_size.h"
 #include "logic/panel/panel.h"
+#include "logic/shared/held_keys.h"
 #include "logic/shared/quit.h"
 #include "logic/shared/screen_ops.h"
 #include "logic/shared/session.h"
-#include "platform/machine/machine.h"
 
 namespace vd {
+
+class Machine;
 
 class PatternEdit;
 

@@ -6,7 +6,10 @@
 #include "generated/version.h"
 #include "logic/main/main_screen.h"
 #include "logic/palette/palette_model.h"
+#include "platform/graphics.h"
+#include "platform/mouse.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

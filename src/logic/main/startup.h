@@ -4,9 +4,11 @@
 #include "engine/work_segment.h"
 #include "logic/shared/screen_ops.h"
 #include "logic/shared/tile_table.h"
-#include "platform/machine/machine.h"
+#include "platform/graphics.h"
 
 namespace vd {
+
+class Machine;
 
 class MainScreen;
 class PaletteModel;

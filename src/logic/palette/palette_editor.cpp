@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine/machine.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

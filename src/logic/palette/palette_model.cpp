@@ -1,5 +1,6 @@
 #include "logic/palette/palette_model.h"
 
+#include "platform/graphics.h"
 #include "platform/machine/machine.h"
 
 namespace vd {

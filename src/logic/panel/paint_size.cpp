@@ -2,7 +2,10 @@
 
 #include "engine/cells.h"
 #include "logic/panel/panel.h"
+#include "platform/graphics.h"
+#include "platform/machine/machine.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

@@ -5,9 +5,10 @@
 #include "engine/work_segment.h"
 #include "logic/shared/screen_ops.h"
 #include "logic/shared/session.h"
-#include "platform/machine/machine.h"
 
 namespace vd {
+
+class Machine;
 
 class Panel;
 

@@ -8,7 +8,9 @@
 #include "logic/panel/paint_size.h"
 #include "logic/shared/held_keys.h"
 #include "logic/shared/jumps.h"
+#include "platform/graphics.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

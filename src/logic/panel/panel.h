@@ -6,9 +6,10 @@
 #include "logic/shared/screen_ops.h"
 #include "logic/shared/session.h"
 #include "logic/shared/tile_table.h"
-#include "platform/machine/machine.h"
 
 namespace vd {
+
+class Machine;
 
 class PaintSize;
 class PatternEdit;

@@ -2,10 +2,11 @@
 #include <span>
 
 #include "logic/shared/glance.h"
-#include "platform/machine/machine.h"
 #include "platform/program_port.h"
 
 namespace vd {
+
+class Machine;
 
 struct ProgramState;
 

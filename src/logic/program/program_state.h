@@ -20,9 +20,10 @@
 #include "logic/shared/screen_ops.h"
 #include "logic/shared/session.h"
 #include "logic/shared/tile_table.h"
-#include "platform/machine/machine.h"
 
 namespace vd {
+
+class Machine;
 
 // The program object's wiring: the machine, the work segment with its engine, and every
 // subsystem, each built with references to just the parts it uses. Members may name ones declared

@@ -4,7 +4,12 @@
 #include <string_view>
 
 #include "logic/shared/jumps.h"
+#include "platform/dos/dos.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/machine/machine.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "logic/shared/session.h"
-#include "platform/machine/machine.h"
 
 namespace vd {
+
+class Machine;
 
 // The quit question (STOP, and choice 6 of the file menu) and the quit sequence.
 class Quit {

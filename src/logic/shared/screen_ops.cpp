@@ -3,6 +3,10 @@
 #include <utility>
 
 #include "logic/shared/jumps.h"
+#include "platform/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/mouse.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {

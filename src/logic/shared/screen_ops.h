@@ -4,9 +4,10 @@
 
 #include "engine/routines.h"
 #include "logic/shared/session.h"
-#include "platform/machine/machine.h"
 
 namespace vd {
+
+class Machine;
 
 // The buttons and position of one mouse poll.
 struct MouseState {

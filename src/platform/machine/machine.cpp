@@ -3,9 +3,14 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dos/dos.h"
 #include "platform/error.h"
 #include "platform/field_parse.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/sjis.h"
+#include "platform/text_layer.h"
 
 namespace vd {
 namespace {
@@ -20,7 +25,24 @@ struct Texts {
 
 }  // namespace
 
-Machine::Machine(HostPort& h) : host_(h) {}
+struct Machine::Devices {
+  Graphics gfx;
+  TextLayer text;
+  Keyboard keys;
+  Mouse mouse;
+  Dos dos;
+};
+
+Machine::Machine(HostPort& h)
+    : devices_(std::make_unique<Devices>()),
+      gfx(devices_->gfx),
+      text(devices_->text),
+      keys(devices_->keys),
+      mouse(devices_->mouse),
+      dos(devices_->dos),
+      host_(h) {}
+
+Machine::~Machine() = default;
 
 bool Machine::serviceStop() {
   if (!stopPending_ || !stopArmed_ || inStopHandler_ || !stopHandler_) return false;

@@ -2,18 +2,20 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos.h"
 #include "platform/field_parse.h"
-#include "platform/graphics.h"
 #include "platform/host_port.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/text_layer.h"
 
 namespace vd {
+
+class Graphics;
+class TextLayer;
+class Keyboard;
+class Mouse;
+class Dos;
 
 // The emulated PC-9801: its devices and the services the program calls. Every service first
 // gives a pending STOP event to the STOP handler; input queries also give the host its turn.
@@ -23,15 +25,24 @@ namespace vd {
 // Any service may be left by an exception, and keeps the machine sound when it is: MachineError
 // from a failing service, HostStop (platform/exit_status.h) from the host at an input query, and
 // the program's own jumps (logic/shared/jumps.h) thrown from the STOP handler a service runs.
+//
+// The devices are the machine's own, but this header declares them only: a file that uses one
+// includes its header, so that a change to a device rebuilds only the files that use it.
 class Machine {
+  struct Devices;
+  std::unique_ptr<Devices> devices_;  // first: the references below are bound to it
+
  public:
   explicit Machine(HostPort& host);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
 
-  Graphics gfx;
-  TextLayer text;
-  Keyboard keys;
-  Mouse mouse;
-  Dos dos;
+  Graphics& gfx;
+  TextLayer& text;
+  Keyboard& keys;
+  Mouse& mouse;
+  Dos& dos;
 
   // STOP event (raised by the host: STOP key, CTRL+C, window close). What is typed before it is
   // marked (the quit question drops it); what comes after, before the handler runs, is kept.
