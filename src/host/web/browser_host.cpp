@@ -14,6 +14,7 @@
 #include "host/web/page_bridge.h"
 #include "host/web/page_input.h"
 #include "host/web/web_port.h"
+#include "platform/dos/dos.h"
 #include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/machine/machine.h"

@@ -6,6 +6,9 @@
 
 #include "host/web/canvas_pixel.h"
 #include "host/web/page_bridge.h"
+#include "platform/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/mouse.h"
 
 namespace vd {
 
