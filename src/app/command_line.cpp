@@ -20,6 +20,14 @@ constexpr std::string_view kSizePrefix = "size=";
 constexpr char kDiskMark = '@';
 constexpr int kMaxDisk = 999;
 
+constexpr std::string_view kFirstSteps =
+    "First steps in the window: choose a paint size first (press SHIFT, let go, then 1 to 5).\n"
+    "The left button opens the panel: right-click a swatch to pick a tile, SPACE closes it.\n"
+    "Paint with the right button; f9 opens the pattern-edit screen, SPACE there the files.\n"
+    "The window's title says where you are and what the painter waits for.\n"
+    "STOP (Pause, or CTRL+C) asks to quit: y, then RETURN. The manual: man veldran.\n"
+    "\n";
+
 constexpr std::string_view kUsage =
     "usage: veldran [options]\n"
     "       veldran export|import|tiles ... (below)\n"
@@ -42,7 +50,7 @@ constexpr std::string_view kUsage =
     "                                   4; default 100000)\n"
     "  --max-dump-bytes N               headless: stop a script once its shots and dumps have\n"
     "                                   written N bytes (exit status 4; default 1073741824)\n"
-    "  --help                           show this text\n"
+    "  -h, --help                       show this text\n"
     "  --version                        show the version\n"
     "\n"
     "Exit status: 0 ended through the quit prompt or the window closed; headless, every expect\n"
@@ -211,7 +219,7 @@ Options parse(std::span<const std::string_view> args) {
       if (!n) wrong(name, v, "expected a whole number, 1 or more");
       (name == "--max-commands" ? o.maxCommands : o.maxDumpBytes) = *n;
       headlessLimit = name;
-    } else if (name == "--help") {
+    } else if (name == "--help" || name == "-h") {
       o.help = a.flag();
     } else if (name == "--version") {
       o.version = a.flag();
@@ -242,6 +250,8 @@ std::optional<Options> parseCommandLine(std::span<const std::string_view> args,
   }
 }
 
-std::string usageText() { return std::string(kUsage) + std::string(subcommandUsage()); }
+std::string usageText() {
+  return std::string(kFirstSteps) + std::string(kUsage) + std::string(subcommandUsage());
+}
 
 }  // namespace vd

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -42,6 +43,19 @@ bool imageDrivesUsable(const vd::DriveMap& drives) {
   return true;
 }
 
+// A drive folder that is not there leaves the drive not ready (DISK OFFLINE at its first use);
+// the run goes on, with one line saying so now rather than at the first save.
+void warnOfMissingFolders(const vd::DriveMap& drives) {
+  for (const auto& [letter, config] : drives) {
+    if (vd::isDiskImagePath(config.folder)) continue;
+    std::error_code ec;
+    if (std::filesystem::is_directory(config.folder, ec)) continue;
+    std::fprintf(stderr,
+                 "veldran: drive %c: no folder %s; the drive is not ready until it exists\n",
+                 letter, config.folder.string().c_str());
+  }
+}
+
 int run(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const vd::DeferredStream out(vd::standardOutput), err(vd::standardError);
@@ -63,6 +77,7 @@ int run(int argc, char** argv) {
     return vd::kExitOk;
   }
   if (!imageDrivesUsable(options->drives)) return vd::kExitSetupFailed;
+  warnOfMissingFolders(options->drives);
   // Every host starts the same program the same way.
   const vd::ProgramMaker painter = vd::makeProgram;
   if (!options->headless) return vd::runWindowModule(*options, painter);

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace vd {
 namespace {
@@ -95,6 +98,7 @@ TEST(CommandLine, HeadlessHelpVersion) {
   EXPECT_EQ(bounded->maxCommands, 7u);
   EXPECT_EQ(bounded->maxDumpBytes, 5'000'000'000u);
   EXPECT_TRUE(parse({"--help"})->help);
+  EXPECT_TRUE(parse({"-h"})->help);
   EXPECT_TRUE(parse({"--headless", "--version"})->version);
 }
 
@@ -147,6 +151,7 @@ TEST(CommandLine, ExitStatusOfTheProgram) {
   };
   EXPECT_EQ(status("--version"), 0);
   EXPECT_EQ(status("--help"), 0);
+  EXPECT_EQ(status("-h"), 0);
   EXPECT_EQ(status("--scale 0x"), 64);
   EXPECT_EQ(status("--scale 0 --version"), 64);
   EXPECT_EQ(status("--headless"), 64);
@@ -174,6 +179,38 @@ TEST(CommandLine, ADamagedDiskImageStopsTheStartWithOneLine) {
                         ": no FAT file system (no media byte in its boot sector)\n")
         << run;
   }
+}
+
+// --help opens with five lines of first steps, then a blank line and the options.
+TEST(CommandLine, HelpOpensWithFirstSteps) {
+  std::istringstream help(usageText());
+  std::vector<std::string> lines(7);
+  for (std::string& line : lines) std::getline(help, line);
+  EXPECT_EQ(lines[0].rfind("First steps in the window: choose a paint size first", 0), 0u);
+  for (int i = 1; i < 5; ++i) EXPECT_FALSE(lines[i].empty()) << i;
+  EXPECT_EQ(lines[5], "");
+  EXPECT_EQ(lines[6], "usage: veldran [options]");
+}
+
+// A drive folder that does not exist: one warning line at start, and the run goes on.
+TEST(CommandLine, MissingDriveFolderWarnsOnceAtStart) {
+  const std::string bin = VELDRAN_BIN;
+  if (!std::filesystem::exists(bin)) GTEST_SKIP() << bin << " is not built";
+  const test::TempFolder temp("veldran-missing-drive");
+  const std::filesystem::path script = temp.path() / "quit.vds", err = temp.path() / "err.txt";
+  std::ofstream(script) << "wait 50\ntap RETURN\nwait 50\n";
+  std::filesystem::create_directory(temp.path() / "A");
+  const std::string missing = (temp.path() / "missing-folder").string();
+  const std::string command = bin + " --headless --script " + script.string() +
+                              " --drive A=" + (temp.path() / "A").string() +
+                              " --drive B=" + missing + " 2>" + err.string();
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  std::ifstream in(err);
+  const std::string message((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(message, "veldran: drive B: no folder " + missing +
+                         "; the drive is not ready until it exists\n");
 }
 
 // Memory that runs out (here under an address-space limit) ends the program with a message.
