@@ -44,6 +44,16 @@ Machine::Machine(HostPort& h)
 
 Machine::~Machine() = default;
 
+void Machine::raiseStop() {
+  if (!stopPending_) keys.markTyped();
+  stopPending_ = true;
+}
+
+void Machine::stopFromTyped() {
+  if (!stopPending_) keys.unmark();
+  stopPending_ = true;
+}
+
 bool Machine::serviceStop() {
   if (!stopPending_ || !stopArmed_ || inStopHandler_ || !stopHandler_) return false;
   stopPending_ = false;

@@ -46,10 +46,7 @@ class Machine {
 
   // STOP event (raised by the host: STOP key, CTRL+C, window close). What is typed before it is
   // marked (the quit question drops it); what comes after, before the handler runs, is kept.
-  void raiseStop() {
-    if (!stopPending_) keys.markTyped();
-    stopPending_ = true;
-  }
+  void raiseStop();
   bool stopPending() const { return stopPending_; }
   void setStopHandler(std::function<void()> handler) { stopHandler_ = std::move(handler); }
   void armStop(bool on) { stopArmed_ = on; }
@@ -111,10 +108,7 @@ class Machine {
  private:
   enum class LineResult { kDone, kTimeout, kRestart };
   // CTRL+C taken from the queue: everything typed before it has been read, so nothing is marked.
-  void stopFromTyped() {
-    if (!stopPending_) keys.unmark();
-    stopPending_ = true;
-  }
+  void stopFromTyped();
   LineResult editLine(std::string& line);
   // Writes the prompt and reads a line, again from the prompt after a STOP; false on time-out.
   bool promptedLine(std::string_view prompt, bool questionMark, std::string& line);
