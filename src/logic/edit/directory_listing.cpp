@@ -20,24 +20,23 @@ struct Texts {
 }  // namespace
 
 AfterOperation DirectoryListing::run() {
-  Machine& m = m_;
   ops_.resetMapping();
   std::string files;  // DDF
-  m.text.clearWindow();
-  m.text.locate(6, 21);
-  m.fieldInput(shiftJisTexts<Texts>().files, false, {&files});
+  m_.text.clearWindow();
+  m_.text.locate(6, 21);
+  m_.fieldInput(shiftJisTexts<Texts>().files, false, {&files});
   if (files.empty()) return AfterOperation::kRestOfPass;
-  m.gfx.filledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 1, 13);
-  m.text.setWindow(0, 24, true);
-  m.text.clearWindow();
+  m_.gfx.filledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 1, 13);
+  m_.text.setWindow(0, 24, true);
+  m_.text.clearWindow();
   return operation_.run([&] {
     // The listing makes no input query, so the host gets its turn after each entry: a STOP
     // pressed meanwhile ends the listing, and its handler runs at the next input query.
-    m.dos.listDirectory(files, m.text, [&m] { return m.breatheAndPollStop(); });
-    while (m.inkey().empty()) {
+    m_.dos.listDirectory(files, m_.text, [this] { return m_.breatheAndPollStop(); });
+    while (m_.inkey().empty()) {
     }
-    m.text.clearWindow();
-    m.text.setWindow(EditScreen::kConsoleTop, EditScreen::kConsoleRows, true);
+    m_.text.clearWindow();
+    m_.text.setWindow(EditScreen::kConsoleTop, EditScreen::kConsoleRows, true);
     screen_.draw();
   });
 }

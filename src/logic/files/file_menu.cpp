@@ -114,14 +114,13 @@ std::optional<AfterOperation> FileMenu::dispatch(int choice) {
 }
 
 void FileMenu::askDriveAndDirectory() {
-  Machine& m = m_;
   for (;;) {
-    m.text.clearWindow();
-    m.fieldInput(shiftJisTexts<Texts>().drivePrompt, true, {&drive_});
+    m_.text.clearWindow();
+    m_.fieldInput(shiftJisTexts<Texts>().drivePrompt, true, {&drive_});
     if (drive_ == kCancelText) throw AbandonFileOperation{};
     if (isDrive(drive_)) break;
   }
-  m.fieldInput(shiftJisTexts<Texts>().directoryPrompt, true, {&directory_});
+  m_.fieldInput(shiftJisTexts<Texts>().directoryPrompt, true, {&directory_});
   if (directory_ == kCancelText || directory_ == kRootText) throw AbandonFileOperation{};
 }
 
@@ -142,11 +141,10 @@ std::string FileMenu::path(const std::string& nameWithExtension) const {
 }
 
 void FileMenu::setMouseSpeed() {
-  Machine& m = m_;
   float delay = session_.brushDelay();  // SP
-  m.text.setCursorVisible(true);
+  m_.text.setCursorVisible(true);
   do {
-    m.fieldInput(shiftJisTexts<Texts>().mouseSpeedPrompt, false, {&delay});
+    m_.fieldInput(shiftJisTexts<Texts>().mouseSpeedPrompt, false, {&delay});
   } while (delay < kSpeedMin || delay > kSpeedMax);
   session_.setBrushDelay(delay);
 }

@@ -35,32 +35,31 @@ struct Texts {
 PatternFile::SaveEnd PatternFile::save() {
   bool menuAgain = false;
   operation_.run([&] {
-    Machine& m = m_;
     FileMenu& menu = menu_;
     menu.askDriveAndDirectory();
     try {
-      m.dos.makeDirectory(menu.directoryPath());
+      m_.dos.makeDirectory(menu.directoryPath());
     } catch (const MachineError& e) {
       if (e.number != err::kPathExists) throw;  // an existing directory is what we want
     }
     std::string typed;  // TNAME
     for (;;) {
       menu.freeSpaceCheck(kFreeMin);
-      m.text.print(shiftJisTexts<Texts>().savePromptLine);
-      m.text.newline();
-      m.fieldInput(" ", false, {&typed});
+      m_.text.print(shiftJisTexts<Texts>().savePromptLine);
+      m_.text.newline();
+      m_.fieldInput(" ", false, {&typed});
       if (typed.empty()) {
         menuAgain = true;  // the handler goes off as the body returns
         return;
       }
       if (typed == kCancelText) {
-        m.text.clearWindow();
+        m_.text.clearWindow();
         throw AbandonFileOperation{};
       }
       if (typed.size() <= file_names::kNameMax) break;
     }
-    m.dos.memorySave(menu.path(typed + kExtension), seg_.bytes(), cell::kTileTable.offset,
-                     kTileTableBytes);
+    m_.dos.memorySave(menu.path(typed + kExtension), seg_.bytes(), cell::kTileTable.offset,
+                      kTileTableBytes);
     completed(typed);
   });
   return menuAgain ? SaveEnd::kMenuAgain : SaveEnd::kNextPass;
@@ -68,13 +67,12 @@ PatternFile::SaveEnd PatternFile::save() {
 
 void PatternFile::load() {
   operation_.run([&] {
-    Machine& m = m_;
     menu_.askDriveAndDirectory();
     std::string typed;  // TNAME
     for (;;) {
-      m.fieldInput(shiftJisTexts<Texts>().loadPrompt, true, {&typed});
+      m_.fieldInput(shiftJisTexts<Texts>().loadPrompt, true, {&typed});
       if (typed.empty() || typed == kCancelText) {
-        m.text.clearWindow();
+        m_.text.clearWindow();
         throw AbandonFileOperation{};
       }
       if (typed.size() <= file_names::kNameMax) break;

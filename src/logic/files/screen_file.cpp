@@ -140,22 +140,21 @@ bool ScreenFile::regionValid() const {
 
 std::string ScreenFile::askNameAndRegion(std::string_view shortPrompt,
                                          std::string_view longPrompt) {
-  Machine& m = m_;
   std::string name;  // IMNAME
   for (;;) {
-    if (isHeld(m, held::kShift))
-      m.fieldInput(longPrompt, true,
-                   {&name, &region_.firstX, &region_.lastX, &region_.firstY, &region_.lastY});
+    if (isHeld(m_, held::kShift))
+      m_.fieldInput(longPrompt, true,
+                    {&name, &region_.firstX, &region_.lastX, &region_.firstY, &region_.lastY});
     else
-      m.fieldInput(shortPrompt, true, {&name});
+      m_.fieldInput(shortPrompt, true, {&name});
     if (!regionValid()) {
-      m.text.print(shiftJisTexts<Texts>().regionError);
-      m.text.newline();
+      m_.text.print(shiftJisTexts<Texts>().regionError);
+      m_.text.newline();
       resetRegion();
       continue;
     }
     if (name.empty() || name == kCancelText) {
-      m.text.clearWindow();
+      m_.text.clearWindow();
       throw AbandonFileOperation{};
     }
     if (name.size() <= file_names::kNameMax) return name;
@@ -226,10 +225,9 @@ void ScreenFile::transfer(const std::string& name, const std::function<void()>& 
 }
 
 void ScreenFile::overwriteQuestion() {
-  Machine& m = m_;
-  m.text.print(shiftJisTexts<Texts>().overwrite);
-  m.text.newline();
-  if (isYes(m.keyWait(1))) return;
+  m_.text.print(shiftJisTexts<Texts>().overwrite);
+  m_.text.newline();
+  if (isYes(m_.keyWait(1))) return;
   throw AbandonFileOperation{};
 }
 
@@ -238,10 +236,9 @@ void ScreenFile::overwriteQuestion() {
 // point what writing each record as soon as it is full leaves, and a failing write stops the save
 // at the same record.
 void ScreenFile::writePixels() {
-  Machine& m = m_;
   record_ = 0;
-  const Page& picture = m.gfx.drawing();
-  const Columns columns = regionColumns(m.gfx, region_.firstX, region_.lastX);
+  const Page& picture = m_.gfx.drawing();
+  const Columns columns = regionColumns(m_.gfx, region_.firstX, region_.lastX);
   std::vector<uint8_t>& full = gathered_;  // full records not yet written
   full.clear();
   full.reserve(kWholePictureBytes);
@@ -252,7 +249,7 @@ void ScreenFile::writePixels() {
   };
   Record record;
   size_t filled = 0;
-  const Steps rows = regionRows(m.gfx, region_.firstY, region_.lastY);
+  const Steps rows = regionRows(m_.gfx, region_.firstY, region_.lastY);
   for (size_t r = 0; r < rows.size(); ++r) {
     const int row = rows[r];
     for (size_t done = 0; done < columns.x.size();) {
@@ -265,13 +262,13 @@ void ScreenFile::writePixels() {
         filled = 0;
       }
     }
-    m.breathe(writeFull);
+    m_.breathe(writeFull);
   }
   writeFull();
   if (filled == 0) return;
   // The last record: fields as long as what is left (screen_format::lastFields).
   const screen_format::LastFields last = screen_format::lastFields(filled);
-  m.dos.bindFields(kImageFile, {last.first, last.second});
+  m_.dos.bindFields(kImageFile, {last.first, last.second});
   writeRecord(std::span(record).first(filled));
 }
 
@@ -315,16 +312,15 @@ void ScreenFile::load() {
 }
 
 void ScreenFile::loadQuestion() {
-  Machine& m = m_;
-  m.text.clearWindow();
-  m.text.print(shiftJisTexts<Texts>().saveFirst);
-  m.text.newline();
+  m_.text.clearWindow();
+  m_.text.print(shiftJisTexts<Texts>().saveFirst);
+  m_.text.newline();
   for (;;) {
-    const std::string k = m.keyWait(1);
+    const std::string k = m_.keyWait(1);
     if (isNo(k)) return;
     if (isYes(k)) {
-      m.text.locate(kLoadCancelColumn, kLoadCancelRow);
-      m.text.print(shiftJisTexts<Texts>().loadCancelled);
+      m_.text.locate(kLoadCancelColumn, kLoadCancelRow);
+      m_.text.print(shiftJisTexts<Texts>().loadCancelled);
       throw AbandonFileOperation{};
     }
   }
@@ -336,20 +332,19 @@ void ScreenFile::loadQuestion() {
 // leaves them only where something can see them: before a STOP reaches its handler, and before a
 // record that must be read on its own.
 void ScreenFile::drawPixels(double records) {
-  Machine& m = m_;
   record_ = 0;
-  Page& picture = m.gfx.drawing();
-  const Columns columns = regionColumns(m.gfx, region_.firstX, region_.lastX);
+  Page& picture = m_.gfx.drawing();
+  const Columns columns = regionColumns(m_.gfx, region_.firstX, region_.lastX);
   std::span<const uint8_t> bytes;  // the held record's, then those read ahead after it
   size_t used = kRecordBytes;      // bytes of the held record already drawn: none is held yet
   int64_t unread = 0;              // the held record, when only the read-ahead has it
   const auto catchUp = [&] {
     if (unread == 0) return;
-    m.dos.recordRead(kImageFile, unread);
+    m_.dos.recordRead(kImageFile, unread);
     unread = 0;
-    bytes = m.dos.recordBuffer(kImageFile);
+    bytes = m_.dos.recordBuffer(kImageFile);
   };
-  const Steps rows = regionRows(m.gfx, region_.firstY, region_.lastY);
+  const Steps rows = regionRows(m_.gfx, region_.firstY, region_.lastY);
   for (size_t r = 0; r < rows.size(); ++r) {
     const int row = rows[r];
     for (size_t done = 0; done < columns.x.size();) {
@@ -360,7 +355,7 @@ void ScreenFile::drawPixels(double records) {
           bytes = bytes.subspan(kRecordBytes);
           unread = record_;
         } else {
-          bytes = m.dos.recordPeek(kImageFile, record_);
+          bytes = m_.dos.recordPeek(kImageFile, record_);
           if (bytes.empty()) {
             catchUp();
             bytes = readRecord();
@@ -386,7 +381,7 @@ void ScreenFile::drawPixels(double records) {
         used -= passed * kRecordBytes;
       }
     }
-    m.breathe(catchUp);
+    m_.breathe(catchUp);
   }
 }
 

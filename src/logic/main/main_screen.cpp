@@ -24,7 +24,6 @@ constexpr int kZMouseMode = 1;  // the Z key
 }  // namespace
 
 void MainScreen::pass() {
-  Machine& m = m_;
   ScreenOps& ops = ops_;
   const MouseState mouse = ops.pollMouse();
   if (!mouse.left && mouse.right) {
@@ -35,8 +34,8 @@ void MainScreen::pass() {
     return;
   }
   if (mouse.left && !mouse.right) panel_.open();
-  if (isHeld(m, held::kX)) ops.modeByColourUnderPointer();
-  if (isHeld(m, held::kZ)) ops.setMouseMode(kZMouseMode);
+  if (isHeld(m_, held::kX)) ops.modeByColourUnderPointer();
+  if (isHeld(m_, held::kZ)) ops.setMouseMode(kZMouseMode);
   // The two toggles act once per press: a pass takes microseconds, so acting on every pass
   // would leave the result of a tap to chance.
   if (actOnce(f3Once_, held::kF3, {key::kF3})) {
@@ -46,11 +45,11 @@ void MainScreen::pass() {
     else
       ops.hidePointer();
   }
-  if (isHeld(m, held::kF1)) keepOrClearPrompt();
-  if (isHeld(m, held::kShift)) paintSizePrompt();
+  if (isHeld(m_, held::kF1)) keepOrClearPrompt();
+  if (isHeld(m_, held::kShift)) paintSizePrompt();
   if (actOnce(atAndDOnce_, held::kAtAndD, {key::kAt, key::kD})) session_.toggleSwatchShape();
-  if (isHeld(m, held::kF9)) {
-    m.text.clearWindow();
+  if (isHeld(m_, held::kF9)) {
+    m_.text.clearWindow();
     ops.hidePointer();
     patternEdit_.open();
   }
@@ -63,55 +62,52 @@ bool MainScreen::actOnce(OncePerPress& once, HeldKey keys, std::initializer_list
 }
 
 void MainScreen::keepOrClearPrompt() {
-  Machine& m = m_;
-  while (!m.inkey().empty()) {
+  while (!m_.inkey().empty()) {
   }
   ops_.hidePointer();
-  m.setBuzzer(true);
-  m.text.locate(kMainPromptAt.column, kMainPromptAt.row);
-  m.text.setCursorVisible(false);
-  m.text.print(shiftJisTexts<Texts>().keepOrClear);
+  m_.setBuzzer(true);
+  m_.text.locate(kMainPromptAt.column, kMainPromptAt.row);
+  m_.text.setCursorVisible(false);
+  m_.text.print(shiftJisTexts<Texts>().keepOrClear);
   for (;;) {
-    const std::string k = m.keyWait(1);
+    const std::string k = m_.keyWait(1);
     if (k == "N" || k == "n") {
-      m.gfx.selectPages(0, 0);
-      m.text.clearWindow();
-      m.gfx.clear();
+      m_.gfx.selectPages(0, 0);
+      m_.text.clearWindow();
+      m_.gfx.clear();
       session_.startNewPicture();
       break;
     }
     if (k == "Y" || k == "y") {
-      m.text.clearWindow();
+      m_.text.clearWindow();
       break;
     }
   }
-  m.setBuzzer(false);
+  m_.setBuzzer(false);
   ops_.showPointer();
 }
 
 void MainScreen::paintSizePrompt() {
-  Machine& m = m_;
-  m.text.locate(kMainPromptAt.column, kMainPromptAt.row);
-  m.text.setCursorVisible(false);
-  m.text.print(shiftJisTexts<Texts>().sizePrompt);
+  m_.text.locate(kMainPromptAt.column, kMainPromptAt.row);
+  m_.text.setCursorVisible(false);
+  m_.text.print(shiftJisTexts<Texts>().sizePrompt);
   int size = 0;
   {
     const Session::Visit visit(session_, Place::kPrompt);
-    while ((size = PaintSize::sizeOfKey(m.inkey())) == 0) {
+    while ((size = PaintSize::sizeOfKey(m_.inkey())) == 0) {
     }
   }
   paintSize_.choose(size);
-  while (!m.inkey().empty()) {
+  while (!m_.inkey().empty()) {
   }
 }
 
 void MainScreen::stopHandler() {
-  Machine& m = m_;
-  m.text.clearWindow();
+  m_.text.clearWindow();
   if (session_.screen() == Screen::kMain)
-    m.text.locate(panel_.originColumn(), panel_.originRow());
+    m_.text.locate(panel_.originColumn(), panel_.originRow());
   else
-    m.text.locate(kEditQuitAt.column, kEditQuitAt.row);
+    m_.text.locate(kEditQuitAt.column, kEditQuitAt.row);
   quit_.question();
 }
 

@@ -52,59 +52,58 @@ constexpr int64_t kTitleWaitMicros = 1500000;  // the title stays up 1.5 s unles
 }  // namespace
 
 void Startup::run() {
-  Machine& m = m_;
   ScreenOps& ops = ops_;
   const Texts& tx = shiftJisTexts<Texts>();
   // Text layer and graphics screen; the shared state starts from the members' initialisers.
-  m.text.setWindow(0, kStartWindowRows, false);
-  m.text.clearWindow();
-  m.gfx.selectPages(0, 0);
-  m.gfx.clear();
+  m_.text.setWindow(0, kStartWindowRows, false);
+  m_.text.clearWindow();
+  m_.gfx.selectPages(0, 0);
+  m_.gfx.clear();
   const std::string credit(kCredit);  // TILE1
   for (int k = 0; k < kFunctionKeys; ++k)
-    if (!kPainterKeys[k].empty()) m.text.setFunctionKeyText(k + 1, kPainterKeys[k]);
+    if (!kPainterKeys[k].empty()) m_.text.setFunctionKeyText(k + 1, kPainterKeys[k]);
   // From here on STOP asks whether to quit, wherever the program is.
-  m.setStopHandler([this] { mainScreen_.stopHandler(); });
-  m.armStop(true);
+  m_.setStopHandler([this] { mainScreen_.stopHandler(); });
+  m_.armStop(true);
   // The loading backdrop in the colours the display holds now: its cells start at multiples of
   // 8 pixels, where tile fills are anchored, so one fill paints what plotting each cell's pixels
   // would, without a frame in between that could show the difference.
-  m.text.setColor(0);
-  m.gfx.setBackground(7);
-  m.gfx.startPaletteMode();
-  m.gfx.clear();
-  m.text.locate(kLoadingAt.column, kLoadingAt.row);
-  m.text.print(tx.loading);
+  m_.text.setColor(0);
+  m_.gfx.setBackground(7);
+  m_.gfx.startPaletteMode();
+  m_.gfx.clear();
+  m_.text.locate(kLoadingAt.column, kLoadingAt.row);
+  m_.text.print(tx.loading);
   static_assert(kBackdropX % kCellPixels == 0 && kBackdropY % kCellPixels == 0);
-  m.gfx.fillRect(kBackdropX, kBackdropY, kBackdropX + kCellPixels * kBackdropColumns - 1,
-                 kBackdropY + kCellPixels * kBackdropRows - 1, backdropTile());
+  m_.gfx.fillRect(kBackdropX, kBackdropY, kBackdropX + kCellPixels * kBackdropColumns - 1,
+                  kBackdropY + kCellPixels * kBackdropRows - 1, backdropTile());
   // The work segment: routine image, default tiles; then the tile strings and pointer pattern.
   loadRoutineImage(seg_);
   fillDefaultTiles(seg_);
   rebuildTileStrings(seg_, tiles_);
   // The whole screen at scale 1, and the mouse over all of it.
-  m.gfx.selectPages(0, 0);
+  m_.gfx.selectPages(0, 0);
   ops.resetMapping();
-  m.mouse.start();
+  m_.mouse.start();
   ops.setPointerShape(kHotX, pointerPattern());
   ops.setMouseMode(kStartMouseMode);
   ops.setMouseRange(0, 0, kScreenWidth - 1, kScreenHeight - 1);
   // The title; it stays on the text layer until something clears the text.
-  m.text.locate(kTitleAt.column, kTitleAt.row);
-  m.text.print(tx.title);
-  m.text.newline();
-  m.text.locate(kWelcomeAt.column, kWelcomeAt.row);
-  m.text.print(tx.welcome);
-  m.text.newline();
-  m.text.locate(kVersionAt.column, kVersionAt.row);
-  m.text.print(tx.versionPrefix + std::string(kVersion) + tx.author + credit);
-  m.text.newline();
+  m_.text.locate(kTitleAt.column, kTitleAt.row);
+  m_.text.print(tx.title);
+  m_.text.newline();
+  m_.text.locate(kWelcomeAt.column, kWelcomeAt.row);
+  m_.text.print(tx.welcome);
+  m_.text.newline();
+  m_.text.locate(kVersionAt.column, kVersionAt.row);
+  m_.text.print(tx.versionPrefix + std::string(kVersion) + tx.author + credit);
+  m_.text.newline();
   // A short wait that the first typed character ends; the character is used up.
-  const int64_t start = m.now();
+  const int64_t start = m_.now();
   do {
-    m.wakeBy(start + kTitleWaitMicros);
-  } while (m.inkey().empty() && m.now() - start < kTitleWaitMicros);
-  m.gfx.clear();
+    m_.wakeBy(start + kTitleWaitMicros);
+  } while (m_.inkey().empty() && m_.now() - start < kTitleWaitMicros);
+  m_.gfx.clear();
   ops.showPointerAt(kPointerStart, kPointerStart);
   palette_.loadDefault();
 }

@@ -49,7 +49,6 @@ void PaintSize::choose(int size) {
 }
 
 void PaintSize::apply() {
-  Machine& m = m_;
   BrushSettings brush(seg_);
   ScreenOps& ops = ops_;
   const int size = size_;
@@ -58,10 +57,10 @@ void PaintSize::apply() {
   ops.hidePointer();
   brush.setKind(cells.kind);
   if (size == 1) brush.clearRows();
-  m.text.locate(panel_.originColumn(), panel_.originRow());  // also from the main loop
-  m.text.print(shiftJisTexts<Texts>().sizeNotice);
-  m.text.printNumber(static_cast<float>(size_));
-  m.text.newline();
+  m_.text.locate(panel_.originColumn(), panel_.originRow());  // also from the main loop
+  m_.text.print(shiftJisTexts<Texts>().sizeNotice);
+  m_.text.printNumber(static_cast<float>(size_));
+  m_.text.newline();
   ops.setPointerHotX(cells.hotX);
   if (size >= 2) {
     brush.setMaskSpan(static_cast<uint8_t>(cells.span));
@@ -69,11 +68,11 @@ void PaintSize::apply() {
     brush.takeRowsOfSize(size, cells.listBytes);
     if (size == 2) engine_.useFullFootprint();
   }
-  m.text.setCursorVisible(false);
-  m.setTimeLimit(kNoticeTenths);
+  m_.text.setCursorVisible(false);
+  m_.setTimeLimit(kNoticeTenths);
   std::string dropped;
-  m.lineInput("", dropped);
-  m.text.clearWindow();
+  m_.lineInput("", dropped);
+  m_.text.clearWindow();
   ops.showPointer();
 }
 

@@ -53,7 +53,6 @@ void Panel::placeAt(int16_t x, int16_t y) {
 uint16_t Panel::bankTiles() const { return tileAddress(kTilesPerBank * bank_); }
 
 void Panel::open() {
-  Machine& m = m_;
   ScreenOps& ops = ops_;
   // Releases made before the panel opened (clicks where nothing counts them) are not the
   // opening button's: the panel counts from zero.
@@ -64,18 +63,18 @@ void Panel::open() {
   ops.savePanelArea();
   paintSize_.drawPreview();
   if (session_.swatchShape() == SwatchShape::kSquare) {
-    m.gfx.box(originX_ + 15, originY_ + 7, originX_ + 112, originY_ + 88, 0);
-    m.gfx.box(originX_ + 71, originY_ + 88, originX_ + 97, originY_ + 114, 0);
+    m_.gfx.box(originX_ + 15, originY_ + 7, originX_ + 112, originY_ + 88, 0);
+    m_.gfx.box(originX_ + 71, originY_ + 88, originX_ + 97, originY_ + 114, 0);
   } else {
     // The size preview has left its unit window set: the ring is drawn in that window, which
     // puts it outside the viewport, so it does not show.
-    m.gfx.circle(originX_ + 92, originY_ + 106, 11, 0, std::monostate{});
+    m_.gfx.circle(originX_ + 92, originY_ + 106, 11, 0, std::monostate{});
   }
   if (originY_ <= kHelpLinesMaxY) {
     for (const HelpLine& h : shiftJisTexts<Texts>().helpLines) {
-      m.text.locate(originColumn(), originRow() + h.row);
-      m.text.print(h.text);
-      m.text.newline();
+      m_.text.locate(originColumn(), originRow() + h.row);
+      m_.text.print(h.text);
+      m_.text.newline();
     }
   }
   ops.hidePointer();
@@ -91,13 +90,13 @@ void Panel::open() {
       ops.showPointer();
       return;
     }
-    const std::string ky = m.inkey();  // KY
+    const std::string ky = m_.inkey();  // KY
     if (ky == kEscText) {
       bank_ = (bank_ + 1) % kBanks;
       ops.hidePointer();
       redrawSwatches();
     }
-    if (isHeld(m, held::kF9)) {
+    if (isHeld(m_, held::kF9)) {
       close();
       patternEdit_.open();
     }
@@ -106,7 +105,7 @@ void Panel::open() {
       ops.showPointer();
       return;
     }
-    if (isHeld(m, held::kX)) ops.modeByColourUnderPointer();
+    if (isHeld(m_, held::kX)) ops.modeByColourUnderPointer();
     if (const int size = PaintSize::sizeOfKey(ky); size != 0) {
       paintSize_.choose(size);
       ops.hidePointer();
@@ -122,7 +121,6 @@ void Panel::waitLeftRelease() {
 }
 
 void Panel::redrawSwatches() {
-  Machine& m = m_;
   PanelCells(seg_).setBank(bank_);
   engine_.recordSwatchCentres();
   if (session_.swatchShape() == SwatchShape::kSquare) {
@@ -132,11 +130,11 @@ void Panel::redrawSwatches() {
     for (int i = 1; i <= 4; ++i) {
       for (int j = 1; j <= 4; ++j) {
         const int x = originX_ + 4 + kGridPitchX * j, y = originY_ + 4 + kGridPitchY * i;
-        m.gfx.viewport(x - kSwatchHalfWidth, y - kSwatchHalfHeight, x + kSwatchHalfWidth,
-                       y + kSwatchHalfHeight);
-        m.gfx.window(-1, -1, 1, 1);
-        m.gfx.circle(0, 0, 1, n, tiles_[t]);
-        m.gfx.circle(0, 0, 1, 7, std::monostate{});
+        m_.gfx.viewport(x - kSwatchHalfWidth, y - kSwatchHalfHeight, x + kSwatchHalfWidth,
+                        y + kSwatchHalfHeight);
+        m_.gfx.window(-1, -1, 1, 1);
+        m_.gfx.circle(0, 0, 1, n, tiles_[t]);
+        m_.gfx.circle(0, 0, 1, 7, std::monostate{});
         ++t;
         ++n;
       }
@@ -147,7 +145,6 @@ void Panel::redrawSwatches() {
 }
 
 void Panel::tilePreview() {
-  Machine& m = m_;
   WorkSegment& seg = seg_;
   const uint16_t tile = static_cast<uint16_t>(bankTiles() + kTileBytes * swatch_);
   if (session_.swatchShape() == SwatchShape::kSquare) {
@@ -157,9 +154,9 @@ void Panel::tilePreview() {
     cells.setBlockRun(kBlockSelectorNormal, kBlockCountNormal);
   } else {
     const std::string tileString = tileStringAt(seg, tile);  // TILE1
-    m.gfx.viewport(originX_ + 82, originY_ + 96, originX_ + 102, originY_ + 116);
-    m.gfx.window(-1, -1, 1, 1);
-    m.gfx.circle(0, 0, 1, swatch_, tileString);
+    m_.gfx.viewport(originX_ + 82, originY_ + 96, originX_ + 102, originY_ + 116);
+    m_.gfx.window(-1, -1, 1, 1);
+    m_.gfx.circle(0, 0, 1, swatch_, tileString);
   }
   ops_.showPointer();
 }
@@ -193,9 +190,8 @@ void Panel::pick() {
 }
 
 void Panel::close() {
-  Machine& m = m_;
-  m.text.setWindow(0, kTextRows, false);
-  m.text.clearWindow();
+  m_.text.setWindow(0, kTextRows, false);
+  m_.text.clearWindow();
   ops_.hidePointer();
   engine_.restorePanelArea();
   ops_.resetMapping();
