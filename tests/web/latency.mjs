@@ -119,7 +119,8 @@ async function stamps(page) {
   const first = await page.evaluate(() => window.latencyProbe.seen.length);
   for (let i = 0; i < SAMPLES; i++) {
     await arm(page, null);
-    await page.mouse.move(...await pointOf(page, 100 + (i * 24) % 440, 100 + (i * 16) % 200));
+    // Spots 20 pixels apart: a stamp covers 8 x 8 pixels of none before it.
+    await page.mouse.move(...await pointOf(page, 40 + (i % 28) * 20, 40 + Math.floor(i / 28) * 20));
     await sleep(QUIET_MS);
     await arm(page, 'mousedown');
     await page.mouse.down({ button: 'right' });

@@ -136,8 +136,9 @@ int main(int argc, char** argv) {
       }
       drawn = quiet();
     } else if (strcmp(action, "stamp") == 0) {
+      // Spots 20 pixels apart, 28 to a row: a stamp covers 8 x 8 pixels of none before it.
       const int spot = firstSpot + i;
-      moveTo(100 + (spot * 24) % 440, 100 + (spot * 16) % 200);
+      moveTo(40 + (spot % 28) * 20, 40 + (spot / 28 % 16) * 20);
       quiet();
       sent = nowMs();
       XTestFakeButtonEvent(dpy, 3, True, CurrentTime);
