@@ -8,6 +8,7 @@
 #include "platform/dos/dos.h"
 #include "platform/error.h"
 #include "platform/fat_oracle.h"
+#include "platform/text_layer.h"
 #include "support/temp_folder.h"
 
 namespace vd::test {
@@ -166,6 +167,21 @@ TEST_F(FatDamageTest, DamagedChainsAreDiskIoErrorsAndNothingIsWritten) {
     EXPECT_EQ(errorsInUse(bytes), std::make_pair(d.loadError, d.saveError)) << d.what;
   }
   EXPECT_EQ(errorsInUse(good), std::make_pair(0, 0));
+}
+
+TEST_F(FatDamageTest, AFolderWhoseEntryNamesClusterZeroIsDamage) {
+  ASSERT_EQ(sh("mmd -i " + quoted(raw) + " ::SUB"), 0);
+  std::string bytes = readFile(raw);
+  put16(bytes, kFirstSlot + 32 + kSlotCluster, 0);  // SUB, after SET.PTN
+  writeFile(image, bytes);
+  Dos dos;
+  dos.mapDrive('A', {image, false, std::nullopt});
+  TextLayer text;
+  EXPECT_EQ(errorOf([&] { dos.listDirectory("A:\\SUB", text, [] { return false; }); }),
+            err::kIoError);
+  std::vector<uint8_t> segment(16, 0);
+  EXPECT_EQ(errorOf([&] { dos.memorySave("A:\\SUB\\X.PTN", segment, 0, 4); }), err::kIoError);
+  EXPECT_EQ(readFile(image), bytes);
 }
 
 TEST_F(FatDamageTest, WriteProtectedD88AndSecondWriterRefuseToWrite) {

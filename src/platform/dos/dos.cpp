@@ -104,6 +104,8 @@ Listed imageListing(ImageDrive& image, const dospath::Path& parsed) {
   if (where.isDrive()) {
     listed.pattern = kAllEntries;
   } else if (where.entry && where.entry->isDirectory()) {
+    // A folder's chain never starts at cluster 0, which would name the root.
+    if (where.entry->firstCluster == fat::kRootCluster) throw MachineError(err::kIoError);
     folder = where.entry->firstCluster;
     listed.pattern = kAllEntries;
   }
