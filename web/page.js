@@ -14,6 +14,10 @@ const TEXTS = {
   notStored: (n) => `${n}: could not be stored.`,
   stored: (n, d) => `${n} is on drive ${d}:.`,
   deleted: (n) => `${n} deleted.`,
+  folder: (n) => `${n}: a folder, not a file; not stored.`,
+  reallyDelete: (n) => `Delete ${n}?`,
+  driveHead: (d, files, free) => `${d}: ${files} ${files === 1 ? 'file' : 'files'}, `
+    + `${free.toLocaleString('en')} bytes free`,
 };
 // What a dropped file may be: a pattern, a screen image (whole records of 256 bytes, at most a
 // whole screen of one byte per pixel) or a palette.
@@ -29,7 +33,15 @@ const canvas = $('screen');
 const context = canvas.getContext('2d');
 const frame = context.createImageData(SCREEN_W, SCREEN_H);
 
-function say(text) { $('message').textContent = text; }
+// The panel's messages, in their fixed place: what an action did goes after a while (or at the
+// next message); what the storage says stays until the next.
+const MESSAGE_MS = 15000;
+let messageTimer = null;
+function say(text, { fades = true } = {}) {
+  $('message').textContent = text;
+  clearTimeout(messageTimer);
+  if (fades && text) messageTimer = setTimeout(() => { $('message').textContent = ''; }, MESSAGE_MS);
+}
 
 // ---- The view: as large as the window allows with the keys in view, square or 4:3 pixels.
 // A whole number of device pixels per picture pixel where that is near enough the room, else
@@ -120,8 +132,8 @@ for (const gesture of ['pointerdown', 'keydown']) {
 // The files of a drive folder, with DOS paths relative to the drive.
 function filesOf(folder, prefix = '') {
   const out = [];
-  for (const name of FS.readdir(folder)) {
-    if (name === '.' || name === '..') continue;
+  const names = FS.readdir(folder).filter((n) => n !== '.' && n !== '..');
+  for (const name of names.sort()) {
     const path = `${folder}/${name}`;
     const st = FS.stat(path);
     if (FS.isDir(st.mode)) out.push(...filesOf(path, `${prefix}${name}\\`));
@@ -134,6 +146,55 @@ function bytesOnDrive(d) {
 }
 
 let links = [];
+// A file's row: its download link, its size, and delete, which asks first.
+function fileRow(table, d, f) {
+  const row = table.insertRow();
+  const link = document.createElement('a');
+  const url = URL.createObjectURL(new Blob([FS.readFile(f.path)]));
+  links.push(url);
+  link.href = url;
+  link.download = f.name.split('\\').pop();
+  link.textContent = f.name;
+  row.insertCell().append(link);
+  const size = row.insertCell();
+  size.className = 'size';
+  size.textContent = f.size;
+  const full = `${d}:\\${f.name}`;
+  const del = document.createElement('button');
+  del.textContent = 'delete';
+  del.title = `delete ${full}`;
+  const ask = document.createElement('span');
+  ask.className = 'ask';
+  ask.hidden = true;
+  const yes = document.createElement('button');
+  yes.textContent = 'Delete';
+  yes.className = 'confirm';
+  const no = document.createElement('button');
+  no.textContent = 'Keep';
+  ask.append(TEXTS.reallyDelete(full), ' ', yes, ' ', no);
+  del.addEventListener('click', () => {
+    if (DriveTabs.refusal()) { say(DriveTabs.refusal()); return; }
+    del.hidden = true;
+    ask.hidden = false;
+    no.focus();
+  });
+  no.addEventListener('click', () => {
+    ask.hidden = true;
+    del.hidden = false;
+    del.focus();
+  });
+  yes.addEventListener('click', () => {
+    if (DriveTabs.refusal()) { say(DriveTabs.refusal()); return; }
+    try {
+      FS.unlink(f.path);
+      say(TEXTS.deleted(full));
+    } catch (e) {
+      say(String(e));
+    }
+    showDrives();
+  });
+  row.insertCell().append(del, ask);
+}
 function showDrives() {
   links.forEach((url) => URL.revokeObjectURL(url));
   links = [];
@@ -142,37 +203,11 @@ function showDrives() {
   for (const d of DRIVES) {
     const head = document.createElement('h3');
     const files = filesOf(`${DRIVE_ROOT}/${d}`);
-    head.textContent = `${d}: (${files.length} files)`;
+    const free = Math.max(0, Module._veldranDriveCapacity() - bytesOnDrive(d));
+    head.textContent = TEXTS.driveHead(d, files.length, free);
     const table = document.createElement('table');
     table.dataset.drive = d;
-    for (const f of files) {
-      const row = table.insertRow();
-      const name = row.insertCell();
-      const link = document.createElement('a');
-      const url = URL.createObjectURL(new Blob([FS.readFile(f.path)]));
-      links.push(url);
-      link.href = url;
-      link.download = f.name.split('\\').pop();
-      link.textContent = f.name;
-      name.append(link);
-      const size = row.insertCell();
-      size.className = 'size';
-      size.textContent = f.size;
-      const del = document.createElement('button');
-      del.textContent = 'delete';
-      del.title = `delete ${d}:\\${f.name}`;
-      del.addEventListener('click', () => {
-        if (DriveTabs.refusal()) { say(DriveTabs.refusal()); return; }
-        try {
-          FS.unlink(f.path);
-          say(TEXTS.deleted(`${d}:\\${f.name}`));
-        } catch (e) {
-          say(String(e));
-        }
-        showDrives();
-      });
-      row.insertCell().append(del);
-    }
+    for (const f of files) fileRow(table, d, f);
     listing.append(head, table);
   }
 }
@@ -194,8 +229,10 @@ async function bring(files, drive) {
   if (DriveTabs.refusal()) { say(DriveTabs.refusal()); return; }
   const said = [];
   for (const file of files) {
+    if (file.folder) { said.push(TEXTS.folder(file.name)); continue; }
     const name = file.name.toUpperCase();
-    const why = refusal(name, file.size, drive);
+    // Refusals name the file as it was picked.
+    const why = refusal(name, file.size, drive).replace(name, file.name);
     if (why) { said.push(why); continue; }
     const path = `${DRIVE_ROOT}/${drive}/${name}`;
     try {
@@ -222,7 +259,13 @@ window.addEventListener('dragleave', () => document.body.classList.remove('dropp
 window.addEventListener('drop', (e) => {
   e.preventDefault();
   document.body.classList.remove('dropping');
-  bring([...e.dataTransfer.files], $('drive').value);
+  // A dropped folder comes as a file that cannot be read: the entry says which it is.
+  const items = [...e.dataTransfer.items].filter((i) => i.kind === 'file');
+  const files = [...e.dataTransfer.files].map((file, i) => {
+    const entry = items[i]?.webkitGetAsEntry?.();
+    return entry?.isDirectory ? { name: file.name, folder: true } : file;
+  });
+  bring(files, $('drive').value);
 });
 
 // ---- Picture as PNG: page 0 in the display's colours.
@@ -420,7 +463,7 @@ function nextTurn(f) { turnQueue.push(f); turns.port2.postMessage(0); }
 let wakeWaiter = null;
 var Module = {
   canvas,
-  preRun: [() => DriveStore.mount({ say, show: showDrives })],
+  preRun: [() => DriveStore.mount({ say: (t) => say(t, { fades: false }), show: showDrives })],
   onRuntimeInitialized() {
     focusPainter();
     listScreens();

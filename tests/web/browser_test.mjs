@@ -358,8 +358,12 @@ try {
   check(drops[4].includes('no room'), 'a fifth is refused for want of room',
         `(said "${drops[4]}")`);
   check(!('P5.P16' in await listed(full, 'B')), 'the refused file is not on B:');
-  await full.evaluate(() => [...document.querySelectorAll('#listing button')]
-    .find((b) => b.title === 'delete B:\\P1.P16').click());
+  await full.evaluate(() => {
+    const del = [...document.querySelectorAll('#listing button')]
+      .find((b) => b.title === 'delete B:\\P1.P16');
+    del.click();
+    del.parentElement.querySelector('button.confirm').click();
+  });
   const afterDelete = await listed(full, 'B');
   check(!('P1.P16' in afterDelete) && 'P2.P16' in afterDelete, 'the delete button removes one file');
   await full.evaluate(() => Module.veldran.whenStored());
