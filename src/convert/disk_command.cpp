@@ -13,6 +13,7 @@
 #include "convert/file_bytes.h"
 #include "convert/image_paths.h"
 #include "convert/subcommand_args.h"
+#include "platform/ascii.h"
 #include "platform/dos/disk_format.h"
 #include "platform/dos/host_folder.h"
 #include "platform/exit_status.h"

@@ -19,6 +19,7 @@
 #include "convert/subcommand_args.h"
 #include "formats/file_names.h"
 #include "formats/screen_format.h"
+#include "platform/ascii.h"
 #include "platform/exit_status.h"
 #include "platform/graphics.h"
 

@@ -6,17 +6,11 @@
 
 #include "convert/image_paths.h"
 #include "convert/input_file.h"
+#include "platform/ascii.h"
 
 namespace vd {
 
 namespace fs = std::filesystem;
-
-std::string lowerAscii(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  return s;
-}
 
 std::vector<uint8_t> readFileBytes(const fs::path& file, size_t limit) {
   InputFile in(file);

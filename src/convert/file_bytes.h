@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+
 namespace vd {
 
 // The first `limit` bytes of an input (all of it when shorter), opened as InputFile opens every
@@ -13,8 +14,5 @@ std::vector<uint8_t> readFileBytes(const std::filesystem::path& file, size_t lim
 // The file beside `file` with its extension replaced by `extension`, found without regard to
 // case (the drives' names are); the exactly spelled name comes first. Empty if there is none.
 std::filesystem::path findBeside(const std::filesystem::path& file, std::string_view extension);
-
-// `s` with A-Z as a-z: names compared as the drives compare them.
-std::string lowerAscii(std::string s);
 
 }  // namespace vd

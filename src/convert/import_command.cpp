@@ -19,6 +19,7 @@
 #include "formats/file_names.h"
 #include "formats/palette_format.h"
 #include "formats/screen_format.h"
+#include "platform/ascii.h"
 #include "platform/dos/path.h"
 #include "platform/exit_status.h"
 #include "platform/graphics.h"

@@ -5,6 +5,7 @@
 
 #include "convert/convert_error.h"
 #include "convert/file_bytes.h"
+#include "platform/ascii.h"
 
 namespace vd {
 

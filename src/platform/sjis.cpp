@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/font_data.h"
+#include "platform/utf8.h"
 
 namespace vd::sjis {
 namespace {
@@ -32,48 +33,9 @@ Character characterAt(std::string_view s, size_t at) {
   return {first, 1};
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Decodes the UTF-8 character at `at`; a malformed sequence gives kReplacement for its first byte.
+// The UTF-8 character at `at`; a malformed sequence gives kReplacement for its first byte.
 char32_t utf8At(std::string_view s, size_t& at) {
-  const auto first = static_cast<uint8_t>(s[at++]);
-  if (first < 0x80) return first;
-  int more;
-  char32_t c;
-  char32_t least;
-  if (first >= 0xC2 && first <= 0xDF) {
-    more = 1, c = first & 0x1F, least = 0x80;
-  } else if (first >= 0xE0 && first <= 0xEF) {
-    more = 2, c = first & 0x0F, least = 0x800;
-  } else if (first >= 0xF0 && first <= 0xF4) {
-    more = 3, c = first & 0x07, least = 0x10000;
-  } else {
-    return kReplacement;
-  }
-  size_t p = at;
-  for (int i = 0; i < more; ++i, ++p) {
-    if (p >= s.size() || (static_cast<uint8_t>(s[p]) & 0xC0) != 0x80) return kReplacement;
-    c = c << 6 | (static_cast<uint8_t>(s[p]) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;
-  at = p;
-  return c;
+  return utf8::decodeAt(s, at).value_or(kReplacement);
 }
 
 std::vector<char32_t> decodeUtf8(std::string_view s) {
@@ -178,7 +140,7 @@ std::string toUtf8(std::string_view sjis) {
     const Character ch = characterAt(sjis, at);
     at += ch.length;
     const char32_t c = toUnicode(ch.code);
-    appendUtf8(out, c != 0 || ch.code == 0 ? c : kReplacement);
+    utf8::append(out, c != 0 || ch.code == 0 ? c : kReplacement);
   }
   return out;
 }

@@ -6,6 +6,7 @@
 
 #include "host/headless/echo.h"
 #include "host/key_names.h"
+#include "platform/ascii.h"
 #include "platform/graphics.h"
 #include "platform/program_port.h"
 #include "platform/sjis.h"
@@ -101,14 +102,6 @@ std::vector<Word> splitWords(std::string_view line) {
     while (at < line.size() && !isBlank(line[at]) && line[at] != kComment) w.text += line[at++];
     words.push_back(std::move(w));
   }
-}
-
-std::string lowerAscii(std::string_view t) {
-  std::string out(t);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 // The words of one line with the checks every command makes.

@@ -4,6 +4,7 @@
 
 #include "logic/files/pattern_file.h"
 #include "logic/files/screen_file.h"
+#include "logic/shared/answers.h"
 #include "logic/shared/jumps.h"
 #include "logic/shared/quit.h"
 #include "logic/shared/session.h"
@@ -34,7 +35,6 @@ constexpr int kFirstIgnored = 7, kLastIgnored = 9;
 
 constexpr float kSpeedMin = 0, kSpeedMax = 3000;
 
-const char* const kCancelText = "~";
 const char* const kRootText = "\\";
 const char* const kSeparator = "\\";
 const char* const kDriveColon = ":";

@@ -9,6 +9,7 @@
 #include "logic/files/file_menu.h"
 #include "logic/files/file_operation.h"
 #include "logic/files/menu_screen.h"
+#include "logic/shared/answers.h"
 #include "logic/shared/jumps.h"
 #include "logic/shared/session.h"
 #include "platform/dos/dos.h"
@@ -22,7 +23,6 @@ namespace {
 
 const char* const kExtension = file_names::kPatternExtension;  // AT
 constexpr float kFreeMin = 6700;                               // bytes; a save needs more than this
-const char* const kCancelText = "~";
 
 struct Texts {
   std::string savePromptLine = sj("ﾊﾟﾀｰﾝﾃﾞｰﾀｦ 保存ｼﾏｽ｡ﾌｧｲﾙ名");

@@ -12,6 +12,7 @@
 #include "logic/files/file_operation.h"
 #include "logic/files/menu_screen.h"
 #include "logic/files/palette_file.h"
+#include "logic/shared/answers.h"
 #include "logic/shared/held_keys.h"
 #include "logic/shared/jumps.h"
 #include "logic/shared/session.h"
@@ -32,7 +33,6 @@ constexpr int kLoadCancelColumn = 0, kLoadCancelRow = 22;
 constexpr int kPictureWindowRows = 24;
 constexpr size_t kWholePictureBytes = size_t{kScreenWidth} * kScreenHeight;
 
-const char* const kCancelText = "~";
 constexpr float kFreeMin = 261000;  // bytes; a save of a new file needs more than this
 
 struct Texts {
@@ -49,8 +49,6 @@ struct Texts {
   std::string done = sj("完了");
 };
 
-bool isYes(const std::string& k) { return k == "Y" || k == "y"; }
-bool isNo(const std::string& k) { return k == "N" || k == "n"; }
 
 using Record = std::array<uint8_t, kRecordBytes>;
 

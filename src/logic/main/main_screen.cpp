@@ -3,6 +3,7 @@
 #include <string>
 
 #include "logic/edit/pattern_edit.h"
+#include "logic/shared/answers.h"
 #include "platform/graphics.h"
 #include "platform/sjis.h"
 #include "platform/text_layer.h"
@@ -71,14 +72,14 @@ void MainScreen::keepOrClearPrompt() {
   m_.text.print(shiftJisTexts<Texts>().keepOrClear);
   for (;;) {
     const std::string k = m_.keyWait(1);
-    if (k == "N" || k == "n") {
+    if (isNo(k)) {
       m_.gfx.selectPages(0, 0);
       m_.text.clearWindow();
       m_.gfx.clear();
       session_.startNewPicture();
       break;
     }
-    if (k == "Y" || k == "y") {
+    if (isYes(k)) {
       m_.text.clearWindow();
       break;
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "logic/shared/answers.h"
 #include "logic/shared/jumps.h"
 #include "platform/dos/dos.h"
 #include "platform/graphics.h"
@@ -37,8 +38,7 @@ void Quit::question() {
   m_.setTimeLimit(kQuitTimeLimit);
   std::string answer;  // A
   if (m_.lineInput(shiftJisTexts<Texts>().quitPrompt, answer)) {
-    const std::string half = sjis::toHalfWidth(answer);
-    if (half == "Y" || half == "y") sequence();
+    if (isYes(sjis::toHalfWidth(answer))) sequence();
   }
   m_.text.clearWindow();
 }
