@@ -165,8 +165,8 @@ TEST(CommandLine, ExitStatusOfTheProgram) {
 TEST(CommandLine, ADamagedDiskImageStopsTheStartWithOneLine) {
   const std::string bin = VELDRAN_BIN;
   if (!std::filesystem::exists(bin)) GTEST_SKIP() << bin << " is not built";
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "veldran-image";
-  std::filesystem::create_directories(dir);
+  const test::TempFolder folder("veldran-image");
+  const std::filesystem::path& dir = folder.path();
   const std::string image = (dir / "junk.d88").string(), err = (dir / "err.txt").string();
   std::ofstream(image) << std::string(5000, 'j');
   for (const std::string& run : {std::string("--headless --script /dev/null"), std::string()}) {

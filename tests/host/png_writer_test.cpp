@@ -8,15 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace vd {
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path testFile(const std::string& name) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "png_writer";
-  fs::create_directories(dir);
-  return dir / name;
+  static const test::TempFolder dir("veldran-png-writer");  // removed at the suite's end
+  return dir.path() / name;
 }
 
 TEST(PngWriter, FrameReadsBackAsRgb) {

@@ -15,6 +15,7 @@
 #include "platform/machine/machine.h"
 #include "platform/mouse.h"
 #include "platform/sjis.h"
+#include "support/temp_folder.h"
 
 namespace vd {
 namespace {
@@ -42,13 +43,8 @@ class ScriptRunnerTest : public ::testing::Test {
 
   // A folder of the test's own for dumps.
   fs::path folder() {
-    if (dir_.empty()) {
-      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-      dir_ = fs::path(::testing::TempDir()) / (std::string("runner_") + info->name());
-      fs::remove_all(dir_);
-      fs::create_directories(dir_);
-    }
-    return dir_;
+    if (!dir_) dir_ = std::make_unique<test::TempFolder>("veldran-runner");
+    return dir_->path();
   }
   // The lines of a text, each ended by a line feed.
   static std::vector<std::string> lines(const std::string& text) {
@@ -68,7 +64,7 @@ class ScriptRunnerTest : public ::testing::Test {
   std::ostringstream messages;
 
  private:
-  fs::path dir_;
+  std::unique_ptr<test::TempFolder> dir_;  // removed with the test
 };
 
 // Polls the typed-key query until the host stops it.

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace vd {
 namespace {
 
@@ -31,7 +33,8 @@ TEST(WindowModule, TestProcessMapsNoSdl) {
 
 // Every library the dynamic loader maps for a run of the program (its LD_DEBUG trace names each).
 std::string loadedLibraries(const std::string& args) {
-  const fs::path log = fs::path(::testing::TempDir()) / "veldran_ld_debug.txt";
+  const test::TempFolder folder("veldran-ld-debug");
+  const fs::path log = folder.path() / "trace.txt";
   const std::string command =
       "LD_DEBUG=files " + std::string(VELDRAN_BIN) + " " + args + " >/dev/null 2>" + log.string();
   const int raw = std::system(command.c_str());
@@ -40,7 +43,8 @@ std::string loadedLibraries(const std::string& args) {
 }
 
 TEST(WindowModule, ProgramLoadsSdlOnlyForAWindow) {
-  const fs::path script = fs::path(::testing::TempDir()) / "veldran_quiet.vds";
+  const test::TempFolder folder("veldran-quiet");
+  const fs::path script = folder.path() / "quiet.vds";
   std::ofstream(script) << "wait 100\n";
   const std::string runs[] = {"--version", "--help", "--headless --script " + script.string()};
   for (const std::string& args : runs) {

@@ -6,9 +6,9 @@
 
 namespace vd {
 
-Program::Program(Machine& machine) : state_(new ProgramState(machine)) {}
+Program::Program(Machine& machine) : state_(std::make_unique<ProgramState>(machine)) {}
 
-Program::~Program() { delete state_; }
+Program::~Program() = default;  // where ProgramState is complete
 
 void Program::run() {
   try {

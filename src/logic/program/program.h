@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <span>
 
 #include "logic/shared/glance.h"
@@ -28,7 +29,7 @@ class Program {
   PainterGlance glance() const;
 
  private:
-  ProgramState* state_;  // owned
+  std::unique_ptr<ProgramState> state_;
 };
 
 // The painter on a host's machine, as the hosts start it.
