@@ -262,6 +262,40 @@ TEST_P(FatImageTest, ShiftJisNamesAndReadOnlyFilesAsDosKeepsThem) {
   EXPECT_EQ(fsckProblems(raw), "");
 }
 
+// Two disks one after the other in one D88 file: @2 reaches the second, and a save there leaves
+// the first as it was.
+TEST(FatImageDisks, TheSecondDiskOfAD88Image) {
+  if (!haveTools()) GTEST_SKIP() << "mtools and fsck.fat (dosfstools) are not installed";
+  TempFolder folder{"veldran-d88-disks"};
+  const fs::path dir = folder.path();
+  std::string disks;
+  for (const char* content : {"first", "second"}) {
+    const fs::path raw = dir / "disk.raw", file = dir / "file";
+    fs::remove(raw);
+    writeFile(file, content);
+    ASSERT_EQ(sh("mformat -i " + quoted(raw) + " -C " + k2hd.mformatArgs + " ::"), 0);
+    ASSERT_EQ(sh("mcopy -i " + quoted(raw) + " " + quoted(file) + " ::WHICH.TXT"), 0);
+    disks += wrap(readFile(raw), Container::kD88, k2hd);
+  }
+  const fs::path image = dir / "two.d88";
+  writeFile(image, disks);
+  Dos dos;
+  dos.mapDrive('A', {image, false, std::nullopt, 2});
+  dos.openRecordFile("A:\\WHICH.TXT", 1);
+  dos.bindFields(1, {6});
+  dos.recordRead(1, 1);
+  EXPECT_EQ(dos.fieldText(1, 0), "second");
+  dos.close(1);
+  std::vector<uint8_t> segment(8, 's');
+  dos.memorySave("A:\\NEW.PTN", segment, 0, 8);
+  const std::string after = readFile(image);
+  const size_t first = disks.size() / 2;
+  EXPECT_EQ(after.substr(0, first), disks.substr(0, first));
+  EXPECT_NE(after.substr(first), disks.substr(first));
+  writeFile(dir / "second.raw", unwrap(after.substr(first), Container::kD88, k2hd));
+  EXPECT_EQ(fsckProblems(dir / "second.raw"), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Containers, FatImageTest,
     ::testing::Values(Case{&k2hd, Container::kRaw}, Case{&k144, Container::kRaw},
