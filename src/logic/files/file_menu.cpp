@@ -124,8 +124,9 @@ void FileMenu::askDriveAndDirectory() {
   if (directory_ == kCancelText || directory_ == kRootText) throw AbandonFileOperation{};
 }
 
-void FileMenu::freeSpaceCheck(float minimumBytes) {
-  if (m_.dos.freeSpace(drive_ + kDriveColon) <= minimumBytes) throw MachineError(err::kDiskFull);
+void FileMenu::freeSpaceCheck(int64_t minimumBytes) {
+  if (m_.dos.freeSpace(drive_ + kDriveColon) <= static_cast<double>(minimumBytes))
+    throw MachineError(err::kDiskFull);
 }
 
 std::string FileMenu::separator() const {

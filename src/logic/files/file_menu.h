@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,7 +29,7 @@ class FileMenu {
   // Asks for drive and directory (abandons the file operation on "~").
   void askDriveAndDirectory();
   // Before a save: 68 when the drive has no more than `minimumBytes` free.
-  void freeSpaceCheck(float minimumBytes);
+  void freeSpaceCheck(int64_t minimumBytes);
   // Drive + ":" + separator + directory + "\" + name + extension.
   std::string path(const std::string& nameWithExtension) const;
   // Drive + ":" + separator + directory.

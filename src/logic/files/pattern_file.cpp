@@ -22,7 +22,7 @@ namespace vd {
 namespace {
 
 const char* const kExtension = file_names::kPatternExtension;  // AT
-constexpr float kFreeMin = 6700;                               // bytes; a save needs more than this
+constexpr int64_t kFreeMin = 6700;                             // bytes; a save needs more than this
 
 struct Texts {
   std::string savePromptLine = sj("ﾊﾟﾀｰﾝﾃﾞｰﾀｦ 保存ｼﾏｽ｡ﾌｧｲﾙ名");

@@ -33,7 +33,7 @@ constexpr int kLoadCancelColumn = 0, kLoadCancelRow = 22;
 constexpr int kPictureWindowRows = 24;
 constexpr size_t kWholePictureBytes = size_t{kScreenWidth} * kScreenHeight;
 
-constexpr float kFreeMin = 261000;  // bytes; a save of a new file needs more than this
+constexpr int64_t kFreeMin = 261000;  // bytes; a save of a new file needs more than this
 
 struct Texts {
   std::string savePrompt = sj("ｽｸﾘｰﾝﾃﾞｰﾀｦ保存ｼﾏｽ｡ﾌｧｲﾙ名");
@@ -48,7 +48,6 @@ struct Texts {
   std::string loadCancelled = sj("ﾛｰﾄﾞ中止");
   std::string done = sj("完了");
 };
-
 
 using Record = std::array<uint8_t, kRecordBytes>;
 
