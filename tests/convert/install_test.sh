@@ -56,3 +56,21 @@ for line in sys.stdin:
     if row not in man or roff(where) not in man.split(row, 1)[1][:200]:
         sys.exit("the man page lacks the key row: " + line.strip())
 ' "$prefix/share/man/man1/veldran.1"
+# The man page's options and exit statuses are the ones --help gives.
+"$prefix/bin/veldran" --help | python3 -c '
+import re, sys
+man = open(sys.argv[1]).read()
+def section(name):
+    return man.split(".SH " + name, 1)[1].split("\n.SH ", 1)[0]
+help = sys.stdin.read()
+options = help.split("\nExit status:", 1)[0]
+for name in sorted(set(re.findall(r"^  (?:-h, )?(--[a-z-]+)", options, re.M)) | {"-h"}):
+    roff = re.escape(name.replace("-", "\\-"))
+    if not re.search(r"(?<!\\-)" + roff + r"(?![a-z\\])", section("OPTIONS")):
+        sys.exit("the man page lacks the option " + name)
+status = " ".join(help.split("\nExit status:", 1)[1].split("\n\n", 1)[0].split())
+given = set(re.findall(r"(?:^|\. )(\d+(?: \+ N)?) ", status))
+listed = set(re.findall(r"^\.B (\d+(?: \+ N)?)$", section("EXIT STATUS"), re.M))
+if given != listed:
+    sys.exit(f"exit statuses: --help gives {sorted(given)}, the man page lists {sorted(listed)}")
+' "$prefix/share/man/man1/veldran.1" || fail "the man page and --help disagree"
