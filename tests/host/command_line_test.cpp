@@ -13,6 +13,8 @@
 
 #include "support/temp_folder.h"
 
+#include "support/temp_folder.h"
+
 namespace vd {
 namespace {
 
@@ -220,8 +222,9 @@ TEST(CommandLine, RunningOutOfMemoryEndsWithAMessage) {
 #endif
   const std::string bin = VELDRAN_BIN;
   if (!std::filesystem::exists(bin)) GTEST_SKIP() << bin << " is not built";
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "veldran-oom";
-  std::filesystem::create_directories(dir);
+  // A folder of its own: suites run side by side must not share the script or the message.
+  const test::TempFolder folder("veldran-oom");
+  const std::filesystem::path& dir = folder.path();
   const std::string script = (dir / "taps.vds").string(), err = (dir / "err.txt").string();
   {
     std::ofstream out(script);
@@ -244,7 +247,6 @@ TEST(CommandLine, RunningOutOfMemoryEndsWithAMessage) {
   std::ifstream in(err);
   const std::string message((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(message, "veldran: out of memory\n");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
