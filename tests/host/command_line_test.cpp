@@ -13,8 +13,6 @@
 
 #include "support/temp_folder.h"
 
-#include "support/temp_folder.h"
-
 namespace vd {
 namespace {
 
