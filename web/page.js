@@ -450,6 +450,25 @@ $('how').addEventListener('click', () => {
   $('guide').querySelector('summary').focus();
 });
 
+// ---- Offline: a service worker keeps the site's files once they have loaded (web/offline.js).
+function keepOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.addEventListener('message', (e) => {
+    if (e.data?.kept) document.body.dataset.offline = 'ready';
+  });
+  navigator.serviceWorker.register('offline.js')
+    .then(() => navigator.serviceWorker.ready)
+    .then((worker) => {
+      const mine = (url) => new URL(url).origin === location.origin;
+      const loaded = performance.getEntriesByType('resource').map((r) => r.name).filter(mine);
+      // The program may still be on its way: it is named as well.
+      const program = new URL('veldran.wasm', location.href).href;
+      worker.active.postMessage({ keep: [location.href.split('#')[0], program, ...loaded] });
+    })
+    .catch((e) => console.warn(`no offline copy: ${e}`));
+}
+window.addEventListener('load', keepOffline);
+
 // ---- The end, and starting again once the drives are stored.
 $('again').addEventListener('click',
                            () => DriveStore.whenStored().then(() => location.reload()));
