@@ -17,8 +17,6 @@ constexpr uint64_t kMaxLimit = uint64_t{1} << 62;
 constexpr std::string_view kOptionPrefix = "--";
 constexpr std::string_view kReadOnly = "ro";
 constexpr std::string_view kSizePrefix = "size=";
-constexpr char kDiskMark = '@';
-constexpr int kMaxDisk = 999;
 
 constexpr std::string_view kFirstSteps =
     "First steps in the window: choose a paint size first (press SHIFT, let go, then 1 to 5).\n"
@@ -88,17 +86,6 @@ std::vector<std::string_view> splitAtCommas(std::string_view text) {
   return items;
 }
 
-// IMAGE@N: disk N of an image file; a name that merely ends so, but names no file, stays whole.
-void takeDiskNumber(DriveConfig& config) {
-  const std::string text = config.folder.string();
-  const size_t at = text.rfind(kDiskMark);
-  if (at == std::string::npos || at == 0) return;
-  const std::optional<int> disk = wholeNumber(std::string_view(text).substr(at + 1), 1, kMaxDisk);
-  if (!disk || !isDiskImagePath(text.substr(0, at))) return;
-  config.folder = text.substr(0, at);
-  config.disk = *disk;
-}
-
 // X=DIR[,ro][,size=BYTES] or X=IMAGE[@N][,ro]; the path holds no comma. A later --drive of the
 // same letter replaces an earlier one, so that options appended to a default set win.
 void addDrive(std::string_view value, Options& o) {
@@ -121,7 +108,11 @@ void addDrive(std::string_view value, Options& o) {
       wrong(kOption, value, "unknown drive setting");
     }
   }
-  takeDiskNumber(config);
+  // IMAGE@N: disk N of an image file; a name that merely ends so, but names no file, stays whole.
+  if (const std::optional<ImageDisk> disk = imageDiskOf(config.folder)) {
+    config.folder = disk->image;
+    config.disk = disk->disk;
+  }
   if (config.capacity && isDiskImagePath(config.folder)) {
     wrong(kOption, value, "a disk image has the size its file system gives");
   }

@@ -1,7 +1,6 @@
 #include "convert/image_paths.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 
 #include "convert/convert_error.h"
@@ -16,11 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kInsideMark = "::";
-constexpr char kDiskMark = '@';
 constexpr char kDosSeparator = '\\';
 constexpr char kShownSeparator = '/';  // in the IMAGE::PATH names a converter gives back
 constexpr std::string_view kRoot = "A:\\";
-constexpr int kMaxDisk = 999;
 
 std::string joined(const std::vector<std::string>& parts) {
   std::string s;
@@ -64,17 +61,9 @@ std::vector<std::string> components(const ImagePath& path) {
 }  // namespace
 
 std::optional<ImagePath> image(const fs::path& file) {
-  if (isDiskImagePath(file)) return ImagePath{file, 1, ""};
-  const std::string text = file.string();
-  const size_t at = text.rfind(kDiskMark);
-  if (at == std::string::npos || at == 0) return std::nullopt;
-  int disk = 0;
-  const auto [end, ec] = std::from_chars(text.data() + at + 1, text.data() + text.size(), disk);
-  if (ec != std::errc() || end != text.data() + text.size() || disk < 1 || disk > kMaxDisk ||
-      !isDiskImagePath(text.substr(0, at))) {
-    return std::nullopt;
-  }
-  return ImagePath{text.substr(0, at), disk, ""};
+  const std::optional<ImageDisk> disk = imageDiskOf(file);
+  if (!disk) return std::nullopt;
+  return ImagePath{disk->image, disk->disk, ""};
 }
 
 std::optional<ImagePath> of(const fs::path& file) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -16,6 +17,9 @@
 
 namespace vd {
 namespace {
+
+constexpr char kDiskMark = '@';
+constexpr int kMaxDisk = 999;
 
 // Room for a 1024-byte sector's boot fields whatever the sector size.
 constexpr size_t kBootReadBytes = 512;
@@ -49,6 +53,20 @@ bool writeFully(int fd, uint64_t offset, std::span<const uint8_t> from) {
 bool isDiskImagePath(const std::filesystem::path& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<ImageDisk> imageDiskOf(const std::filesystem::path& path) {
+  if (isDiskImagePath(path)) return ImageDisk{path, 1};
+  const std::string text = path.string();
+  const size_t at = text.rfind(kDiskMark);
+  if (at == std::string::npos || at == 0) return std::nullopt;
+  int disk = 0;
+  const auto [end, ec] = std::from_chars(text.data() + at + 1, text.data() + text.size(), disk);
+  if (ec != std::errc() || end != text.data() + text.size() || disk < 1 || disk > kMaxDisk ||
+      !isDiskImagePath(text.substr(0, at))) {
+    return std::nullopt;
+  }
+  return ImageDisk{text.substr(0, at), disk};
 }
 
 DiskImage::Opened DiskImage::open(const std::filesystem::path& path, int disk, bool wantWrite) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -46,5 +47,13 @@ class DiskImage final : public fat::Sectors {
 
 // Whether `path` names a disk image rather than a folder: a regular file (links followed).
 bool isDiskImagePath(const std::filesystem::path& path);
+
+// A disk of an image file: "IMAGE" (its first disk) or "IMAGE@N" (its Nth, 1-999), when IMAGE is
+// a regular file; nothing otherwise, so that a folder whose name ends "@2" stays a folder.
+struct ImageDisk {
+  std::filesystem::path image;
+  int disk = 1;
+};
+std::optional<ImageDisk> imageDiskOf(const std::filesystem::path& path);
 
 }  // namespace vd
