@@ -226,6 +226,10 @@ function refusal(name, size, drive) {
 }
 // Puts files from the person's computer on a drive, each whole or not at all.
 async function bring(files, drive) {
+  if (files.length === 1 && DriveBackup.isArchive(files[0])) {
+    DriveBackup.restore(files[0], drive);
+    return;
+  }
   if (DriveTabs.refusal()) { say(DriveTabs.refusal()); return; }
   const said = [];
   for (const file of files) {

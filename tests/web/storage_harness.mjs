@@ -189,6 +189,7 @@ export function armShot(page, png) {
 }
 
 async function waitForShot(page, ms) {
+  if (ms === 0) return page.evaluate(() => window.shotWatch.shownAt !== null);
   try {
     await page.waitForFunction(() => window.shotWatch.shownAt !== null, { timeout: ms, polling: 50 });
     return true;
@@ -229,9 +230,9 @@ export function driveFiles(page, drive = 'A') {
 }
 
 // Waits until `f` (evaluated in the page) is true; false if it never was within `ms`.
-export async function eventually(page, f, ms = 5000) {
+export async function eventually(page, f, ms = 5000, ...args) {
   try {
-    await page.waitForFunction(f, { timeout: ms, polling: 50 });
+    await page.waitForFunction(f, { timeout: ms, polling: 50 }, ...args);
     return true;
   } catch (e) {
     return false;

@@ -124,8 +124,15 @@ async function refusedWriteBack(engine) {
     const browser = await harness.launch(engine);
     try {
       const page = await harness.openPainter(browser, url, { faultCommits: c.fault });
-      const done = await playTimed(page, patternSave, patternRef);
-      check(done === null, `${engine}: a write-back refused (${c.fault}) shows no 完了`);
+      const timedKey = patternSave.findLastIndex(([what]) => what === 'tap');
+      await harness.play(page, patternSave.slice(0, timedKey));
+      await harness.armShot(page, shot(patternRef, 'pattern-saved'));
+      await harness.play(page, patternSave.slice(timedKey, -1));
+      // The page tells of the refusal as the painter is told; 完了 would have come by then.
+      await harness.eventually(page, (why) =>
+        document.getElementById('message').textContent.includes(why), 5000, c.why);
+      await sleep(500);
+      check(!await harness.shotShown(page, 0), `${engine}: a write-back refused (${c.fault}) shows no 完了`);
       if (c.shot) {
         await harness.armShot(page, shot(fullRef, c.shot));
         check(await harness.shotShown(page, DONE_TIMEOUT_MS),
@@ -167,8 +174,168 @@ async function twoTabs(engine) {
   }
 }
 
+// ---- Back-up and restore of a drive.
+const MTIME = Date.UTC(2020, 4, 17, 10, 20, 30);  // even seconds, as a zip keeps them
+const backedUp = {
+  'PIC.P16': Buffer.from(Array.from({ length: 2560 }, (_, i) => (i * 7) & 255)),
+  'WORK\\': null,
+  'WORK\\KEPT.PTN': Buffer.from(Array.from({ length: 1024 }, (_, i) => (i * 13) & 255)),
+  'WORK\\DEEP\\': null,
+  'WORK\\DEEP\\PAL.C16': Buffer.from(Array.from({ length: 256 }, (_, i) => 255 - i)),
+  'EMPTY\\': null,
+};
+
+// Puts files and folders on a drive through the page's file system, stored.
+function putOnDrive(page, files, drive = 'A') {
+  const b64 = Object.fromEntries(Object.entries(files)
+    .map(([k, v]) => [k, v === null ? null : v.toString('base64')]));
+  return page.evaluate(async (files, drive, mtime) => {
+    const paths = Object.entries(files).map(([dosPath, data]) => {
+      const path = `/veldran/${drive}/${dosPath.replace(/\\/g, '/')}`.replace(/\/$/, '');
+      if (data === null) FS.mkdirTree(path);
+      else FS.writeFile(path, Uint8Array.from(atob(data), (c) => c.charCodeAt(0)));
+      return path;
+    });
+    for (const path of paths.reverse()) FS.utime(path, mtime, mtime);  // folders after their files
+    await DriveStore.commit();
+  }, b64, drive, MTIME);
+}
+
+// The bytes of the "Download drive" button's zip.
+async function downloadDrive(page, drive) {
+  const b64 = await page.evaluate(async (drive) => {
+    const link = new Promise((resolve) => {
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        HTMLAnchorElement.prototype.click = click;
+        resolve({ href: this.href, name: this.download });
+      };
+    });
+    document.querySelector(`#backup button[data-drive="${drive}"]`).click();
+    const { href, name } = await link;
+    const bytes = new Uint8Array(await (await fetch(href)).arrayBuffer());
+    let s = '';
+    for (const b of bytes) s += String.fromCharCode(b);
+    return { name, b64: btoa(s) };
+  }, drive);
+  return { name: b64.name, bytes: Buffer.from(b64.b64, 'base64') };
+}
+
+// What Python's zipfile finds in an archive: name -> [bytes as base64, modification time].
+function zipListing(file) {
+  return JSON.parse(execFileSync('python3', ['-c', `
+import base64, json, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+print(json.dumps({i.filename: [base64.b64encode(z.read(i)).decode(), list(i.date_time)]
+                  for i in z.infolist()}))`, file]));
+}
+
+// Drops an archive; answers its question (when it asks) with `answer`; the question and the
+// page's message, and how long the page took.
+async function dropArchive(page, name, bytes, answer = 'yes') {
+  const start = Date.now();
+  const asked = page.waitForSelector('#restore-question', { timeout: 3000 })
+    .then(async (d) => {
+      const question = await d.evaluate((e) => e.querySelector('p').textContent);
+      await page.click(`#restore-question button[value="${answer}"]`);
+      return question;
+    }, () => null);
+  const message = await harness.drop(page, name, bytes);
+  const ms = Date.now() - start;
+  return { question: await asked, message, ms };
+}
+
+async function backupRoundTrip(engine) {
+  const browser = await harness.launch(engine);
+  try {
+    const page = await harness.openPainter(browser, url);
+    await putOnDrive(page, backedUp);
+    const zip = await downloadDrive(page, 'A');
+    const zipFile = path.join(work, `${engine}-${zip.name}`);
+    fs.writeFileSync(zipFile, zip.bytes);
+    const inZip = zipListing(zipFile);
+    const t = new Date(MTIME);  // a zip keeps the local time
+    const zipTime = [t.getFullYear(), t.getMonth() + 1, t.getDate(), t.getHours(), t.getMinutes(),
+                     t.getSeconds()];
+    const want = Object.fromEntries(Object.entries(backedUp).map(([k, v]) =>
+      [k.replace(/\\/g, '/'), [v === null ? '' : v.toString('base64'), zipTime]]));
+    check(zip.name === 'drive-A.zip' && JSON.stringify(Object.keys(inZip).sort()) ===
+          JSON.stringify(Object.keys(want).sort()) &&
+          Object.entries(want).every(([k, v]) => JSON.stringify(inZip[k]) === JSON.stringify(v)),
+          `${engine}: drive A:'s zip holds its folders and files, bytes and times, as zipfile reads it`,
+          `(${zip.name}: ${JSON.stringify(inZip)})`);
+
+    // Emptied, with another PIC.P16 in the way: the restore asks, names it, and brings all back.
+    await page.evaluate(() => {
+      const clear = (p) => {
+        for (const n of FS.readdir(p)) {
+          if (n === '.' || n === '..') continue;
+          const q = `${p}/${n}`;
+          if (FS.isDir(FS.stat(q).mode)) { clear(q); FS.rmdir(q); } else FS.unlink(q);
+        }
+      };
+      clear('/veldran/A');
+    });
+    await putOnDrive(page, { 'PIC.P16': Buffer.alloc(512, 9) });
+    const { question, message } = await dropArchive(page, zip.name, zip.bytes);
+    check(question !== null && question.includes('A:\\PIC.P16') &&
+          !question.includes('KEPT.PTN'), `${engine}: the restore names what it replaces`,
+          `(asked "${question}")`);
+    check(message.includes('3 files restored'), `${engine}: the restore says what it stored`,
+          `(said "${message}")`);
+    await page.reload();
+    await page.waitForFunction(() => Number(document.body.dataset.frames || 0) >= 1);
+    const back = await harness.driveFiles(page);
+    const wantBack = Object.fromEntries(Object.entries(backedUp)
+      .map(([k, v]) => [k, v === null ? '' : v.toString('base64')]));
+    check(JSON.stringify(back, Object.keys(back).sort()) ===
+          JSON.stringify(wantBack, Object.keys(wantBack).sort()),
+          `${engine}: after a reload the drive is as backed up, byte for byte, folders kept`,
+          `(${JSON.stringify(Object.keys(back))})`);
+    const times = await page.evaluate(() => ['PIC.P16', 'WORK/DEEP/PAL.C16']
+      .map((p) => FS.stat(`/veldran/A/${p}`).mtime.getTime()));
+    check(times.every((t) => t === MTIME), `${engine}: restored files keep their times`,
+          `(${times.map((t) => new Date(t).toISOString())})`);
+
+    // Answered no, nothing changes.
+    await putOnDrive(page, { 'PIC.P16': Buffer.alloc(512, 9) });
+    const no = await dropArchive(page, zip.name, zip.bytes, 'no');
+    const kept = (await harness.driveFiles(page))['PIC.P16'];
+    check(no.message.includes('nothing restored') && kept === Buffer.alloc(512, 9).toString('base64'),
+          `${engine}: a restore answered no changes nothing`, `(said "${no.message}")`);
+
+    // Bad archives: one message each, nothing stored, the page answering at once.
+    const dir = harness.tempDir('archives');
+    execFileSync('python3', [path.join(path.dirname(new URL(import.meta.url).pathname),
+                                       'bad_archives.py'), dir]);
+    const before = await harness.driveFiles(page);
+    const bad = { bomb: 'claim', climb: 'outside the drive', absolute: 'outside the drive',
+                  link: 'is a link', many: '1000 entries', damaged: 'damaged',
+                  notzip: 'not a zip archive' };
+    for (const [name, why] of Object.entries(bad)) {
+      const r = await dropArchive(page, `${name}.zip`, fs.readFileSync(path.join(dir, `${name}.zip`)));
+      check(r.question === null && r.message.includes(why) && r.message.includes('nothing restored')
+            && r.ms < 2000, `${engine}: ${name}.zip is refused whole with one message`,
+            `(said "${r.message}" after ${r.ms} ms${r.question ? `, asked "${r.question}"` : ''})`);
+    }
+    check(JSON.stringify(await harness.driveFiles(page)) === JSON.stringify(before),
+          `${engine}: nothing from a refused archive is on the drive`);
+    const mixed = await dropArchive(page, 'mixed.zip', fs.readFileSync(path.join(dir, 'mixed.zip')));
+    const afterMixed = await harness.driveFiles(page);
+    check(/NOTE\.TXT: not a DOS name/.test(mixed.message) && /SHORT\.PTN: 100 bytes/.test(mixed.message)
+          && /LONGERNAME\.PTN: not a DOS name/.test(mixed.message) && mixed.message.includes('1 file restored')
+          && 'GOOD.PTN' in afterMixed && !('SHORT.PTN' in afterMixed),
+          `${engine}: entries a drive cannot hold are refused one by one, the rest stored`,
+          `(said "${mixed.message}")`);
+    fs.rmSync(dir, { recursive: true, force: true });
+  } finally {
+    await browser.close();
+  }
+}
+
 try {
   for (const engine of engines) {
+    await backupRoundTrip(engine);
     await twoTabs(engine);
     await saveTimings(engine);
     await keptThroughClose(engine);
