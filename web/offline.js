@@ -16,6 +16,8 @@ async function answer(request) {
     // the browser's own cache.
     const fresh = await fetch(request, { cache: 'no-cache' });
     if (fresh.ok) await kept.put(request, fresh.clone());
+    // What the server does not have may be kept here: the app's icons the page drew.
+    if (!fresh.ok) return (await kept.match(request, { ignoreSearch: true })) || fresh;
     return fresh;
   } catch (offline) {
     const copy = await kept.match(request, { ignoreSearch: true });
@@ -27,7 +29,7 @@ async function answer(request) {
 // The page names the files it was started from, fetched before this worker was there.
 self.addEventListener('message', (e) => {
   if (!Array.isArray(e.data?.keep)) return;
-  e.waitUntil(caches.open(KEPT).then((kept) => Promise.all(e.data.keep.map(async (url) => {
+  e.waitUntil(caches.open(KEPT).then((kept) => Promise.allSettled(e.data.keep.map(async (url) => {
     if (!(await kept.match(url, { ignoreSearch: true }))) await kept.add(url);
   }))).then(() => e.source?.postMessage({ kept: true })));
 });

@@ -454,6 +454,36 @@ $('how').addEventListener('click', () => {
   $('guide').querySelector('summary').focus();
 });
 
+// ---- The app icon: the program's own, drawn by it (convert/program_icon.h), magnified without
+// blur. The page's icon is set from it; the app's icons (named in veldran.webmanifest) are put
+// where the service worker answers for them.
+const ICON_SIDE = 48;
+const APP_ICONS = { 'icon-192.png': 4, 'icon-384.png': 8 };
+const KEPT = 'veldran-site';  // web/offline.js keeps the site there
+function iconBlob(scale) {
+  const small = new OffscreenCanvas(ICON_SIDE, ICON_SIDE);
+  const at = Module._veldranIcon();
+  const pixels = new Uint8ClampedArray(HEAPU8.subarray(at, at + ICON_SIDE * ICON_SIDE * 4));
+  small.getContext('2d').putImageData(new ImageData(pixels, ICON_SIDE), 0, 0);
+  const big = document.createElement('canvas');
+  big.width = big.height = ICON_SIDE * scale;
+  const g = big.getContext('2d');
+  g.imageSmoothingEnabled = false;
+  g.drawImage(small, 0, 0, big.width, big.height);
+  return new Promise((resolve) => big.toBlob(resolve, 'image/png'));
+}
+async function drawIcons() {
+  const link = document.querySelector('link[rel="icon"]');
+  link.href = URL.createObjectURL(await iconBlob(1));
+  if (!('caches' in window)) return;
+  const kept = await caches.open(KEPT);
+  for (const [name, scale] of Object.entries(APP_ICONS)) {
+    const png = new Response(await iconBlob(scale), { headers: { 'Content-Type': 'image/png' } });
+    await kept.put(new URL(name, location.href).href, png);
+  }
+  document.body.dataset.icons = 'drawn';
+}
+
 // ---- Offline: a service worker keeps the site's files once they have loaded (web/offline.js).
 function keepOffline() {
   if (!('serviceWorker' in navigator)) return;
@@ -463,7 +493,7 @@ function keepOffline() {
   navigator.serviceWorker.register('offline.js')
     .then(() => navigator.serviceWorker.ready)
     .then((worker) => {
-      const mine = (url) => new URL(url).origin === location.origin;
+      const mine = (url) => url.startsWith(location.origin + '/');
       const loaded = performance.getEntriesByType('resource').map((r) => r.name).filter(mine);
       // The program may still be on its way: it is named as well.
       const program = new URL('veldran.wasm', location.href).href;
@@ -490,6 +520,7 @@ var Module = {
   onRuntimeInitialized() {
     focusPainter();
     listScreens();
+    drawIcons().catch((e) => console.warn(`no app icon: ${e}`));
   },
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
