@@ -51,7 +51,9 @@ const SIDE_GAP = 16;
 const KEYS_BESIDE = 300;      // the keys' column beside the picture on wide, low windows
 const GOOD_WIDTH = 640;       // the picture at least this wide leaves room for the side column
 const NARROW = 600;           // below this window width the margins shrink
+const SHORT = 500;            // below this window height the heading does too
 const WHOLE_NEAR_ENOUGH = 0.85;
+const LAYOUT_PASSES = 4;
 function keyColumns(width) { return width >= 540 ? 9 : 6; }
 // The picture's size in CSS pixels for a room of width x height.
 function pictureSize(width, height, aspect) {
@@ -74,8 +76,10 @@ function tryLayout(keysBeside, sideBeside, aspect) {
   if (keysBeside) width -= KEYS_BESIDE + gap;
   const controls = $('controls');
   let size = { width, height: 0 };
-  // Twice: the keys' rows depend on the width they get, the room on the keys' rows.
-  for (let pass = 0; pass < 2; pass++) {
+  // The keys' rows depend on the width they get, the room on the keys' rows: again until the
+  // size holds.
+  for (let pass = 0, last = -1; pass < LAYOUT_PASSES && size.width !== last; pass++) {
+    last = size.width;
     const keysWidth = keysBeside ? KEYS_BESIDE : size.width;
     controls.style.width = `${keysWidth}px`;
     $('keys').style.setProperty('--key-columns', keysBeside ? 3 : keyColumns(keysWidth));
@@ -83,12 +87,15 @@ function tryLayout(keysBeside, sideBeside, aspect) {
     const below = $('glance').offsetHeight + gap + (keysBeside ? 0 : controls.offsetHeight + gap);
     const height = window.innerHeight - top - below - pad;
     size = pictureSize(width, height, aspect);
+    // Keys beside the picture that reach below the window are no way to lay it out.
+    if (keysBeside && top + controls.offsetHeight > window.innerHeight - pad) return { width: 0 };
   }
   return size;
 }
 function fitCanvas() {
   const aspect = $('aspect').checked ? 0.75 * SCREEN_W / SCREEN_H : 1;
   document.body.classList.toggle('narrow', document.documentElement.clientWidth < NARROW);
+  document.body.classList.toggle('short', window.innerHeight < SHORT);
   const ways = [[false, true], [false, false], [true, false]];
   let best = null;
   for (const [keysBeside, sideBeside] of ways) {

@@ -14,6 +14,8 @@ const SCREENS = [
   { name: 'laptop', width: 1280, height: 800, scale: 1, least: 840 },
   { name: 'full HD', width: 1920, height: 1080, scale: 1, least: 1280 },
   { name: 'narrowest', width: 320, height: 640, scale: 2, touch: true, least: 300 },
+  // A 1280 x 720 window zoomed to 200 %: 640 x 360 CSS pixels.
+  { name: 'laptop zoomed to 200 %', width: 640, height: 360, scale: 2, least: 300 },
 ];
 const ASPECT = 640 / 400;
 const NEAR_ENOUGH = 0.85;  // a whole-factor size must use this much of the room
