@@ -524,11 +524,7 @@ let wakeWaiter = null;
 var Module = {
   canvas,
   preRun: [() => DriveStore.mount({ say: (t) => say(t, { fades: false }), show: showDrives })],
-  onRuntimeInitialized() {
-    focusPainter();
-    listScreens();
-    drawIcons().catch((e) => console.warn(`no app icon: ${e}`));
-  },
+  onRuntimeInitialized: focusPainter,
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   veldran: {
@@ -556,7 +552,14 @@ var Module = {
       const frames = Number(document.body.dataset.frames || 0) + 1;
       document.body.dataset.frames = String(frames);
       // When the title first showed, in milliseconds from the start of the page's navigation.
-      if (frames === 1) document.body.dataset.firstFrameMs = String(performance.now());
+      if (frames === 1) {
+        document.body.dataset.firstFrameMs = String(performance.now());
+        // What the first frame need not wait for.
+        setTimeout(() => {
+          listScreens();
+          drawIcons().catch((e) => console.warn(`no app icon: ${e}`));
+        });
+      }
     },
     buzzer(on) {
       sound.on = on;
