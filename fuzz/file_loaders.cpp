@@ -23,10 +23,13 @@
 
 #include "fuzz_check.h"
 #include "logic/program/program_state.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/memory_image.h"
 #include "platform/error.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/machine/machine.h"
+#include "platform/text_layer.h"
 #include "support/paced_host.h"
 #include "support/temp_folder.h"
 
