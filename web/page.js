@@ -18,7 +18,17 @@ const TEXTS = {
   reallyDelete: (n) => `Delete ${n}?`,
   driveHead: (d, files, free) => `${d}: ${files} ${files === 1 ? 'file' : 'files'}, `
     + `${free.toLocaleString('en')} bytes free`,
+  imageHead: (d, n, free) => `${d}: the disk image ${n}, ${free.toLocaleString('en')} bytes free`,
+  imageMapped: (n, d) => `${n} is drive ${d}: now; download it when done, or go back to the folder.`,
+  imageRefused: (n, why) => `${n}: ${why}; drive left as it was.`,
+  backToFolder: (d) => `Drive ${d}: is its folder again.`,
 };
+// A floppy disk image (raw, FDI or D88) makes the chosen drive the disk inside it, for this tab:
+// the image is kept apart from the stored drive folders, and downloaded back from the panel.
+const IMAGE_NAME = /\.(D88|D77|FDI|HDM|IMG|IMA|XDF|DUP|2HD)$/;
+const IMAGE_ROOT = '/images';
+const images = {};  // drive letter -> { name, path } while the drive is a disk image
+let imageSerial = 0;
 // What a dropped file may be: a pattern, a screen image (whole records of 256 bytes, at most a
 // whole screen of one byte per pixel) or a palette.
 const FILE_KINDS = {
@@ -202,12 +212,48 @@ function fileRow(table, d, f) {
   });
   row.insertCell().append(del, ask);
 }
+// An image drive's row: the image, downloaded as it is now, and the way back to the folder.
+function imageRow(table, d) {
+  const image = images[d];
+  const row = table.insertRow();
+  const download = document.createElement('button');
+  download.textContent = 'download';
+  download.title = `download ${image.name} as drive ${d}: has it now`;
+  download.addEventListener('click', () => {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([FS.readFile(image.path)]));
+    a.download = image.name;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  });
+  const back = document.createElement('button');
+  back.textContent = 'back to the folder';
+  back.addEventListener('click', () => {
+    Module._veldranMapFolder(d.charCodeAt(0));
+    try { FS.unlink(image.path); } catch (ignored) {}
+    delete images[d];
+    say(TEXTS.backToFolder(d));
+    showDrives();
+  });
+  row.insertCell().append(image.name);
+  row.insertCell().append(download, ' ', back);
+}
 function showDrives() {
   links.forEach((url) => URL.revokeObjectURL(url));
   links = [];
   const listing = $('listing');
   listing.replaceChildren();
   for (const d of DRIVES) {
+    if (images[d]) {
+      const head = document.createElement('h3');
+      head.textContent = TEXTS.imageHead(d, images[d].name, Module._veldranDriveFree(d.charCodeAt(0)));
+      const table = document.createElement('table');
+      table.dataset.drive = d;
+      table.dataset.image = images[d].name;
+      imageRow(table, d);
+      listing.append(head, table);
+      continue;
+    }
     const head = document.createElement('h3');
     const files = filesOf(`${DRIVE_ROOT}/${d}`);
     const free = Math.max(0, Module._veldranDriveCapacity() - bytesOnDrive(d));
@@ -231,7 +277,35 @@ function refusal(name, size, drive) {
   }
   return '';
 }
-// Puts files from the person's computer on a drive, each whole or not at all.
+// Asks the painter to make `drive` the disk in the image at `path`: what is wrong, or ''.
+function mapImage(drive, path) {
+  const encoded = new TextEncoder().encode(`${path}\0`);
+  HEAPU8.set(encoded, Module._veldranImagePath());
+  const said = Module._veldranMapImage(drive.charCodeAt(0));
+  return new TextDecoder().decode(HEAPU8.subarray(said, HEAPU8.indexOf(0, said)));
+}
+// Makes `drive` the disk in an image file, when the painter finds a FAT disk in it.
+async function bringImage(file, drive) {
+  const name = file.name.replace(/[^\w.-]/g, '_').slice(0, 200);  // fits veldranImagePath()
+  const path = `${IMAGE_ROOT}/${drive}-${++imageSerial}-${name}`;
+  try {
+    FS.mkdirTree(IMAGE_ROOT);
+    FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+  } catch (e) {
+    try { FS.unlink(path); } catch (ignored) {}
+    return TEXTS.imageRefused(file.name, 'could not be read');
+  }
+  const why = mapImage(drive, path);
+  if (why) {
+    FS.unlink(path);
+    return TEXTS.imageRefused(file.name, why);
+  }
+  if (images[drive]) try { FS.unlink(images[drive].path); } catch (ignored) {}
+  images[drive] = { name: file.name, path };
+  return TEXTS.imageMapped(file.name, drive);
+}
+// Puts files from the person's computer on a drive, each whole or not at all; a disk image makes
+// the drive that disk.
 async function bring(files, drive) {
   if (files.length === 1 && DriveBackup.isArchive(files[0])) {
     DriveBackup.restore(files[0], drive);
@@ -242,6 +316,7 @@ async function bring(files, drive) {
   for (const file of files) {
     if (file.folder) { said.push(TEXTS.folder(file.name)); continue; }
     const name = file.name.toUpperCase();
+    if (IMAGE_NAME.test(name)) { said.push(await bringImage(file, drive)); continue; }
     // Refusals name the file as it was picked.
     const why = refusal(name, file.size, drive).replace(name, file.name);
     if (why) { said.push(why); continue; }

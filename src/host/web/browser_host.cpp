@@ -14,6 +14,7 @@
 #include "host/web/page_bridge.h"
 #include "host/web/page_input.h"
 #include "host/web/web_port.h"
+#include "platform/dos/disk_image.h"
 #include "platform/dos/dos.h"
 #include "platform/error.h"
 #include "platform/graphics.h"
@@ -45,6 +46,19 @@ std::string jsonString(const std::string& text) {
   return j + "\"";
 }
 
+// A drive's own folder in the browser's storage.
+DriveConfig folderDrive(char letter) {
+  DriveConfig config;
+  config.folder = std::filesystem::path(kBrowserDriveRoot) / std::string(1, letter);
+  config.capacity = kDriveCapacity;
+  config.readOnly = !drivesWritable();
+  return config;
+}
+
+bool isDriveLetter(int letter) {
+  return letter >= kDriveLetters[0] && letter <= kDriveLetters[sizeof kDriveLetters - 1];
+}
+
 // Input from the page's own controls, for a program still running (and none once it ended).
 void pushToRunning(PageInput in) {
   if (gPort == nullptr) return;
@@ -57,10 +71,7 @@ void runInBrowser(const ProgramMaker& makeProgram) {
   WebPort port;
   Machine machine(port);
   for (char letter : kDriveLetters) {
-    DriveConfig config;
-    config.folder = std::filesystem::path(kBrowserDriveRoot) / std::string(1, letter);
-    config.capacity = kDriveCapacity;
-    config.readOnly = !drivesWritable();
+    const DriveConfig config = folderDrive(letter);
     std::filesystem::create_directories(config.folder);
     machine.dos.mapDrive(letter, config);
   }
@@ -141,6 +152,50 @@ EMSCRIPTEN_KEEPALIVE const char* veldranGlance() {
 
 // Bytes each drive holds, for the page's check of a file brought in.
 EMSCRIPTEN_KEEPALIVE double veldranDriveCapacity() { return vd::kDriveCapacity; }
+
+// Where the page writes the path of a disk image for veldranMapImage, NUL-terminated (a call
+// taking a string would go through ccall, which misbehaves while the painter waits).
+EMSCRIPTEN_KEEPALIVE char* veldranImagePath() {
+  static std::array<char, 4096> path;
+  return path.data();
+}
+
+// The page put a disk image at the path in veldranImagePath() (outside the drive folders): drive
+// `letter` ('A'..'C') is the FAT disk inside it from now on, its files written straight into the
+// image. Returns what is wrong with the image (one line, NUL-terminated), the drive left as it
+// was, or "" when it is mapped.
+EMSCRIPTEN_KEEPALIVE const char* veldranMapImage(int letter) {
+  static std::string problem;
+  problem.clear();
+  if (vd::gMachine == nullptr || !vd::isDriveLetter(letter)) {
+    problem = "the painter is not running";
+    return problem.c_str();
+  }
+  const std::string path = veldranImagePath();
+  problem = vd::DiskImage::open(path, 1, false).problem;  // checked, then closed again
+  if (!problem.empty()) return problem.c_str();
+  vd::DriveConfig config;
+  config.folder = path;
+  config.readOnly = !vd::drivesWritable();
+  vd::gMachine->dos.mapDrive(static_cast<char>(letter), config);
+  return problem.c_str();
+}
+
+// Drive `letter` back to its own folder.
+EMSCRIPTEN_KEEPALIVE void veldranMapFolder(int letter) {
+  if (vd::gMachine == nullptr || !vd::isDriveLetter(letter)) return;
+  vd::gMachine->dos.mapDrive(static_cast<char>(letter), vd::folderDrive(static_cast<char>(letter)));
+}
+
+// The free bytes of drive `letter` as the painter's listing gives them (for an image drive).
+EMSCRIPTEN_KEEPALIVE double veldranDriveFree(int letter) {
+  if (vd::gMachine == nullptr || !vd::isDriveLetter(letter)) return 0;
+  try {
+    return vd::gMachine->dos.freeSpace(std::string(1, static_cast<char>(letter)) + ":");
+  } catch (const vd::MachineError&) {
+    return 0;
+  }
+}
 
 // Page 0 in the display's colours as 640 x 400 RGBA, or null once the program has ended.
 EMSCRIPTEN_KEEPALIVE const uint8_t* veldranPicture() {
