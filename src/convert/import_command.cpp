@@ -91,7 +91,7 @@ void write(const fs::path& outPicture, const fs::path& outPalette, const Importe
     return;
   }
   StagedFile image(outPicture);
-  StagedFile palette(outPalette);
+  StagedFile palette(outPalette, image);
   image.write(screen_format::fileBytes(picture.stream));
   palette.write(palette_format::fileBytes(picture.palette));
   image.finish();

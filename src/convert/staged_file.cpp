@@ -9,6 +9,7 @@
 
 #include "convert/convert_error.h"
 #include "host/termination.h"
+#include "platform/dos/replacement_journal.h"
 #include "platform/dos/temp_files.h"
 
 namespace vd {
@@ -37,21 +38,37 @@ replacement::OldFile oldTarget(int dirFd, const fs::path& target) {
   return replacement::oldFileOf(st);
 }
 
+void refuseFolderName(const fs::path& target) {
+  if (target.filename().empty() || target.filename() == "." || target.filename() == "..")
+    failOn(target, "is a folder");
+}
+
 }  // namespace
 
 StagedFile::StagedFile(fs::path target) : target_(std::move(target)) {
+  refuseFolderName(target_);
   folder_ = target_.parent_path();
   if (folder_.empty()) folder_ = ".";
-  if (target_.filename().empty() || target_.filename() == "." || target_.filename() == "..")
-    failOn(target_, "is a folder");
   dir_ = doshost::Fd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir_.valid()) {
     if (errno == ENOENT || errno == ENOTDIR)
       failOn(target_, "the folder " + folder_.string() + " does not exist");
     cannotWrite(target_, errno);
   }
-  const replacement::OldFile old = oldTarget(dir_.get(), target_);
   dostemp::removeStaleHere(dir_.get());
+  createTemporary();
+}
+
+StagedFile::StagedFile(fs::path target, const StagedFile& first)
+    : target_(std::move(target)), folder_(first.folder_) {
+  refuseFolderName(target_);
+  dir_ = doshost::Fd(fcntl(first.dir_.get(), F_DUPFD_CLOEXEC, 0));
+  if (!dir_.valid()) cannotWrite(target_, errno);
+  createTemporary();
+}
+
+void StagedFile::createTemporary() {
+  const replacement::OldFile old = oldTarget(dir_.get(), target_);
   if (const int e = temp_.create(dir_.get(), old); e != 0) cannotWrite(target_, e);
 }
 
@@ -63,20 +80,19 @@ void StagedFile::finish() {
   if (const int e = temp_.finish(); e != 0) cannotWrite(target_, e);
 }
 
-void StagedFile::rename() {
+void StagedFile::commit() {
+  endIfTerminated();
   if (const int e = temp_.replace(target_.filename().string()); e != 0) cannotWrite(target_, e);
 }
 
-void StagedFile::commit() {
-  endIfTerminated();
-  rename();
-}
-
 void StagedFile::commitBoth(StagedFile& first, StagedFile& second) {
-  // The termination handler only notes a signal, so nothing ends the run between the renames.
+  // The termination handler only notes a signal: from here on, nothing ends the run.
   endIfTerminated();
-  first.rename();
-  second.rename();
+  const replacement::Move moves[] = {{first.temp_, first.target_.filename().string()},
+                                     {second.temp_, second.target_.filename().string()}};
+  const replacement::Failure failed = replacement::replaceTogether(first.dir_.get(), moves);
+  if (failed.error != 0)
+    cannotWrite(failed.move == 0 ? first.target_ : second.target_, failed.error);
 }
 
 }  // namespace vd

@@ -42,6 +42,8 @@ class TempFile {
   int finish();
   // Moves it onto `target` in the same folder; from then on it is no longer removed.
   int replace(const std::string& target);
+  // Leaves it where it is when this ends: a journal lists it, and a sweep will move it.
+  void keep() { kept_ = true; }
 
  private:
   int dirFd_ = -1;

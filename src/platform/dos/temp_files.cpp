@@ -6,17 +6,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <optional>
+#include <vector>
 
 #include "platform/dos/host_folder.h"
+#include "platform/dos/replacement_journal.h"
 
 namespace vd::dostemp {
 namespace {
 
 constexpr std::string_view kPrefix = ".vd-save-";
+constexpr std::string_view kJournalSuffix = ".journal";
 constexpr char kSeparator = '-';
+constexpr size_t kMostPidDigits = 9;
 
 bool allDigits(std::string_view t) {
   if (t.empty()) return false;
@@ -26,17 +30,10 @@ bool allDigits(std::string_view t) {
   return true;
 }
 
-// The process id in a temporary name, or nothing for any other name.
-std::optional<pid_t> ownerOf(std::string_view hostName) {
-  if (!hostName.starts_with(kPrefix)) return std::nullopt;
-  hostName.remove_prefix(kPrefix.size());
-  const size_t dash = hostName.find(kSeparator);
-  if (dash == std::string_view::npos) return std::nullopt;
-  const std::string_view pid = hostName.substr(0, dash);
-  if (!allDigits(pid) || pid.size() > 9 || !allDigits(hostName.substr(dash + 1))) {
-    return std::nullopt;
-  }
-  return static_cast<pid_t>(std::stol(std::string(pid)));
+std::optional<pid_t> journalWriterOf(std::string_view hostName) {
+  if (!hostName.ends_with(kJournalSuffix)) return std::nullopt;
+  hostName.remove_suffix(kJournalSuffix.size());
+  return writerOf(hostName);
 }
 
 bool processRuns(pid_t pid) { return pid == getpid() || kill(pid, 0) == 0 || errno == EPERM; }
@@ -48,7 +45,9 @@ bool lockedByOther(int dirFd, const char* name) {
   return flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
 }
 
-void removeStaleFiles(int dirFd, bool subfolders) {
+// Calls `visit(name, status)` for each entry of `dirFd` but "." and "..", links not followed.
+template <typename Visit>
+void forEachEntry(int dirFd, Visit visit) {
   const int copy = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return;
   DIR* dir = fdopendir(copy);
@@ -61,19 +60,32 @@ void removeStaleFiles(int dirFd, bool subfolders) {
     const std::string_view name = d->d_name;
     if (name == "." || name == "..") continue;
     struct stat st {};
-    if (fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      if (!subfolders) continue;
-      const doshost::Fd sub(
-          openat(dirFd, d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (sub.valid()) removeStaleFiles(sub.get(), true);
-      continue;
-    }
-    const std::optional<pid_t> owner = ownerOf(name);
-    if (!S_ISREG(st.st_mode) || !owner || processRuns(*owner)) continue;
-    if (!lockedByOther(dirFd, d->d_name)) unlinkat(dirFd, d->d_name, 0);
+    if (fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) visit(d->d_name, st);
   }
   closedir(dir);
+}
+
+void removeStaleFiles(int dirFd, bool subfolders) {
+  // A complete journal's temporary files are still to be moved: journals go first, and the
+  // files of one that must stay are kept with it.
+  std::vector<pid_t> stillNeeded;
+  forEachEntry(dirFd, [&](const char* name, const struct stat& st) {
+    const std::optional<pid_t> writer = journalWriterOf(name);
+    if (!S_ISREG(st.st_mode) || !writer || processRuns(*writer)) return;
+    if (!replacement::settleJournal(dirFd, name, *writer)) stillNeeded.push_back(*writer);
+  });
+  forEachEntry(dirFd, [&](const char* name, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) {
+      if (!subfolders) return;
+      const doshost::Fd sub(openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (sub.valid()) removeStaleFiles(sub.get(), true);
+      return;
+    }
+    const std::optional<pid_t> writer = writerOf(name);
+    if (!S_ISREG(st.st_mode) || !writer || processRuns(*writer)) return;
+    if (std::find(stillNeeded.begin(), stillNeeded.end(), *writer) != stillNeeded.end()) return;
+    if (!lockedByOther(dirFd, name)) unlinkat(dirFd, name, 0);
+  });
 }
 
 }  // namespace
@@ -82,7 +94,25 @@ std::string nameFor(unsigned n) {
   return std::string(kPrefix) + std::to_string(getpid()) + kSeparator + std::to_string(n);
 }
 
-bool isTempName(std::string_view hostName) { return ownerOf(hostName).has_value(); }
+std::string journalNameFor(std::string_view tempName) {
+  return std::string(tempName) + std::string(kJournalSuffix);
+}
+
+std::optional<pid_t> writerOf(std::string_view hostName) {
+  if (!hostName.starts_with(kPrefix)) return std::nullopt;
+  hostName.remove_prefix(kPrefix.size());
+  const size_t dash = hostName.find(kSeparator);
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view pid = hostName.substr(0, dash);
+  if (!allDigits(pid) || pid.size() > kMostPidDigits || !allDigits(hostName.substr(dash + 1))) {
+    return std::nullopt;
+  }
+  return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool isTempName(std::string_view hostName) {
+  return writerOf(hostName).has_value() || journalWriterOf(hostName).has_value();
+}
 
 void markInUse(int fd) { flock(fd, LOCK_EX | LOCK_NB); }
 
