@@ -47,6 +47,14 @@ try {
   check(await page.$eval('#guide', (g) => g.open), '"How to paint" opens the guide');
   check(await page.$$eval('#keys button[data-key="HELP"]', (b) => b.length === 1),
         'HELP under the picture is still the PC-98 key');
+  // The manual and the messages, linked from the page, as pages of the site.
+  const linked = await page.evaluate(async () => Promise.all(
+    ['manual.html', 'messages.html'].map(async (href) => {
+      const link = document.querySelector(`a[href="${href}"]`);
+      const text = link ? await (await fetch(link.href)).text() : '';
+      return { href, ok: text.includes('<pre>') && text.includes('veldran') && text.length > 5000 };
+    })));
+  for (const l of linked) check(l.ok, `the page links ${l.href}, a page of the site`);
   await page.close();
 } catch (e) {
   check(false, 'the help test ran to its end', String(e));
