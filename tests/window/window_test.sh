@@ -184,4 +184,24 @@ wait "$app"
 status=$?
 app=""
 [ "$status" -eq 0 ] || fail "exit status $status after STOP, Y, RETURN"
+
+# A --screenshot-dir that cannot be made (a file is in its way): F12 says so in the title, and
+# the program warns once however often F12 is pressed.
+: >"$work/file"
+XDG_DATA_HOME="$work/data" "$bin" --scale 1 --screenshot-dir "$work/file/shots" \
+  --drive "A=$work/A" --drive "B=$work/B" --drive "C=$work/C" 2>"$work/stderr" &
+app=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^veldran' | head -n 1)
+[ -n "$wid" ] || fail "no window appeared with --screenshot-dir"
+xdotool mousemove --window "$wid" 320 300
+xdotool windowfocus "$wid" 2>/dev/null
+sleep 2.5
+key F12
+wait_for 15 sh -c '[ "$(xdotool getwindowname "$1")" = "veldran - no screenshot: cannot make $2: Not a directory" ]' _ \
+  "$wid" "$work/file/shots" || fail "title after F12 into a folder that cannot be made: $(xdotool getwindowname "$wid")"
+key F12
+sleep 0.5
+[ "$(grep -c "cannot make" "$work/stderr")" -eq 1 ] || fail "not one warning for two failed shots"
+stop_pid "$app"
+app=""
 echo "window test: passed"
