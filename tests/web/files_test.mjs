@@ -3,7 +3,10 @@
 // that moves nothing; bad input (a zero-byte file, 100 MB, 200 files at once, names with a path
 // or a newline) gets a message each, stores nothing it should not, and the page keeps going.
 // Usage: node files_test.mjs SITE_DIR [chromium|firefox]
-import { check, launch, openPainter, report, serve } from './harness.mjs';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { check, launch, openPainter, report, serve, tempDir } from './harness.mjs';
 
 const [site, engine = 'chromium'] = process.argv.slice(2);
 const PATTERN_BYTES = 1024;
@@ -70,6 +73,17 @@ try {
   check(await page.evaluate(() => Number(document.body.dataset.frames) > 0 &&
                                   Module._veldranFramesMade() > 0),
         'the painter keeps running');
+
+  // The file picker, as a person picks a file on their computer (lower-case name as picked).
+  const picked = path.join(tempDir('pick'), 'picked.c16');
+  fs.writeFileSync(picked, Buffer.alloc(256));
+  await page.select('#drive', 'B');
+  await (await page.$('#picker')).uploadFile(picked);
+  const pickSaid = await page.waitForFunction(
+    () => document.getElementById('message').textContent.includes('PICKED.C16'))
+    .then(() => page.$eval('#message', (e) => e.textContent), () => '');
+  check(pickSaid.includes('is on drive B:') && (await listed(page, 'B')).includes('PICKED.C16'),
+        'a file picked with the picker goes on the chosen drive', `(said "${pickSaid}")`);
 
   // Delete asks first: Keep keeps, Delete deletes.
   const button = (name, label) => page.evaluateHandle((name, label) => {
