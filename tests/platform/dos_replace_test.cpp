@@ -105,12 +105,12 @@ pid_t endedProcess() {
 TEST_F(DosReplaceTest, StaleTemporaryFilesGoOnFirstUseAndNeverCount) {
   const std::string dead = std::to_string(endedProcess());
   fs::create_directory(drive / "WORK");
-  const std::vector<std::string> stale = {".vd-save-" + dead + "-0",
-                                          "WORK/.vd-save-" + dead + "-7"};
-  // A live process's, one a writer holds locked, and names that are not ours.
-  const std::vector<std::string> kept = {".vd-save-1-0", ".vd-save-" + dead + "-1",
-                                         ".vd-save-" + dead, ".vd-save-x-0",
-                                         "vd-save-" + dead + "-0"};
+  const std::vector<std::string> stale = {".vd-save-" + dead + "-0", "WORK/.vd-save-" + dead + "-7",
+                                          "WORK/.vd-save-" + dead + "-8.journal"};
+  // A live process's file and journal, one a writer holds locked, and names that are not ours.
+  const std::vector<std::string> kept = {".vd-save-1-0",           ".vd-save-" + dead + "-1",
+                                         ".vd-save-" + dead,       ".vd-save-x-0",
+                                         "vd-save-" + dead + "-0", ".vd-save-1-2.journal"};
   for (const std::string& n : stale) writeHost(drive / n, std::string(1000, 't'));
   for (const std::string& n : kept) writeHost(drive / n, std::string(10, 'k'));
   const doshost::Fd held(open((drive / kept[1]).c_str(), O_RDONLY | O_CLOEXEC));
