@@ -82,11 +82,11 @@ while read -r call k want sweeper what; do
     rm -f pair/sweep.png
   fi
   if cmp -s pair/OUT.p16 old.p16 && cmp -s pair/OUT.C16 old.C16; then
-    got=old
+    got="old"
   elif cmp -s pair/OUT.p16 new.p16 && cmp -s pair/OUT.C16 new.C16; then
-    got=new
+    got="new"
   else
-    got=split
+    got="split"
   fi
   [ "$got" = "$want" ] || fail "killed at $call $k ($what), swept by the $sweeper: $got, not $want"
   left=$(cd pair && find . -name '.vd-save-*')
