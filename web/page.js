@@ -330,8 +330,10 @@ async function bring(files, drive) {
       said.push(TEXTS.notStored(name));
     }
   }
-  say(said.join(' '));
+  // Stored only once the browser has them; if it refused, the page has said why.
+  const kept = await DriveStore.commit().then(() => true, () => false);
   showDrives();
+  if (kept) say(said.join(' '));
 }
 $('picker').addEventListener('change', (e) => {
   bring([...e.target.files], $('drive').value);
