@@ -1,74 +1,19 @@
-// What the storage tests need of a browser: the site served, chromium or firefox-esr with a
-// profile that may outlive it, the painter started in a page whose IndexedDB commits can be held
-// back or refused, keys played, and the moment the canvas first shows a headless shot.
-import { spawn } from 'node:child_process';
+// What the storage tests need beyond harness.mjs: the painter started in a page whose IndexedDB
+// commits can be held back or refused, keys played, the moment the canvas first shows a headless
+// shot, a drive's files, and a file dropped.
 import fs from 'node:fs';
-import net from 'node:net';
-import os from 'node:os';
-import path from 'node:path';
-import puppeteer from 'puppeteer-core';
 
-export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const FIRST_FRAME_TIMEOUT_MS = 15000;
+import * as harness from './harness.mjs';
+
+export const { sleep, check, report, serve, tempDir, launch, SKIPPED } = harness;
 const TAP_MS = 30;
-const ENGINES = {
-  chromium: { browser: 'chrome', executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-              args: ['--no-sandbox', '--disable-gpu'] },
-  firefox: { browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-             args: [] },
-};
 
-let passed = 0, failed = 0;
-export function check(ok, what, detail = '') {
-  if (ok) {
-    passed++;
-    console.log(`ok   ${what}`);
-  } else {
-    failed++;
-    console.log(`FAIL ${what} ${detail}`);
-  }
-  return ok;
-}
-export function report() {
-  console.log(`${passed} passed, ${failed} failed`);
-  return failed === 0 && passed > 0 ? 0 : 1;
-}
-
-export function tempDir(name) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), `veldran-${name}-`));
-}
-
-async function freePort() {
-  return new Promise((resolve) => {
-    const s = net.createServer().listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
-
-export async function serve(site) {
-  const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1',
-                                   '--directory', site], { stdio: 'ignore' });
-  const url = `http://127.0.0.1:${port}/`;
-  for (let i = 0; i < 100; i++) {
-    try { if ((await fetch(url)).ok) break; } catch (e) { await sleep(100); }
-  }
-  return { url, close: () => server.kill() };
-}
-
-// False, said loudly, when the engine's browser is not installed.
+// False, said loudly, when the engine's browser is not installed (the other engines still run).
 export function installed(engine) {
-  if (fs.existsSync(ENGINES[engine].executablePath)) return true;
-  console.log(`SKIP ${engine}: ${ENGINES[engine].executablePath} is not installed`);
+  const { executablePath } = harness.ENGINES[engine];
+  if (fs.existsSync(executablePath)) return true;
+  console.log(`SKIP ${engine}: ${executablePath} is not installed (tools/packages.sh test)`);
   return false;
-}
-
-export async function launch(engine, profile = tempDir('profile')) {
-  const e = ENGINES[engine];
-  return puppeteer.launch({ browser: e.browser, executablePath: e.executablePath, headless: true,
-                            userDataDir: profile, args: e.args });
 }
 
 // Runs in the page before its scripts: each read-write transaction is held uncommitted for
@@ -103,7 +48,7 @@ function shapeCommits({ delayCommits, faultCommits }) {
   }
 }
 
-// A page at the address once the painter has shown its first frame.
+// A page at the address once the painter has shown its first frame, its commits shaped as asked.
 export async function openPainter(browser, url, commits = {}) {
   const page = await browser.newPage();
   page.on('pageerror', (e) => console.log(`page error: ${e}`));
@@ -112,8 +57,7 @@ export async function openPainter(browser, url, commits = {}) {
     await page.evaluateOnNewDocument(shapeCommits, commits);
   }
   await page.goto(url);
-  await page.waitForFunction(() => Number(document.body.dataset.frames || 0) >= 1,
-                             { timeout: FIRST_FRAME_TIMEOUT_MS });
+  await harness.waitForFrames(page, 1);
   return page;
 }
 
@@ -229,15 +173,7 @@ export function driveFiles(page, drive = 'A') {
   }, drive);
 }
 
-// Waits until `f` (evaluated in the page) is true; false if it never was within `ms`.
-export async function eventually(page, f, ms = 5000, ...args) {
-  try {
-    await page.waitForFunction(f, { timeout: ms, polling: 50 }, ...args);
-    return true;
-  } catch (e) {
-    return false;
-  }
-}
+export const { eventually } = harness;
 
 // Gives a file to the page as a person dropping it on the page; the page's message afterwards.
 export function drop(page, name, bytes) {

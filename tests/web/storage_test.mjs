@@ -19,6 +19,7 @@ if (!veldranArg || !site) {
   process.exit(2);
 }
 const engines = (engineArgs.length ? engineArgs : ['chromium']).filter(harness.installed);
+if (engines.length === 0) process.exit(harness.SKIPPED);
 const work = harness.tempDir('storage');
 const DONE_TIMEOUT_MS = 10000;
 // Each read-write transaction the test page opens stays uncommitted this long.
@@ -79,7 +80,8 @@ async function saveTimings(engine) {
     console.log(`${engine}: a pattern save takes ${pattern?.toFixed(0)} ms, ` +
                 `a picture save ${picture?.toFixed(0)} ms, from RETURN to 完了`);
     // The first save asked for persistent storage; the panel says what the browser granted.
-    await harness.eventually(page, () => document.getElementById('storage-status').dataset.persisted);
+    await harness.eventually(page, () => document.getElementById('storage-status').dataset.persisted,
+                             5000);
     const status = await page.$eval('#storage-status', (e) => ({ text: e.textContent,
                                                                  persisted: e.dataset.persisted }));
     check(/kept until you delete|may clear|does not say/.test(status.text) &&
@@ -167,7 +169,7 @@ async function twoTabs(engine) {
           `${engine}: the first tab's save ends in 完了`);
     await first.close();
     check(await harness.eventually(second, () =>
-      document.getElementById('message').textContent.includes('other tab has closed')),
+      document.getElementById('message').textContent.includes('other tab has closed'), 5000),
           `${engine}: the second tab is told when the first has closed`);
   } finally {
     await browser.close();
