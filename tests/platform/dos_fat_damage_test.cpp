@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/fat_oracle.h"
 #include "platform/text_layer.h"
+#include "support/error_of.h"
 #include "support/temp_folder.h"
 
 namespace vd::test {
@@ -63,14 +64,6 @@ class FatDamageTest : public ::testing::Test {
       EXPECT_EQ(readFile(image), bytes) << "a failed save changed the image";
     }
     return {load, save};
-  }
-  static int errorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const MachineError& e) {
-      return e.number;
-    }
-    return 0;
   }
 
   TempFolder folder{"veldran-fat-damage"};

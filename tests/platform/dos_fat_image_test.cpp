@@ -9,6 +9,8 @@
 #include "platform/error.h"
 #include "platform/fat_oracle.h"
 #include "platform/text_layer.h"
+#include "support/error_of.h"
+#include "support/text_rows.h"
 #include "support/temp_folder.h"
 
 namespace vd::test {
@@ -108,30 +110,15 @@ class FatImageTest : public ::testing::TestWithParam<Case> {
   }
   std::vector<std::string> listing(const std::string& pattern) {
     TextLayer text;
-    text.setWindow(0, 24, false);
+    text.setWindow(0, kFunctionKeyRow, false);
     text.clearWindow();
     dos.listDirectory(pattern, text, [] { return false; });
     std::vector<std::string> rows;
-    for (int r = 0; r < 24; ++r) {
-      std::string s;
-      for (int c = 0; c < kTextColumns; ++c) {
-        const uint16_t code = text.cell(c, r);
-        if (code == kWideTail) continue;
-        if (code > 0xFF) s += static_cast<char>(code >> 8);
-        s += static_cast<char>(code & 0xFF);
-      }
-      while (!s.empty() && s.back() == ' ') s.pop_back();
-      if (!s.empty()) rows.push_back(s);
+    for (int r = 0; r < kFunctionKeyRow; ++r) {
+      std::string s = textRow(text, r);
+      if (!s.empty()) rows.push_back(std::move(s));
     }
     return rows;
-  }
-  static int errorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const MachineError& e) {
-      return e.number;
-    }
-    return 0;
   }
 
   TempFolder folder{"veldran-fat"};

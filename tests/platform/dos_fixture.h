@@ -3,13 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
 
 #include "platform/dos/dos.h"
 #include "platform/error.h"
+#include "support/error_of.h"
 #include "support/temp_folder.h"
 
 namespace vd::test {
@@ -57,16 +57,6 @@ class DosFixture : public ::testing::Test {
       }
     }
     return found;
-  }
-
-  // The error number an action raises, 0 if it succeeds.
-  static int errorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const MachineError& e) {
-      return e.number;
-    }
-    return 0;
   }
 
   TempFolder baseFolder{"veldran-dos"};

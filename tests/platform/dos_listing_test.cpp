@@ -6,6 +6,7 @@
 #include "platform/dos_fixture.h"
 #include "platform/sjis.h"
 #include "platform/text_layer.h"
+#include "support/text_rows.h"
 
 namespace vd::test {
 namespace {
@@ -28,22 +29,11 @@ class DosListingTest : public DosFixture {
     writeHost(drive / "toolongname.txt", std::string(11, 'l'));
     used = 300 + 5 + 1025 + 7 + 11;
     dos.mapDrive('A', {drive, false, kCapacity});
-    text.setWindow(0, 24, false);
+    text.setWindow(0, kFunctionKeyRow, false);
     text.clearWindow();
   }
 
-  // A row of the text layer as Shift-JIS bytes.
-  std::string row(int r) const {
-    std::string s;
-    for (int c = 0; c < kTextColumns; ++c) {
-      const uint16_t code = text.cell(c, r);
-      if (code == kWideTail) continue;
-      if (code > 0xFF) s += static_cast<char>(code >> 8);
-      s += static_cast<char>(code & 0xFF);
-    }
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-  }
+  std::string row(int r) const { return textRow(text, r); }
   // Builds a row from (column, text) pieces.
   static std::string layout(const std::vector<std::pair<int, std::string>>& pieces) {
     std::string s;

@@ -5,6 +5,7 @@
 #include "platform/sjis.h"
 #include "platform/text_layer.h"
 #include "support/paced_host.h"
+#include "support/text_rows.h"
 
 namespace vd {
 namespace {
@@ -65,17 +66,7 @@ TEST(FieldParse, DoubleByteSecondByteIsNotAComma) {
   EXPECT_EQ(t, name);
 }
 
-std::string rowText(const Machine& m, int row) {
-  std::string s;
-  for (int c = 0; c < kTextColumns; ++c) {
-    const uint16_t code = m.text.cell(c, row);
-    if (code == kWideTail) continue;
-    if (code > 0xFF) s += static_cast<char>(code >> 8);
-    s += static_cast<char>(code & 0xFF);
-  }
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+std::string rowText(const Machine& m, int row) { return test::textRow(m.text, row); }
 
 TEST(FieldInput, RetriesWithTheirMessages) {
   test::PacedMachine f;
