@@ -8,15 +8,9 @@
 #   termination signal ends the run;
 # - a PNG through a pipe (/dev/stdin) imports as a file does.
 set -u
-if [ $# -ne 1 ]; then
-  echo "usage: interrupt_test.sh VELDRAN" >&2
-  exit 2
-fi
-veldran=$(realpath "$1")
-skip=77
-work=$(mktemp -d "${TMPDIR:-/tmp}/veldran-interrupt.XXXXXX") || exit 2
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
+# shellcheck source=../support/script_start.sh
+. "$(dirname "$0")/../support/script_start.sh"
+start_test interrupt_test "$@"
 failed=0
 untried=
 fail() { echo "FAIL: $*"; failed=1; }

@@ -4,16 +4,10 @@
 # journal's removal). The next conversion, or the painter's first use of the folder as a drive,
 # must then find the pair both old or both new, as the table says, with no hidden file left.
 set -u
-if [ $# -ne 1 ]; then
-  echo "usage: kill_test.sh VELDRAN" >&2
-  exit 2
-fi
-veldran=$(realpath "$1")
-skip=77
-command -v strace >/dev/null || { echo "strace is missing: no kill was tried"; exit $skip; }
-work=$(mktemp -d "${TMPDIR:-/tmp}/veldran-kill.XXXXXX") || exit 2
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
+# shellcheck source=../support/script_start.sh
+. "$(dirname "$0")/../support/script_start.sh"
+need_tools strace
+start_test kill_test "$@"
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 

@@ -4,23 +4,14 @@
 # kill fsck.fat -n must find the image clean or with lost clusters only, and each file must be
 # whole: the old one or the new one, never a mix, a cut file or none. Prints one row per write.
 set -u
-if [ $# -ne 1 ]; then
-  echo "usage: crash_during_save.sh VELDRAN" >&2
-  exit 2
-fi
-veldran=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-skip=77
-for tool in strace mformat mcopy fsck.fat; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (tools/packages.sh test)"; exit $skip; }
-done
+# shellcheck source=../support/script_start.sh
+. "$here/../support/script_start.sh"
+need_tools strace mformat mcopy fsck.fat
 export MTOOLS_SKIP_CHECK=1
 # LeakSanitizer cannot work under ptrace.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/veldran-crash.XXXXXX") || exit 2
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
+start_test crash_during_save "$@"
 mkdir old new
 # The old files: a blank picture, and a palette file that differs from the one the save writes.
 (cd old && mkdir A && "$veldran" --headless --script "$here/save_blank.vds" --drive A=A) ||

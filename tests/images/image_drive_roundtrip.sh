@@ -4,21 +4,13 @@
 # the files back equal to those the same script writes on a folder, fsck.fat finds the raw image
 # clean, and the export from IMAGE::PATH equals the export from the folder.
 set -u
-if [ $# -ne 1 ]; then
-  echo "usage: image_drive_roundtrip.sh VELDRAN" >&2
-  exit 2
-fi
-veldran=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 script=$here/paint_save_load.vds
-skip=77
-for tool in mformat mcopy fsck.fat; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (tools/packages.sh test)"; exit $skip; }
-done
+# shellcheck source=../support/script_start.sh
+. "$here/../support/script_start.sh"
+need_tools mformat mcopy fsck.fat
 export MTOOLS_SKIP_CHECK=1
-work=$(mktemp -d "${TMPDIR:-/tmp}/veldran-image-drive.XXXXXX") || exit 2
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
+start_test image_drive_roundtrip "$@"
 fail() {
   echo "$*" >&2
   exit 1

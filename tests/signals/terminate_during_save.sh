@@ -3,18 +3,11 @@
 # equals one written without a signal) and the program ends with status 128 + 15.
 # Every write is held back a while (strace fault injection) so that the signal lands mid-save.
 set -u
-if [ $# -ne 1 ]; then
-  echo "usage: terminate_during_save.sh VELDRAN" >&2
-  exit 2
-fi
-veldran=$(realpath "$1")
 script=$(cd "$(dirname "$0")" && pwd)/save_then_wait.vds
-skip=77
-command -v strace >/dev/null || { echo "strace is missing"; exit $skip; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/veldran-signal.XXXXXX") || exit 2
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
+# shellcheck source=../support/script_start.sh
+. "$(dirname "$0")/../support/script_start.sh"
+need_tools strace
+start_test terminate_during_save "$@"
 mkdir -p ref/A ref/B ref/C run/A run/B run/C
 drives="--drive A=A --drive B=B --drive C=C"
 
