@@ -25,27 +25,10 @@ constexpr int kMaxDisk = 999;
 constexpr size_t kBootReadBytes = 512;
 
 bool readFully(int fd, uint64_t offset, std::span<uint8_t> into) {
-  size_t done = 0;
-  while (done < into.size()) {
-    const ssize_t n =
-        pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return doshost::readAllAt(fd, offset, into) == 0;
 }
-
 bool writeFully(int fd, uint64_t offset, std::span<const uint8_t> from) {
-  size_t done = 0;
-  while (done < from.size()) {
-    const ssize_t n =
-        pwrite(fd, from.data() + done, from.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return doshost::writeAllAt(fd, offset, from) == 0;
 }
 
 }  // namespace

@@ -101,6 +101,45 @@ int Fd::release() {
   return fd;
 }
 
+namespace {
+
+// Calls `move(done)`, which moves bytes from `done` on, until all `total` are moved.
+template <typename Move>
+int moveAll(size_t total, Move move) {
+  size_t done = 0;
+  while (done < total) {
+    const ssize_t n = move(done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int readAll(int fd, std::span<uint8_t> into) {
+  return moveAll(into.size(), [&](size_t done) {
+    return ::read(fd, into.data() + done, into.size() - done);
+  });
+}
+int writeAll(int fd, std::span<const uint8_t> from) {
+  return moveAll(from.size(), [&](size_t done) {
+    return ::write(fd, from.data() + done, from.size() - done);
+  });
+}
+int readAllAt(int fd, uint64_t offset, std::span<uint8_t> into) {
+  return moveAll(into.size(), [&](size_t done) {
+    return ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+  });
+}
+int writeAllAt(int fd, uint64_t offset, std::span<const uint8_t> from) {
+  return moveAll(from.size(), [&](size_t done) {
+    return ::pwrite(fd, from.data() + done, from.size() - done, static_cast<off_t>(offset + done));
+  });
+}
+
 int errorFromErrno(int e) {
   for (const ErrnoRow& row : kErrnoTable) {
     if (row.host == e) return row.machine;

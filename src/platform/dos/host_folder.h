@@ -32,6 +32,13 @@ class Fd {
   int fd_ = -1;
 };
 
+// All of `bytes` read or written, at the file position or at `offset`, going on after signals
+// and short transfers: 0, or the errno of the failure (EIO when the file ends first).
+int readAll(int fd, std::span<uint8_t> into);
+int writeAll(int fd, std::span<const uint8_t> from);
+int readAllAt(int fd, uint64_t offset, std::span<uint8_t> into);
+int writeAllAt(int fd, uint64_t offset, std::span<const uint8_t> from);
+
 // How a host errno is reported; any errno not in the table is an I/O error (64).
 struct ErrnoRow {
   int host;

@@ -69,14 +69,8 @@ void load(const Location& where, std::span<uint8_t> room) {
   if (size >= kSizeLimit) throw MachineError(err::kIllegalCall);
 
   std::vector<uint8_t> image(size);
-  size_t done = 0;
-  while (done < image.size()) {
-    const ssize_t n = ::read(fd.get(), image.data() + done, image.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) doshost::raiseErrno(errno);
-    if (n == 0) throw MachineError(err::kIoError);  // shorter than it said
-    done += static_cast<size_t>(n);
-  }
+  // A file shorter than it said ends early: EIO, an I/O error.
+  if (const int e = doshost::readAll(fd.get(), image); e != 0) doshost::raiseErrno(e);
   decode(std::move(image), room);
 }
 

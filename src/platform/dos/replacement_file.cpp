@@ -54,15 +54,7 @@ int TempFile::create(int dirFd, const OldFile& old) {
 }
 
 int TempFile::writeAll(std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
+  return doshost::writeAll(fd_.get(), bytes);
 }
 
 int TempFile::finish() {

@@ -82,13 +82,8 @@ std::optional<std::vector<Entry>> entriesOf(std::string_view text, pid_t writer)
 std::optional<std::string> textOf(int fd, const struct stat& st) {
   if (static_cast<uint64_t>(st.st_size) > kMostBytes) return std::nullopt;
   std::string text(static_cast<size_t>(st.st_size), kFieldEnd);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
-    done += static_cast<size_t>(n);
-  }
+  const std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(text.data()), text.size());
+  if (doshost::readAll(fd, bytes) != 0) return std::nullopt;
   return text;
 }
 
