@@ -21,9 +21,6 @@ namespace {
 constexpr char kDiskMark = '@';
 constexpr int kMaxDisk = 999;
 
-// Room for a 1024-byte sector's boot fields whatever the sector size.
-constexpr size_t kBootReadBytes = 512;
-
 bool readFully(int fd, uint64_t offset, std::span<uint8_t> into) {
   return doshost::readAllAt(fd, offset, into) == 0;
 }
@@ -85,7 +82,7 @@ DiskImage::Opened DiskImage::open(const std::filesystem::path& path, int disk, b
   }
   std::unique_ptr<DiskImage> image(
       new DiskImage(std::move(fd), std::move(*layout.layout), wantWrite));
-  std::vector<uint8_t> boot(std::min<uint64_t>(kBootReadBytes, image->bytes()));
+  std::vector<uint8_t> boot(std::min<uint64_t>(fat::kBootFieldsBytes, image->bytes()));
   try {
     image->read(0, boot);
   } catch (const MachineError&) {

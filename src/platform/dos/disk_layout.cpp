@@ -25,7 +25,7 @@ constexpr uint8_t kD88Protected = 0x10;
 constexpr uint8_t kD88Media2hd = 0x20;
 constexpr std::array<uint8_t, 5> kD88Medias = {0x00, 0x10, 0x20, 0x30, 0x40};
 constexpr uint64_t kD88SectorHeaderBytes = 16;
-constexpr uint64_t kD88SectorId = 2, kD88SizeCode = 3, kD88SectorCount = 4, kD88DataSize = 14;
+constexpr uint64_t kD88Cylinder = 0, kD88Head = 1, kD88SectorId = 2, kD88SizeCode = 3, kD88SectorCount = 4, kD88DataSize = 14;
 
 constexpr uint32_t kMinSectorBytes = 128, kMaxSectorBytes = 4096;
 constexpr uint8_t kMaxSizeCode = 5;  // 128 << 5 = 4096
@@ -229,8 +229,8 @@ std::vector<uint8_t> d88Image(std::span<const uint8_t> raw, uint32_t sectorBytes
     put32(image, kD88TrackTable + 4 * t, static_cast<uint32_t>(image.size()));
     for (uint32_t s = 0; s < sectorsPerTrack; ++s) {
       std::vector<uint8_t> header(kD88SectorHeaderBytes, 0);
-      header[0] = static_cast<uint8_t>(t / heads);
-      header[1] = static_cast<uint8_t>(t % heads);
+      header[kD88Cylinder] = static_cast<uint8_t>(t / heads);
+      header[kD88Head] = static_cast<uint8_t>(t % heads);
       header[kD88SectorId] = static_cast<uint8_t>(s + 1);
       header[kD88SizeCode] = sizeCode;
       put16(header, kD88SectorCount, sectorsPerTrack);

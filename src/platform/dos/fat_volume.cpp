@@ -13,7 +13,6 @@ namespace {
 constexpr size_t kBytesPerSector = 11, kSectorsPerCluster = 13, kReservedSectors = 14,
                  kFatCount = 16, kRootEntries = 17, kTotalSectors16 = 19, kMedia = 21,
                  kSectorsPerFat = 22, kTotalSectors32 = 32;
-constexpr size_t kBootFieldsBytes = 36;
 constexpr uint32_t kMinSectorBytes = 128, kMaxSectorBytes = 4096;
 constexpr uint32_t kMaxClusterSectors = 128;
 constexpr uint32_t kMaxFatCount = 4;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -51,7 +52,9 @@ struct GeometryResult {
   std::optional<Geometry> geometry;
   std::string problem;
 };
-// The geometry of the boot sector `boot` on a disk of `diskBytes` bytes, or what is wrong.
+// The geometry of the boot sector `boot` on a disk of `diskBytes` bytes, or what is wrong; the
+// fields it reads are the first kBootFieldsBytes.
+constexpr size_t kBootFieldsBytes = 36;
 GeometryResult readGeometry(std::span<const uint8_t> boot, uint64_t diskBytes);
 
 constexpr uint32_t kRootCluster = 0;  // a directory's first cluster 0 is the root
