@@ -53,13 +53,7 @@ void writeNew(const fs::path& file, const std::vector<uint8_t>& bytes) {
     unlink(file.c_str());
     failOn(file, std::string("cannot be written: ") + std::strerror(e));
   };
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(n < 0 ? errno : EIO);
-    done += static_cast<size_t>(n);
-  }
+  if (const int e = doshost::writeAll(fd.get(), bytes); e != 0) fail(e);
   if (fsync(fd.get()) != 0) fail(errno);
 }
 
@@ -88,7 +82,8 @@ int runList(std::span<const std::string_view> args, std::ostream& out) {
       << g.totalSectors << " sectors of " << g.sectorBytes << " bytes, " << g.clusterCount
       << " clusters of " << g.clusterBytes() << " bytes\n";
   for (const imagepath::Found& f : imagepath::walk(file)) {
-    const std::string inside = f.path.substr(f.path.find("::") + 2);
+    const std::string inside = f.path.substr(f.path.find(imagepath::kInsideMark) +
+                                             imagepath::kInsideMark.size());
     std::string size = f.folder ? "<DIR>" : std::to_string(f.size);
     if (size.size() < kSizeColumn) size.insert(0, kSizeColumn - size.size(), ' ');
     out << size << "  " << inside << "\n";

@@ -14,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kInsideMark = "::";
 constexpr char kDosSeparator = '\\';
 constexpr char kShownSeparator = '/';  // in the IMAGE::PATH names a converter gives back
 constexpr std::string_view kRoot = "A:\\";

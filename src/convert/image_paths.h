@@ -14,6 +14,8 @@
 // the image's folders, "/" or "\" between its parts, found without regard to case.
 namespace vd::imagepath {
 
+constexpr std::string_view kInsideMark = "::";  // between IMAGE and PATH
+
 struct ImagePath {
   std::filesystem::path image;
   int disk = 1;
