@@ -82,8 +82,8 @@ int runList(std::span<const std::string_view> args, std::ostream& out) {
       << g.totalSectors << " sectors of " << g.sectorBytes << " bytes, " << g.clusterCount
       << " clusters of " << g.clusterBytes() << " bytes\n";
   for (const imagepath::Found& f : imagepath::walk(file)) {
-    const std::string inside = f.path.substr(f.path.find(imagepath::kInsideMark) +
-                                             imagepath::kInsideMark.size());
+    const std::string inside =
+        f.path.substr(f.path.find(imagepath::kInsideMark) + imagepath::kInsideMark.size());
     std::string size = f.folder ? "<DIR>" : std::to_string(f.size);
     if (size.size() < kSizeColumn) size.insert(0, kSizeColumn - size.size(), ' ');
     out << size << "  " << inside << "\n";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/dos/little_endian.h"
+
 namespace vd::diskformat {
 namespace {
 
@@ -23,26 +25,21 @@ constexpr std::string_view kNoLabel = "NO NAME    ", kSystem = "FAT12   ";
 constexpr uint8_t kSignature[] = {0x55, 0xAA};
 constexpr uint32_t kFats = 2, kReserved = 1;
 
-void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
 std::vector<uint8_t> blankRaw(const Format& f) {
   const uint32_t sectors = f.sectorsPerTrack * f.heads * f.cylinders;
   std::vector<uint8_t> raw(uint64_t{sectors} * f.sectorBytes, 0);
   std::copy(std::begin(kJump), std::end(kJump), raw.begin());
   std::copy(kMaker.begin(), kMaker.end(), raw.begin() + kMakerAt);
-  put16(raw, kBytesPerSector, f.sectorBytes);
+  le::put16(raw, kBytesPerSector, f.sectorBytes);
   raw[kSectorsPerCluster] = 1;
-  put16(raw, kReservedSectors, kReserved);
+  le::put16(raw, kReservedSectors, kReserved);
   raw[kFatCount] = kFats;
-  put16(raw, kRootEntries, f.rootEntries);
-  put16(raw, kTotalSectors, sectors);
+  le::put16(raw, kRootEntries, f.rootEntries);
+  le::put16(raw, kTotalSectors, sectors);
   raw[kMedia] = f.media;
-  put16(raw, kSectorsPerFat, f.fatSectors);
-  put16(raw, kSectorsPerTrack, f.sectorsPerTrack);
-  put16(raw, kHeads, f.heads);
+  le::put16(raw, kSectorsPerFat, f.fatSectors);
+  le::put16(raw, kSectorsPerTrack, f.sectorsPerTrack);
+  le::put16(raw, kHeads, f.heads);
   raw[kExtendedMark] = kExtended;
   std::copy(kNoLabel.begin(), kNoLabel.end(), raw.begin() + kLabelAt);
   std::copy(kSystem.begin(), kSystem.end(), raw.begin() + kSystemAt);

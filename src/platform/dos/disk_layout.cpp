@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/dos/little_endian.h"
+
 namespace vd::disklayout {
 namespace {
 
@@ -25,25 +27,11 @@ constexpr uint8_t kD88Protected = 0x10;
 constexpr uint8_t kD88Media2hd = 0x20;
 constexpr std::array<uint8_t, 5> kD88Medias = {0x00, 0x10, 0x20, 0x30, 0x40};
 constexpr uint64_t kD88SectorHeaderBytes = 16;
-constexpr uint64_t kD88Cylinder = 0, kD88Head = 1, kD88SectorId = 2, kD88SizeCode = 3, kD88SectorCount = 4, kD88DataSize = 14;
+constexpr uint64_t kD88Cylinder = 0, kD88Head = 1, kD88SectorId = 2, kD88SizeCode = 3,
+                   kD88SectorCount = 4, kD88DataSize = 14;
 
 constexpr uint32_t kMinSectorBytes = 128, kMaxSectorBytes = 4096;
 constexpr uint8_t kMaxSizeCode = 5;  // 128 << 5 = 4096
-
-uint32_t le32(std::span<const uint8_t> b, uint64_t at) {
-  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
-         uint32_t{b[at + 3]} << 24;
-}
-uint16_t le16(std::span<const uint8_t> b, uint64_t at) {
-  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
-void put32(std::vector<uint8_t>& b, uint64_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void put16(std::vector<uint8_t>& b, uint64_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
 
 bool validSectorBytes(uint64_t n) {
   return n >= kMinSectorBytes && n <= kMaxSectorBytes && (n & (n - 1)) == 0;
@@ -61,19 +49,20 @@ Result single(Container c, uint64_t fileOffset, uint64_t bytes) {
 
 // An FDI header: a zero first word, then a geometry whose sectors fill the stated data size.
 bool looksLikeFdi(std::span<const uint8_t> h) {
-  if (le32(h, kFdiReservedWord) != 0) return false;
-  const uint32_t headerBytes = le32(h, kFdiHeaderSizeWord);
-  const uint64_t sectorBytes = le32(h, kFdiSectorBytesWord), sectors = le32(h, kFdiSectorsWord),
-                 heads = le32(h, kFdiHeadsWord), cylinders = le32(h, kFdiCylindersWord);
+  if (le::get32(h, kFdiReservedWord) != 0) return false;
+  const uint32_t headerBytes = le::get32(h, kFdiHeaderSizeWord);
+  const uint64_t sectorBytes = le::get32(h, kFdiSectorBytesWord),
+                 sectors = le::get32(h, kFdiSectorsWord), heads = le::get32(h, kFdiHeadsWord),
+                 cylinders = le::get32(h, kFdiCylindersWord);
   return headerBytes >= kFdiFieldsBytes && validSectorBytes(sectorBytes) && sectors >= 1 &&
          sectors <= kMaxSectorsPerTrack && heads >= 1 && heads <= kMaxHeads && cylinders >= 1 &&
          cylinders <= kMaxCylinders &&
-         le32(h, kFdiDataSizeWord) == sectorBytes * sectors * heads * cylinders;
+         le::get32(h, kFdiDataSizeWord) == sectorBytes * sectors * heads * cylinders;
 }
 
 Result readFdi(std::span<const uint8_t> h, uint64_t fileBytes) {
-  const uint64_t headerBytes = le32(h, kFdiHeaderSizeWord);
-  const uint64_t dataBytes = le32(h, kFdiDataSizeWord);
+  const uint64_t headerBytes = le::get32(h, kFdiHeaderSizeWord);
+  const uint64_t dataBytes = le::get32(h, kFdiDataSizeWord);
   if (headerBytes + dataBytes > fileBytes) {
     return failed("FDI image is truncated: its header gives " +
                   std::to_string(headerBytes + dataBytes) + " bytes, the file has " +
@@ -90,9 +79,9 @@ bool looksLikeD88(std::span<const uint8_t> h, uint64_t fileBytes) {
   if (std::find(kD88Medias.begin(), kD88Medias.end(), h[kD88Media]) == kD88Medias.end()) {
     return false;
   }
-  const uint64_t size = le32(h, kD88DiskSize);
+  const uint64_t size = le::get32(h, kD88DiskSize);
   if (size < kD88ShortHeaderBytes || size > fileBytes) return false;
-  const uint32_t first = le32(h, kD88TrackTable);
+  const uint32_t first = le::get32(h, kD88TrackTable);
   return first == 0 || (first >= kD88TrackTable + 4 && first <= kD88HeaderBytes && first < size);
 }
 
@@ -113,10 +102,10 @@ std::string readTrack(const ReadBytes& readBytes, uint64_t diskStart, uint64_t d
       return where + " has a sector outside the disk";
     }
     if (i == 0) {
-      count = le16(header, kD88SectorCount);
+      count = le::get16(header, kD88SectorCount);
       if (count == 0 || count > kMaxSectorsPerTrack) return where + " has no sectors or too many";
     }
-    const uint64_t size = le16(header, kD88DataSize);
+    const uint64_t size = le::get16(header, kD88DataSize);
     if (!validSectorBytes(size) || header[kD88SizeCode] > kMaxSizeCode ||
         (kMinSectorBytes << header[kD88SizeCode]) != size) {
       return where + " has a sector of a size no FAT disk has";
@@ -152,18 +141,18 @@ Result readD88(const ReadBytes& readBytes, uint64_t fileBytes, int disk) {
       return failed("disk " + std::to_string(d) + " of the D88 image has a damaged header");
     }
     if (d == disk) break;
-    start += le32(h, kD88DiskSize);
+    start += le::get32(h, kD88DiskSize);
   }
-  const uint64_t end = start + le32(h, kD88DiskSize);
+  const uint64_t end = start + le::get32(h, kD88DiskSize);
   Layout layout;
   layout.container = Container::kD88;
   layout.writeProtected = h[kD88WriteProtect] == kD88Protected;
-  const uint32_t first = le32(h, kD88TrackTable);
+  const uint32_t first = le::get32(h, kD88TrackTable);
   const int tracks =
       first == 0 ? kD88MaxTracks : std::min<int>(kD88MaxTracks, (first - kD88TrackTable) / 4);
   uint64_t sectorBytes = 0;
   for (int t = 0; t < tracks; ++t) {
-    const uint32_t offset = le32(h, kD88TrackTable + 4 * static_cast<uint64_t>(t));
+    const uint32_t offset = le::get32(h, kD88TrackTable + 4 * static_cast<uint64_t>(t));
     if (offset == 0) break;  // unformatted from here on
     if (offset < kD88TrackTable + 4 * static_cast<uint64_t>(tracks) || start + offset >= end) {
       return failed("D88 track " + std::to_string(t) + " points outside the disk");
@@ -206,13 +195,13 @@ Result read(const ReadBytes& readBytes, uint64_t fileBytes, int disk) {
 std::vector<uint8_t> fdiHeader(uint32_t sectorBytes, uint32_t sectorsPerTrack, uint32_t heads,
                                uint32_t cylinders) {
   std::vector<uint8_t> h(kFdiHeaderBytes, 0);
-  put32(h, kFdiTypeWord, sectorBytes == 1024 ? kFdiType2hd : kFdiType144);
-  put32(h, kFdiHeaderSizeWord, kFdiHeaderBytes);
-  put32(h, kFdiDataSizeWord, sectorBytes * sectorsPerTrack * heads * cylinders);
-  put32(h, kFdiSectorBytesWord, sectorBytes);
-  put32(h, kFdiSectorsWord, sectorsPerTrack);
-  put32(h, kFdiHeadsWord, heads);
-  put32(h, kFdiCylindersWord, cylinders);
+  le::put32(h, kFdiTypeWord, sectorBytes == 1024 ? kFdiType2hd : kFdiType144);
+  le::put32(h, kFdiHeaderSizeWord, kFdiHeaderBytes);
+  le::put32(h, kFdiDataSizeWord, sectorBytes * sectorsPerTrack * heads * cylinders);
+  le::put32(h, kFdiSectorBytesWord, sectorBytes);
+  le::put32(h, kFdiSectorsWord, sectorsPerTrack);
+  le::put32(h, kFdiHeadsWord, heads);
+  le::put32(h, kFdiCylindersWord, cylinders);
   return h;
 }
 
@@ -226,21 +215,21 @@ std::vector<uint8_t> d88Image(std::span<const uint8_t> raw, uint32_t sectorBytes
   uint8_t sizeCode = 0;
   while ((kMinSectorBytes << sizeCode) < sectorBytes) ++sizeCode;
   for (uint64_t t = 0; t < tracks && t < kD88MaxTracks; ++t) {
-    put32(image, kD88TrackTable + 4 * t, static_cast<uint32_t>(image.size()));
+    le::put32(image, kD88TrackTable + 4 * t, static_cast<uint32_t>(image.size()));
     for (uint32_t s = 0; s < sectorsPerTrack; ++s) {
       std::vector<uint8_t> header(kD88SectorHeaderBytes, 0);
       header[kD88Cylinder] = static_cast<uint8_t>(t / heads);
       header[kD88Head] = static_cast<uint8_t>(t % heads);
       header[kD88SectorId] = static_cast<uint8_t>(s + 1);
       header[kD88SizeCode] = sizeCode;
-      put16(header, kD88SectorCount, sectorsPerTrack);
-      put16(header, kD88DataSize, sectorBytes);
+      le::put16(header, kD88SectorCount, sectorsPerTrack);
+      le::put16(header, kD88DataSize, sectorBytes);
       image.insert(image.end(), header.begin(), header.end());
       const auto sector = raw.subspan(t * trackBytes + uint64_t{s} * sectorBytes, sectorBytes);
       image.insert(image.end(), sector.begin(), sector.end());
     }
   }
-  put32(image, kD88DiskSize, static_cast<uint32_t>(image.size()));
+  le::put32(image, kD88DiskSize, static_cast<uint32_t>(image.size()));
   return image;
 }
 

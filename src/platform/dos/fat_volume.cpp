@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/dos/little_endian.h"
 #include "platform/dos/path.h"
 #include "platform/error.h"
 
@@ -35,17 +36,6 @@ constexpr uint32_t kFat12End = 0xFFF, kFat16End = 0xFFFF;
 constexpr uint32_t kFat12EndFrom = 0xFF8, kFat16EndFrom = 0xFFF8;
 constexpr int kFatEpochYear = 1980;
 
-uint32_t le16(std::span<const uint8_t> b, size_t at) { return b[at] | uint32_t{b[at + 1]} << 8; }
-uint32_t le32(std::span<const uint8_t> b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
-void put16(std::span<uint8_t> b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(std::span<uint8_t> b, size_t at, uint32_t v) {
-  put16(b, at, v);
-  put16(b, at + 2, v >> 16);
-}
-
 [[noreturn]] void damaged() { throw MachineError(err::kIoError); }
 
 bool powerOfTwo(uint64_t n) { return n != 0 && (n & (n - 1)) == 0; }
@@ -74,9 +64,10 @@ void stampNow(std::span<uint8_t> slot) {
   tm local{};
   localtime_r(&now, &local);
   const int year = std::max(local.tm_year + 1900 - kFatEpochYear, 0);
-  put16(slot, kTime,
-        static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2));
-  put16(slot, kDate, static_cast<uint32_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday));
+  le::put16(slot, kTime,
+            static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2));
+  le::put16(slot, kDate,
+            static_cast<uint32_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday));
 }
 
 // The 32-byte slot for `name` with the given fields, stamped with the FAT date and time of now.
@@ -91,8 +82,8 @@ std::array<uint8_t, kSlotBytes> slotFor(std::string_view name, uint8_t attribute
   if (slot[0] == kDeleted) slot[0] = kDeletedStandIn;
   slot[kAttributes] = attributes;
   stampNow(slot);
-  put16(slot, kFirstCluster, firstCluster);
-  put32(slot, kSize, size);
+  le::put16(slot, kFirstCluster, firstCluster);
+  le::put32(slot, kSize, size);
   return slot;
 }
 
@@ -104,15 +95,15 @@ bool Entry::isReadOnly() const { return (attributes & kReadOnly) != 0; }
 GeometryResult readGeometry(std::span<const uint8_t> boot, uint64_t diskBytes) {
   if (boot.size() < kBootFieldsBytes) return wrong("too small for a FAT file system");
   Geometry g;
-  g.sectorBytes = le16(boot, kBytesPerSector);
+  g.sectorBytes = le::get16(boot, kBytesPerSector);
   g.clusterSectors = boot[kSectorsPerCluster];
-  g.reservedSectors = le16(boot, kReservedSectors);
+  g.reservedSectors = le::get16(boot, kReservedSectors);
   g.fatCount = boot[kFatCount];
-  g.rootEntries = le16(boot, kRootEntries);
-  g.totalSectors = le16(boot, kTotalSectors16);
-  if (g.totalSectors == 0) g.totalSectors = le32(boot, kTotalSectors32);
+  g.rootEntries = le::get16(boot, kRootEntries);
+  g.totalSectors = le::get16(boot, kTotalSectors16);
+  if (g.totalSectors == 0) g.totalSectors = le::get32(boot, kTotalSectors32);
   g.media = boot[kMedia];
-  g.fatSectors = le16(boot, kSectorsPerFat);
+  g.fatSectors = le::get16(boot, kSectorsPerFat);
 
   if (g.media < kFirstMedia && g.media != kMedia144) {
     return wrong("no FAT file system (no media byte in its boot sector)");
@@ -166,9 +157,9 @@ Volume::Volume(Sectors& sectors) : sectors_(sectors) {
   fat_.resize(g_.clusterCount + kFirstDataCluster);
   for (uint32_t i = 0; i < fat_.size(); ++i) {
     if (g_.fat16) {
-      fat_[i] = le16(fatBytes_, 2 * size_t{i});
+      fat_[i] = le::get16(fatBytes_, 2 * size_t{i});
     } else {
-      const uint32_t pair = le16(fatBytes_, i + i / 2);
+      const uint32_t pair = le::get16(fatBytes_, i + i / 2);
       fat_[i] = (i & 1) ? pair >> 4 : pair & 0xFFF;
     }
   }
@@ -235,8 +226,8 @@ std::vector<Entry> Volume::entries(uint32_t dir) const {
       }
       std::optional<std::string> name = slotName(slot);
       if (!name) continue;
-      found.push_back(
-          {std::move(*name), attributes, le16(slot, kFirstCluster), le32(slot, kSize), from + at});
+      found.push_back({std::move(*name), attributes, le::get16(slot, kFirstCluster),
+                       le::get32(slot, kSize), from + at});
     }
     return true;
   };
@@ -289,11 +280,12 @@ void Volume::link(const std::vector<uint32_t>& clusters) {
 void Volume::writeTables() {
   for (uint32_t i = kFirstDataCluster; i < fat_.size(); ++i) {
     if (g_.fat16) {
-      put16(fatBytes_, 2 * size_t{i}, fat_[i]);
+      le::put16(fatBytes_, 2 * size_t{i}, fat_[i]);
     } else {
       const size_t at = i + i / 2;
-      const uint32_t pair = le16(fatBytes_, at);
-      put16(fatBytes_, at, (i & 1) ? (pair & 0x000F) | fat_[i] << 4 : (pair & 0xF000) | fat_[i]);
+      const uint32_t pair = le::get16(fatBytes_, at);
+      le::put16(fatBytes_, at,
+                (i & 1) ? (pair & 0x000F) | fat_[i] << 4 : (pair & 0xF000) | fat_[i]);
     }
   }
   // The copies lie one after the other: one write puts them all down together.

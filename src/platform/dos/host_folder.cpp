@@ -120,14 +120,12 @@ int moveAll(size_t total, Move move) {
 }  // namespace
 
 int readAll(int fd, std::span<uint8_t> into) {
-  return moveAll(into.size(), [&](size_t done) {
-    return ::read(fd, into.data() + done, into.size() - done);
-  });
+  return moveAll(into.size(),
+                 [&](size_t done) { return ::read(fd, into.data() + done, into.size() - done); });
 }
 int writeAll(int fd, std::span<const uint8_t> from) {
-  return moveAll(from.size(), [&](size_t done) {
-    return ::write(fd, from.data() + done, from.size() - done);
-  });
+  return moveAll(from.size(),
+                 [&](size_t done) { return ::write(fd, from.data() + done, from.size() - done); });
 }
 int readAllAt(int fd, uint64_t offset, std::span<uint8_t> into) {
   return moveAll(into.size(), [&](size_t done) {
