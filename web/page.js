@@ -311,12 +311,13 @@ async function bring(files, drive) {
     DriveBackup.restore(files[0], drive);
     return;
   }
-  if (DriveTabs.refusal()) { say(DriveTabs.refusal()); return; }
   const said = [];
   for (const file of files) {
     if (file.folder) { said.push(TEXTS.folder(file.name)); continue; }
     const name = file.name.toUpperCase();
     if (IMAGE_NAME.test(name)) { said.push(await bringImage(file, drive)); continue; }
+    // A disk image is this tab's own; the stored drives may be another tab's (drive_tabs.js).
+    if (DriveTabs.refusal()) { said.push(DriveTabs.refusal()); continue; }
     // Refusals name the file as it was picked.
     const why = refusal(name, file.size, drive).replace(name, file.name);
     if (why) { said.push(why); continue; }
@@ -333,7 +334,7 @@ async function bring(files, drive) {
   // Stored only once the browser has them; if it refused, the page has said why.
   const kept = await DriveStore.commit().then(() => true, () => false);
   showDrives();
-  if (kept) say(said.join(' '));
+  if (kept) say([...new Set(said)].join(' '));  // one refusal said once
 }
 $('picker').addEventListener('change', (e) => {
   bring([...e.target.files], $('drive').value);
