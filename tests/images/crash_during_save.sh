@@ -42,12 +42,25 @@ verdict() {
            -e '^disk.hdm: ' -e '^$' fsck.log)
   if [ -z "$others" ]; then echo "lost clusters"; else echo "DAMAGED: $others"; fi
 }
-# The part of the disk a write lands on (1024-byte sectors: tables 1024-5119, root 5120-11263).
+# The part of the disk a write lands on (1024-byte sectors: one reserved, two tables of two,
+# six of root directory).
+root_start=5120
+data_start=11264
 region() {
-  if [ "$1" -lt 5120 ]; then echo "tables"
-  elif [ "$1" -lt 11264 ]; then echo "entry"
+  if [ "$1" -lt "$root_start" ]; then echo "tables"
+  elif [ "$1" -lt "$data_start" ]; then echo "entry"
   else echo "data"
   fi
+}
+# How far the save had come in what a copy out of the image shows: 0 both old, 1 the picture
+# new, 2 both new; anything else (a mix, a cut file, a palette before its picture) is "bad".
+progress() {
+  case "$1" in
+    "old old") echo 0 ;;
+    "new old") echo 1 ;;
+    "new new") echo 2 ;;
+    *) echo bad ;;
+  esac
 }
 
 # The writes of a whole save, to name the step each kill lands on.
@@ -62,6 +75,7 @@ writes=$(echo "$offsets" | grep -c .)
   { echo "the save on the image differs from the save on a folder"; exit 1; }
 
 failed=0
+before=0  # the progress of the kill one write earlier; a kill later may never show less
 printf '%-6s %-7s %-14s %-8s %s\n' write step fsck PIC.P16 PIC.C16
 n=1
 for offset in $offsets; do
@@ -75,7 +89,19 @@ for offset in $offsets; do
   printf '%-6s %-7s %-14s %-8s %s\n' "$n" "$(region "$offset")" "$fsck" "$pic" "$pal"
   [ "$status" -eq 137 ] || { echo "  expected the run killed (137), got $status"; failed=1; }
   case $fsck in clean | "lost clusters") ;; *) failed=1 ;; esac
-  case "$pic $pal" in "old old" | "new old" | "new new") ;; *) failed=1 ;; esac
+  now=$(progress "$pic $pal")
+  if [ "$now" = bad ] || [ "$now" -lt "$before" ]; then
+    echo "  the files went back or broke"
+    failed=1
+  else
+    before=$now
+  fi
+  if [ "$n" -eq 1 ] && [ "$now" != 0 ]; then
+    echo "  a kill at the first write must leave both files old"
+    failed=1
+  fi
   n=$((n + 1))
 done
+# Killed at the last write (the old palette's clusters freed), the new files are in place.
+[ "$before" -eq 2 ] || { echo "a kill at the last write left the files not both new"; failed=1; }
 exit $failed
