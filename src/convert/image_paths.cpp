@@ -8,6 +8,7 @@
 #include "platform/dos/image_drive.h"
 #include "platform/dos/path.h"
 #include "platform/error.h"
+#include "platform/sjis.h"
 
 namespace vd::imagepath {
 namespace {
@@ -18,10 +19,13 @@ constexpr char kDosSeparator = '\\';
 constexpr char kShownSeparator = '/';  // in the IMAGE::PATH names a converter gives back
 constexpr std::string_view kRoot = "A:\\";
 
+// The names on the image are Shift-JIS, as the painter reads them; the command line's are UTF-8.
+std::string shown(std::string_view dosPath) { return sjis::toUtf8(dosPath); }
+
 std::string joined(const std::vector<std::string>& parts) {
   std::string s;
   for (const std::string& p : parts) s += (s.empty() ? "" : std::string(1, kShownSeparator)) + p;
-  return s;
+  return shown(s);
 }
 
 // What a DOS error means for a file in an image.
@@ -71,8 +75,9 @@ std::optional<ImagePath> of(const fs::path& file) {
   if (mark == std::string::npos || mark == 0) return std::nullopt;
   std::optional<ImagePath> path = image(text.substr(0, mark));
   if (!path) return std::nullopt;
-  path->inside = text.substr(mark + kInsideMark.size());
-  std::replace(path->inside.begin(), path->inside.end(), '/', kDosSeparator);
+  // A character without a Shift-JIS form becomes "?", which no DOS name may hold.
+  path->inside = sjis::fromUtf8(text.substr(mark + kInsideMark.size()));
+  std::replace(path->inside.begin(), path->inside.end(), kShownSeparator, kDosSeparator);
   path->inside = dospath::upperAscii(path->inside);
   return path;
 }
@@ -150,7 +155,7 @@ std::vector<Found> walk(const fs::path& file) {
       for (const fat::Entry& e : entries) {
         const std::string inside = prefix + e.name;
         found.push_back(
-            {file.string() + std::string(kInsideMark) + inside, e.isDirectory(), e.size});
+            {file.string() + std::string(kInsideMark) + shown(inside), e.isDirectory(), e.size});
         if (!e.isDirectory()) continue;
         const bool seen = std::any_of(folders.begin(), folders.end(),
                                       [&](const auto& f) { return f.first == e.firstCluster; });
@@ -185,7 +190,7 @@ Summary summary(const fs::path& file) {
 
 std::string fileName(const ImagePath& path) {
   const size_t at = path.inside.rfind(kDosSeparator);
-  return at == std::string::npos ? path.inside : path.inside.substr(at + 1);
+  return shown(at == std::string::npos ? path.inside : path.inside.substr(at + 1));
 }
 
 }  // namespace vd::imagepath

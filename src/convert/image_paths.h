@@ -11,7 +11,8 @@
 
 // Files inside FAT disk images, named IMAGE::PATH ("old.d88::PICS/SEA.P16", "disk.d88@2::A.P16"
 // for the second disk of a D88 image) wherever a converter takes a file. PATH is a DOS path in
-// the image's folders, "/" or "\" between its parts, found without regard to case.
+// the image's folders, "/" or "\" between its parts, found without regard to case; it is UTF-8
+// here and Shift-JIS on the image.
 namespace vd::imagepath {
 
 constexpr std::string_view kInsideMark = "::";  // between IMAGE and PATH
@@ -19,7 +20,7 @@ constexpr std::string_view kInsideMark = "::";  // between IMAGE and PATH
 struct ImagePath {
   std::filesystem::path image;
   int disk = 1;
-  std::string inside;  // the DOS path, upper-cased, parts joined by "\"
+  std::string inside;  // the DOS path in Shift-JIS, upper-cased, parts joined by "\"
 };
 
 // The image and the path inside it, when `file` is IMAGE::PATH and IMAGE is a regular file.
@@ -59,7 +60,7 @@ struct Summary {
   uint64_t freeBytes = 0;
 };
 Summary summary(const std::filesystem::path& file);
-// The last part of PATH ("SEA.P16").
+// The last part of PATH ("SEA.P16"), in UTF-8.
 std::string fileName(const ImagePath& path);
 
 }  // namespace vd::imagepath

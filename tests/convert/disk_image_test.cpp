@@ -1,11 +1,16 @@
 #include "convert_fixture.h"
 #include "platform/fat_oracle.h"
+#include "platform/sjis.h"
 
 namespace vd {
 namespace {
 
 using test::ConvertFixture;
 using namespace test::fatoracle;
+
+// Where mformat puts the root directory of a 2HD disk: one reserved sector and two tables of two
+// sectors of 1024 bytes; six sectors of slots.
+constexpr size_t kRootOffset = 5 * 1024, kRootBytes = 6 * 1024;
 
 // The converters on files inside disk images (IMAGE::PATH), against mtools and fsck.fat.
 class DiskImageConvertTest : public ConvertFixture {
@@ -86,6 +91,30 @@ TEST_F(DiskImageConvertTest, ExportOfAnImageExportsEveryPictureOnItBesideTheImag
   ASSERT_EQ(run({"export", "@REF.p16", "-o", "@ref.png", "--quiet"}).status, 0);
   EXPECT_EQ(readFile(at("TWO.png")), readFile(at("ref.png")));  // with its palette beside it
   EXPECT_TRUE(fs::exists(at("ONE.png")));
+}
+
+// The painter reads the names on a disk as Shift-JIS; the command line gives and shows UTF-8.
+TEST_F(DiskImageConvertTest, NamesBeyondAsciiAreShiftJisOnTheImageAndUtf8OnTheCommandLine) {
+  importReference();
+  mformat("disk.hdm");
+  const std::string disk = at("disk.hdm").string() + "::";
+  auto r = run({"import", "@in.png", disk + "絵.p16", "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string root = readFile(at("disk.hdm")).substr(kRootOffset, kRootBytes);
+  EXPECT_NE(root.find(sj("絵") + "      P16"), std::string::npos);
+  EXPECT_NE(root.find(sj("絵") + "      C16"), std::string::npos);
+  EXPECT_EQ(root.find("\xE7\xB5\xB5"), std::string::npos) << "a UTF-8 name on the disk";
+
+  r = run({"disk", "ls", "@disk.hdm"});
+  EXPECT_NE(r.out.find("  絵.P16\n"), std::string::npos) << r.out;
+  r = run({"export", "@disk.hdm", "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(run({"export", "@REF.p16", "-o", "@ref.png", "--quiet"}).status, 0);
+  EXPECT_EQ(readFile(at("絵.png")), readFile(at("ref.png")));  // with its palette found beside it
+  // A name with no Shift-JIS form is no DOS name.
+  r = run({"import", "@in.png", disk + "😀.P16", "--quiet"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("not a DOS file name"), std::string::npos) << r.err;
 }
 
 TEST_F(DiskImageConvertTest, RefusalsNameTheFileAndTheReason) {
