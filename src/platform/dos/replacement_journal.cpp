@@ -25,6 +25,7 @@ constexpr std::string_view kFormat = "veldran journal 1";
 constexpr std::string_view kEndMark = "end";
 constexpr char kFieldEnd = '\0';
 constexpr size_t kFieldsPerMove = 4;  // temporary file, target, its inode, its size in bytes
+constexpr size_t kFramingFields = 2;  // the format's name and the end mark
 constexpr size_t kMostBytes = 8192;   // a few moves of the longest names
 
 // A move as a journal lists it: the temporary file is known by its inode and size as well, so
@@ -61,8 +62,9 @@ std::optional<std::vector<Entry>> entriesOf(std::string_view text, pid_t writer)
     fields.push_back(text.substr(start, end - start));
     start = end + 1;
   }
-  if (fields.size() < 2 + kFieldsPerMove || (fields.size() - 2) % kFieldsPerMove != 0 ||
-      fields.front() != kFormat || fields.back() != kEndMark) {
+  if (fields.size() < kFramingFields + kFieldsPerMove ||
+      (fields.size() - kFramingFields) % kFieldsPerMove != 0 || fields.front() != kFormat ||
+      fields.back() != kEndMark) {
     return std::nullopt;
   }
   std::vector<Entry> entries;
