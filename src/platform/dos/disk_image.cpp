@@ -51,10 +51,13 @@ std::optional<ImageDisk> imageDiskOf(const std::filesystem::path& path) {
 
 DiskImage::Opened DiskImage::open(const std::filesystem::path& path, int disk, bool wantWrite) {
   Opened opened;
-  doshost::Fd fd(::open(path.c_str(), (wantWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK));
+  // A FIFO or a terminal where the image should be is refused below: neither waited on nor
+  // made the controlling terminal.
+  doshost::Fd fd(
+      ::open(path.c_str(), (wantWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd.valid() && wantWrite && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     wantWrite = false;  // a file the user may only read is a write-protected disk
-    fd = doshost::Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    fd = doshost::Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   }
   struct stat st {};
   if (!fd.valid() || fstat(fd.get(), &st) != 0) {
