@@ -19,7 +19,7 @@ using namespace fatoracle;
 
 // Where mformat puts things on a 2HD disk: 1024-byte sectors, one reserved, two tables of two
 // sectors, six root sectors.
-constexpr size_t kFat = 1024, kRoot = 5 * 1024;
+constexpr size_t kFat = 1024, kFatBytes = 2 * 1024, kRoot = 5 * 1024;
 constexpr size_t kFirstSlot = kRoot;  // SET.PTN, the only file
 constexpr size_t kSlotCluster = 26, kSlotSize = 28;
 constexpr size_t kBytesPerSector = 11, kSectorsPerCluster = 13, kFatCount = 16, kRootEntries = 17,
@@ -33,7 +33,7 @@ void setFat12(std::string& image, size_t table, uint32_t n, uint32_t value) {
 }
 void setBothFats(std::string& image, uint32_t n, uint32_t value) {
   setFat12(image, kFat, n, value);
-  setFat12(image, kFat + 2 * 1024, n, value);
+  setFat12(image, kFat + kFatBytes, n, value);
 }
 
 class FatDamageTest : public ::testing::Test {
@@ -99,26 +99,27 @@ TEST_F(FatDamageTest, StartRefusesImagesThatLieWithAMessage) {
       {"D88 track outside",
        [](std::string& b) {
          b = wrap(b, Container::kD88, k2hd);
-         put32(b, 0x20 + 4 * 5, static_cast<uint32_t>(b.size()) + 100);
+         put32(b, d88Track(5), static_cast<uint32_t>(b.size()) + 100);
        },
        "D88 track 5 points outside the disk"},
       {"D88 sector size lies",
        [](std::string& b) {
          b = wrap(b, Container::kD88, k2hd);
-         put16(b, kD88Header + 14, 0x8000);
+         put16(b, kD88Header + kD88DataSize, 0x8000);
        },
        "D88 track 0 has a sector of a size"},
       {"D88 sector size code past 4096 bytes",
        [](std::string& b) {
          b = wrap(b, Container::kD88, k2hd);
-         b[kD88Header + 3] = static_cast<char>(0xFF);
+         b[kD88Header + kD88SizeCode] = static_cast<char>(0xFF);
        },
        "D88 track 0 has a sector of a size"},
       {"D88 sector count lies",
        [](std::string& b) {
          b = wrap(b, Container::kD88, k2hd);
-         const size_t last = kD88Header + (2 * 77 - 1) * 8 * (16 + 1024);
-         put16(b, last + 4, 60);  // the last track claims 60 sectors
+         const size_t last = kD88Header + (k2hd.heads * k2hd.cylinders - 1) * k2hd.sectorsPerTrack *
+                                              (kD88SectorHeader + k2hd.sectorBytes);
+         put16(b, last + kD88SectorCount, 60);  // the last track claims 60 sectors
        },
        "D88 track 153 has a sector outside the disk"},
   };

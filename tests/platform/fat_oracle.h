@@ -57,6 +57,20 @@ inline void put16(std::string& b, size_t at, uint32_t v) {
 }
 
 constexpr size_t kFdiHeader = 4096, kD88Header = 0x2B0, kD88SectorHeader = 16;
+// FDI header words.
+constexpr size_t kFdiType = 4, kFdiHeaderSize = 8, kFdiDataSize = 12, kFdiSectorBytes = 16,
+                 kFdiSectors = 20, kFdiHeads = 24, kFdiCylinders = 28;
+constexpr uint32_t kFdiType2hd = 0x90;
+// D88 disk header fields: the flag, the media, the disk's size, the table of track offsets.
+constexpr size_t kD88Protect = 0x1A, kD88Media = 0x1B, kD88DiskSize = 0x1C, kD88Tracks = 0x20;
+constexpr char kD88Protected = 0x10, kD88Media2hd = 0x20;
+// D88 sector header fields.
+constexpr size_t kD88Cylinder = 0, kD88Head = 1, kD88Sector = 2, kD88SizeCode = 3,
+                 kD88SectorCount = 4, kD88DataSize = 14;
+constexpr char kSizeCode512 = 2, kSizeCode1024 = 3;  // 128 << code bytes
+
+// Where the offset of track `t` is in a D88 header.
+constexpr size_t d88Track(size_t t) { return kD88Tracks + 4 * t; }
 
 // The raw sectors in a container: FDI behind its header, D88 with each track's sectors stored
 // in reverse order (a reader must sort them by their number) and `protect` as its flag.
@@ -65,35 +79,35 @@ inline std::string wrap(const std::string& raw, Container c, const Geometry& g,
   if (c == Container::kRaw) return raw;
   if (c == Container::kFdi) {
     std::string h(kFdiHeader, '\0');
-    put32(h, 4, 0x90);
-    put32(h, 8, kFdiHeader);
-    put32(h, 12, static_cast<uint32_t>(raw.size()));
-    put32(h, 16, g.sectorBytes);
-    put32(h, 20, g.sectorsPerTrack);
-    put32(h, 24, g.heads);
-    put32(h, 28, g.cylinders);
+    put32(h, kFdiType, kFdiType2hd);
+    put32(h, kFdiHeaderSize, kFdiHeader);
+    put32(h, kFdiDataSize, static_cast<uint32_t>(raw.size()));
+    put32(h, kFdiSectorBytes, g.sectorBytes);
+    put32(h, kFdiSectors, g.sectorsPerTrack);
+    put32(h, kFdiHeads, g.heads);
+    put32(h, kFdiCylinders, g.cylinders);
     return h + raw;
   }
   std::string d(kD88Header, '\0');
-  d[0x1A] = protect ? 0x10 : 0;
-  d[0x1B] = 0x20;
+  d[kD88Protect] = protect ? kD88Protected : 0;
+  d[kD88Media] = kD88Media2hd;
   const uint32_t tracks = g.heads * g.cylinders;
-  const uint8_t sizeCode = g.sectorBytes == 1024 ? 3 : 2;
+  const char sizeCode = g.sectorBytes == 1024 ? kSizeCode1024 : kSizeCode512;
   for (uint32_t t = 0; t < tracks; ++t) {
-    put32(d, 0x20 + 4 * t, static_cast<uint32_t>(d.size()));
+    put32(d, d88Track(t), static_cast<uint32_t>(d.size()));
     for (uint32_t s = g.sectorsPerTrack; s-- > 0;) {
       std::string h(kD88SectorHeader, '\0');
-      h[0] = static_cast<char>(t / g.heads);
-      h[1] = static_cast<char>(t % g.heads);
-      h[2] = static_cast<char>(s + 1);
-      h[3] = static_cast<char>(sizeCode);
-      put16(h, 4, g.sectorsPerTrack);
-      put16(h, 14, g.sectorBytes);
+      h[kD88Cylinder] = static_cast<char>(t / g.heads);
+      h[kD88Head] = static_cast<char>(t % g.heads);
+      h[kD88Sector] = static_cast<char>(s + 1);
+      h[kD88SizeCode] = sizeCode;
+      put16(h, kD88SectorCount, g.sectorsPerTrack);
+      put16(h, kD88DataSize, g.sectorBytes);
       d += h;
       d += raw.substr((uint64_t{t} * g.sectorsPerTrack + s) * g.sectorBytes, g.sectorBytes);
     }
   }
-  put32(d, 0x1C, static_cast<uint32_t>(d.size()));
+  put32(d, kD88DiskSize, static_cast<uint32_t>(d.size()));
   return d;
 }
 
@@ -110,11 +124,11 @@ inline std::string unwrap(const std::string& image, Container c, const Geometry&
   if (c == Container::kFdi) return image.substr(kFdiHeader);
   std::string raw(g.bytes(), '\0');
   for (uint32_t t = 0; t < g.heads * g.cylinders; ++t) {
-    uint64_t at = get32(image, 0x20 + 4 * t);
+    uint64_t at = get32(image, d88Track(t));
     for (uint32_t i = 0; i < g.sectorsPerTrack; ++i) {
-      const uint32_t cyl = static_cast<uint8_t>(image[at]),
-                     head = static_cast<uint8_t>(image[at + 1]);
-      const uint32_t sector = static_cast<uint8_t>(image[at + 2]) - 1;
+      const uint32_t cyl = static_cast<uint8_t>(image[at + kD88Cylinder]),
+                     head = static_cast<uint8_t>(image[at + kD88Head]);
+      const uint32_t sector = static_cast<uint8_t>(image[at + kD88Sector]) - 1;
       raw.replace((uint64_t{cyl * g.heads + head} * g.sectorsPerTrack + sector) * g.sectorBytes,
                   g.sectorBytes, image.substr(at + kD88SectorHeader, g.sectorBytes));
       at += kD88SectorHeader + g.sectorBytes;
