@@ -40,11 +40,13 @@ start() {
   [ -n "$wid" ] || fail "no window $name appeared"
   xdotool windowactivate "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
 }
-# One row of the probe: "p50 p99" in milliseconds; a probe that fails counts as a second.
+# One row of the probe: "p50 p99" in milliseconds. A probe that fails shows a second in its row
+# and fails the test at the end (the rows run in subshells, so it is noted in a file).
 measure() {
   local line
   if ! line=$("$probe" "$wid" "$@"); then
     echo "window latency: the probe failed: $*" >&2
+    echo "$*" >>"$work/probe_failures"
     line="p50=1000 p99=1000 "
   fi
   echo "$line" | sed -E 's/.*p50=([0-9.]+) p99=([0-9.]+) .*/\1 \2/'
@@ -109,6 +111,7 @@ row "a burst's last move" "$burst" "$floor_burst"
 row "stamp, delay 100" "$stamp100" "$floor_stamp"
 row "stamp, delay 3000" "$stamp3000" "$floor_stamp"
 
+[ -s "$work/probe_failures" ] && fail "the probe failed: $(tr '\n' ';' <"$work/probe_failures")"
 for s in "$stamp100" "$stamp3000"; do
   too_late "$s" && fail "a stamp shows ${s#* } ms after the press (99th percentile)"
 done
