@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace vd {
 
 // The first `limit` bytes of an input (all of it when shorter), opened as InputFile opens every

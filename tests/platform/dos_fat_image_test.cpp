@@ -10,8 +10,8 @@
 #include "platform/fat_oracle.h"
 #include "platform/text_layer.h"
 #include "support/error_of.h"
-#include "support/text_rows.h"
 #include "support/temp_folder.h"
+#include "support/text_rows.h"
 
 namespace vd::test {
 namespace {

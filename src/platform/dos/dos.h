@@ -28,9 +28,9 @@ using DriveMap = std::map<char, DriveConfig>;
 
 constexpr int kRecordBytes = 256;
 
-// DOS-style file services over host folders or disk images standing for drives A:, B:, C:. Paths are Shift-JIS
-// texts such as "A:\WORK\PIC1.p16". Every failure raises MachineError with the DOS error number.
-// Nothing a path names can reach outside its drive's folder.
+// DOS-style file services over host folders or disk images standing for drives A:, B:, C:. Paths
+// are Shift-JIS texts such as "A:\WORK\PIC1.p16". Every failure raises MachineError with the DOS
+// error number. Nothing a path names can reach outside its drive's folder.
 class Dos {
  public:
   Dos();
