@@ -114,6 +114,20 @@ TEST_F(FatDamageTest, StartRefusesImagesThatLieWithAMessage) {
          b[kD88Header + kD88SizeCode] = static_cast<char>(0xFF);
        },
        "D88 track 0 has a sector of a size"},
+      {"D88 track listed twice",
+       [](std::string& b) {
+         b = wrap(b, Container::kD88, k2hd);
+         put32(b, d88Track(1), get32(b, d88Track(0)));
+       },
+       "D88 tracks share sectors"},
+      {"D88 track inside another",
+       [](std::string& b) {
+         b = wrap(b, Container::kD88, k2hd);
+         // Track 2 starts at track 1's second sector.
+         put32(b, d88Track(2),
+               get32(b, d88Track(1)) + static_cast<uint32_t>(kD88SectorHeader + k2hd.sectorBytes));
+       },
+       "D88 tracks share sectors"},
       {"D88 sector count lies",
        [](std::string& b) {
          b = wrap(b, Container::kD88, k2hd);

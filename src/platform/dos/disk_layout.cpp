@@ -129,6 +129,21 @@ std::string readTrack(const ReadBytes& readBytes, uint64_t diskStart, uint64_t d
   return {};
 }
 
+// Whether two sectors, each with the header before it, share file bytes: a track listed twice or
+// a track table pointing into another track.
+bool sectorsOverlap(const std::vector<Extent>& extents) {
+  std::vector<std::pair<uint64_t, uint64_t>> spans;  // file bytes from .. to
+  spans.reserve(extents.size());
+  for (const Extent& x : extents) {
+    spans.emplace_back(x.fileOffset - kD88SectorHeaderBytes, x.fileOffset + x.bytes);
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].first < spans[i - 1].second) return true;
+  }
+  return false;
+}
+
 Result readD88(const ReadBytes& readBytes, uint64_t fileBytes, int disk) {
   uint64_t start = 0;
   std::array<uint8_t, kD88HeaderBytes> h{};
@@ -161,6 +176,9 @@ Result readD88(const ReadBytes& readBytes, uint64_t fileBytes, int disk) {
     if (!problem.empty()) return failed(problem);
   }
   if (layout.extents.empty()) return failed("the D88 disk is not formatted");
+  if (sectorsOverlap(layout.extents)) {
+    return failed("D88 tracks share sectors: a write to one would change another");
+  }
   return {std::move(layout), {}};
 }
 
