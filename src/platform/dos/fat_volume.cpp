@@ -193,51 +193,41 @@ std::vector<uint32_t> Volume::chain(uint32_t first) const {
   }
 }
 
-std::vector<Volume::Slot> Volume::slots(uint32_t dir) const {
-  std::vector<Slot> found;
-  const auto addRange = [&](uint64_t from, uint64_t bytes) {
+void Volume::forEachSlot(uint32_t dir, const SlotVisit& visit) const {
+  // Whether the visit goes on after this range.
+  const auto visitRange = [&](uint64_t from, uint64_t bytes) {
     std::vector<uint8_t> data(bytes);
     sectors_.read(from, data);
     for (uint64_t at = 0; at + kSlotBytes <= bytes; at += kSlotBytes) {
-      const uint8_t first = data[at];
-      found.push_back({from + at, first == kNeverUsed || first == kDeleted});
-    }
-  };
-  if (dir == kRootCluster) {
-    addRange(g_.rootOffset, uint64_t{g_.rootEntries} * kSlotBytes);
-  } else {
-    for (uint32_t c : chain(dir)) addRange(clusterOffset(c), g_.clusterBytes());
-  }
-  return found;
-}
-
-std::vector<Entry> Volume::entries(uint32_t dir) const {
-  std::vector<Entry> found;
-  const auto addRange = [&](uint64_t from, uint64_t bytes) {
-    std::vector<uint8_t> data(bytes);
-    sectors_.read(from, data);
-    for (uint64_t at = 0; at + kSlotBytes <= bytes; at += kSlotBytes) {
-      const std::span<const uint8_t> slot(data.data() + at, kSlotBytes);
-      if (slot[0] == kNeverUsed) return false;  // nothing follows the first unused slot
-      const uint8_t attributes = slot[kAttributes];
-      if (slot[0] == kDeleted || (attributes & kLongNamePart) == kLongNamePart ||
-          (attributes & kVolumeLabel) != 0 || slot[0] == static_cast<uint8_t>(kDot)) {
-        continue;
-      }
-      std::optional<std::string> name = slotName(slot);
-      if (!name) continue;
-      found.push_back({std::move(*name), attributes, le::get16(slot, kFirstCluster),
-                       le::get32(slot, kSize), from + at});
+      if (!visit(from + at, std::span<const uint8_t>(data).subspan(at, kSlotBytes))) return false;
     }
     return true;
   };
   if (dir == kRootCluster) {
-    addRange(g_.rootOffset, uint64_t{g_.rootEntries} * kSlotBytes);
-  } else {
-    for (uint32_t c : chain(dir)) {
-      if (!addRange(clusterOffset(c), g_.clusterBytes())) break;
-    }
+    visitRange(g_.rootOffset, uint64_t{g_.rootEntries} * kSlotBytes);
+    return;
   }
+  for (uint32_t c : chain(dir)) {
+    if (!visitRange(clusterOffset(c), g_.clusterBytes())) return;
+  }
+}
+
+std::vector<Entry> Volume::entries(uint32_t dir) const {
+  std::vector<Entry> found;
+  forEachSlot(dir, [&](uint64_t offset, std::span<const uint8_t> slot) {
+    if (slot[0] == kNeverUsed) return false;  // nothing follows the first unused slot
+    const uint8_t attributes = slot[kAttributes];
+    if (slot[0] == kDeleted || (attributes & kLongNamePart) == kLongNamePart ||
+        (attributes & kVolumeLabel) != 0 || slot[0] == static_cast<uint8_t>(kDot)) {
+      return true;
+    }
+    std::optional<std::string> name = slotName(slot);
+    if (name) {
+      found.push_back({std::move(*name), attributes, le::get16(slot, kFirstCluster),
+                       le::get32(slot, kSize), offset});
+    }
+    return true;
+  });
   return found;
 }
 
@@ -326,12 +316,14 @@ Entry Volume::store(uint32_t dir, std::string_view name, const std::optional<Ent
 
   // The slot: the old file's, a free one, or the first of a cluster the folder grows by.
   std::optional<uint64_t> slotOffset;
-  if (old) slotOffset = old->offset;
-  for (const Slot& s : old ? std::vector<Slot>{} : slots(dir)) {
-    if (s.free) {
-      slotOffset = s.offset;
-      break;
-    }
+  if (old) {
+    slotOffset = old->offset;
+  } else {
+    forEachSlot(dir, [&](uint64_t offset, std::span<const uint8_t> slot) {
+      if (slot[0] != kNeverUsed && slot[0] != kDeleted) return true;
+      slotOffset = offset;
+      return false;
+    });
   }
   const bool grow = !slotOffset;
   if (grow && dir == kRootCluster) throw MachineError(err::kDiskFull);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -94,16 +95,14 @@ class Volume {
   void makeDirectory(uint32_t dir, std::string_view name);
 
  private:
-  struct Slot {
-    uint64_t offset;
-    bool free;  // never used or deleted
-  };
+  // Called with each 32-byte slot of a directory and where it lies on the disk; false stops.
+  using SlotVisit = std::function<bool(uint64_t offset, std::span<const uint8_t> slot)>;
   uint32_t entry(uint32_t cluster) const { return fat_[cluster]; }
   bool isEnd(uint32_t value) const;
   // The chain from `first`; 64 if it loops, leaves the data area or meets a free or bad cluster.
   std::vector<uint32_t> chain(uint32_t first) const;
-  // The disk ranges of a directory's slots.
-  std::vector<Slot> slots(uint32_t dir) const;
+  // Visits the slots of a directory (kRootCluster or a first cluster) in order.
+  void forEachSlot(uint32_t dir, const SlotVisit& visit) const;
   uint64_t clusterOffset(uint32_t cluster) const;
   std::vector<uint32_t> freeClusters(size_t count) const;  // 68 if fewer are free
   void link(const std::vector<uint32_t>& clusters);        // in the table in memory
