@@ -84,7 +84,7 @@ class Dos {
 
   double freeSpace(std::string_view driveText);
   void makeDirectory(std::string_view path);
-  // Prints the entries matching the file specification `pattern` on the text layer; `stopRequested`
+  // Prints the entries matching the file pattern `pattern` on the text layer; `stopRequested`
   // is asked between entries and ends the listing early when it answers true.
   void listDirectory(std::string_view pattern, TextLayer& text,
                      const std::function<bool()>& stopRequested);
