@@ -5,13 +5,13 @@
 // In firefox (over WebDriver BiDi, which has no input-method composition) the input method's
 // text is typed as keys instead.
 // Usage: node browser_test.mjs VELDRAN SITE_DIR [chromium|firefox]
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
-import os from 'node:os';
 import path from 'node:path';
 
-import { launch, headless as run, waitForShot } from './harness.mjs';
+import {
+  TAP_MS, check, drop, launch, play as playSteps, report, headless as run, serve, sleep, tempDir,
+  waitForShot, withImageDecoder,
+} from './harness.mjs';
 import * as timeline from './timeline.mjs';
 
 const [veldran, site, engine = 'chromium'] = process.argv.slice(2);
@@ -19,21 +19,8 @@ if (!veldran || !site) {
   console.error('usage: node browser_test.mjs VELDRAN SITE_DIR');
   process.exit(2);
 }
-const TAP_MS = 30;
 const CURSOR_HALF_PERIOD_MS = 250;
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldran-web-'));
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-let passed = 0, failed = 0;
-function check(ok, what, detail = '') {
-  if (ok) {
-    passed++;
-    console.log(`ok   ${what}`);
-  } else {
-    failed++;
-    console.log(`FAIL ${what} ${detail}`);
-  }
-}
+const work = tempDir('web');
 
 // ---- The headless side: each run in its own folder, drive A: given.
 const headless = (name, steps, driveFiles) => run(veldran, work, name, steps, driveFiles);
@@ -44,36 +31,11 @@ const second = headless('second', timeline.secondVisit,
                         [path.join(first, 'A', 'EDITED.PTN'), ...pictureFiles]);
 
 // ---- The site on 127.0.0.1.
-async function freePort() {
-  return new Promise((resolve) => {
-    const s = net.createServer().listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
-const port = await freePort();
-const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1',
-                                 '--directory', site], { stdio: 'ignore' });
-const url = `http://127.0.0.1:${port}/`;
-for (let i = 0; i < 100; i++) {
-  try { if ((await fetch(url)).ok) break; } catch (e) { await sleep(100); }
-}
+const { url, close: stopServer } = await serve(site);
 
 const browser = await launch(engine, path.join(work, 'profile'));
 
 // ---- The browser side.
-const KEY_CODES = {
-  RETURN: 'Enter', ESC: 'Escape', SPACE: ' ', SHIFT: 'ShiftLeft', HOME: 'Home',
-};
-function keyCode(name) {
-  if (KEY_CODES[name]) return KEY_CODES[name];
-  if (/^f\d+$/.test(name)) return name.toUpperCase();
-  if (/^\d$/.test(name)) return `Digit${name}`;
-  if (/^[A-Z]$/.test(name)) return `Key${name}`;
-  throw new Error(`no browser key for ${name}`);
-}
-
 // The frames the page's host makes over `ms` milliseconds.
 async function framesMadeOver(page, ms) {
   const made = () => page.evaluate(() => Module._veldranFramesMade());
@@ -91,118 +53,87 @@ async function focusPainter(page) {
   });
 }
 
+// The timeline's steps, and besides what the page alone can show: the input method, the buzzer,
+// frames made, the STOP button, shots compared with the headless ones and the PNG download.
 async function play(page, steps, shots) {
   await focusPainter(page);
-  const r = await page.$eval('#screen', (c) => {
-    const b = c.getBoundingClientRect();
-    return { x: b.left, y: b.top, sx: b.width / c.width, sy: b.height / c.height };
+  await playSteps(page, steps, {
+    async ime(text) {
+      if (engine === 'firefox') {
+        await page.keyboard.type(text);
+        return;
+      }
+      // What an input method does: a composition in the focused text field, then committed.
+      const cdp = await page.createCDPSession();
+      await page.focus('#ime');
+      await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length,
+                                                  selectionEnd: text.length });
+      await cdp.send('Input.insertText', { text });
+      await cdp.detach();
+    },
+    async sound(on) {
+      // The audio context resumes in its own time.
+      await page.waitForFunction((on) => !on || sound.context.state === 'running',
+                                 { timeout: 1000 }, on).catch(() => {});
+      const heard = await page.evaluate(() => ({
+        on: sound.on, gain: sound.gain.gain.value, state: sound.context.state,
+        tone: BUZZER_GAIN,
+      }));
+      // Headless firefox finds no sound device here: its audio context stays suspended, so
+      // only the tone's switch and level are checked there.
+      const running = engine === 'firefox' ? undefined : 'running';
+      const want = on ? { on: true, gain: heard.tone, state: running } : { on: false, gain: 0 };
+      const ok = heard.on === want.on && Math.abs(heard.gain - want.gain) < 1e-6 &&
+        (!want.state || heard.state === want.state);
+      const unchecked = running ? '' : ' (its audio state not checked: no sound device)';
+      check(ok, `the buzzer is ${on ? 'on' : 'off'}${unchecked}`, JSON.stringify(heard));
+    },
+    async idle(ms) {
+      const presents = () => page.evaluate(() => Number(document.body.dataset.frames));
+      const before = await presents();
+      const made = await framesMadeOver(page, ms);
+      const presented = (await presents()) - before;
+      check(presented === 0, `no frame is presented while nothing changes for ${ms} ms`,
+            `(${presented} were)`);
+      check(made === 0, `no frame is made while nothing changes for ${ms} ms`, `(${made} were)`);
+    },
+    async blinking(ms) {
+      // The text cursor changes phase every 250 ms: a frame for each, and none besides.
+      const made = await framesMadeOver(page, ms);
+      const phases = ms / CURSOR_HALF_PERIOD_MS;
+      check(Math.abs(made - phases) <= 1,
+            `while the cursor blinks, a frame for each of its ${phases} phases in ${ms} ms`,
+            `(${made} were made)`);
+    },
+    async stop() {
+      const b = await page.$('#keys button[data-key="STOP"]');
+      const box = await b.boundingBox();
+      // Where a person's pointer would go to press the button; it leaves the canvas.
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.down();
+      await sleep(TAP_MS);
+      await page.mouse.up();
+    },
+    async shot(name) {
+      const n = await waitForShot(page, path.join(shots, `${name}.png`));
+      check(n === 0, `picture "${name}" as headless`, `(${n} pixels differ)`);
+      if (name === 'stroke') {
+        const menu = await page.$eval('#screen', (c) =>
+          c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })));
+        check(!menu, 'the canvas opens no context menu');
+      }
+      // VELDRAN_WEB_SHOTS=DIR keeps what the page looked like there, for the documentation.
+      if (process.env.VELDRAN_WEB_SHOTS) {
+        await page.screenshot({ path: path.join(process.env.VELDRAN_WEB_SHOTS, `${name}.png`) });
+      }
+    },
+    async picture(name) {
+      const n = await pictureDifference(page, path.join(shots, name));
+      check(n === 0, `the PNG download at "${name}" is page 0 as headless`,
+            `(${n} pixels differ)`);
+      await focusPainter(page);
+    },
   });
-  for (const [what, ...a] of steps) {
-    switch (what) {
-      case 'wait': await sleep(a[0]); break;
-      case 'tap':
-        await page.keyboard.down(keyCode(a[0]));
-        await sleep(TAP_MS);
-        await page.keyboard.up(keyCode(a[0]));
-        break;
-      case 'type': await page.keyboard.type(a[0]); break;
-      case 'ime': {
-        if (engine === 'firefox') {
-          await page.keyboard.type(a[0]);
-          break;
-        }
-        // What an input method does: a composition in the focused text field, then committed.
-        const cdp = await page.createCDPSession();
-        await page.focus('#ime');
-        await cdp.send('Input.imeSetComposition', { text: a[0], selectionStart: a[0].length,
-                                                    selectionEnd: a[0].length });
-        await cdp.send('Input.insertText', { text: a[0] });
-        await cdp.detach();
-        break;
-      }
-      case 'sound': {
-        // The audio context resumes in its own time.
-        await page.waitForFunction((on) => !on || sound.context.state === 'running',
-                                   { timeout: 1000 }, a[0]).catch(() => {});
-        const heard = await page.evaluate(() => ({
-          on: sound.on, gain: sound.gain.gain.value, state: sound.context.state,
-          tone: BUZZER_GAIN,
-        }));
-        // Headless firefox finds no sound device here: its audio context stays suspended, so
-        // only the tone's switch and level are checked there.
-        const running = engine === 'firefox' ? undefined : 'running';
-        const want = a[0] ? { on: true, gain: heard.tone, state: running }
-          : { on: false, gain: 0 };
-        const ok = heard.on === want.on && Math.abs(heard.gain - want.gain) < 1e-6 &&
-          (!want.state || heard.state === want.state);
-        const unchecked = running ? '' : ' (its audio state not checked: no sound device)';
-        check(ok, `the buzzer is ${a[0] ? 'on' : 'off'}${unchecked}`, JSON.stringify(heard));
-        break;
-      }
-      case 'idle': {
-        const presents = () => page.evaluate(() => Number(document.body.dataset.frames));
-        const before = await presents();
-        const made = await framesMadeOver(page, a[0]);
-        const presented = (await presents()) - before;
-        check(presented === 0, `no frame is presented while nothing changes for ${a[0]} ms`,
-              `(${presented} were)`);
-        check(made === 0, `no frame is made while nothing changes for ${a[0]} ms`,
-              `(${made} were)`);
-        break;
-      }
-      case 'blinking': {
-        // The text cursor changes phase every 250 ms: a frame for each, and none besides.
-        const made = await framesMadeOver(page, a[0]);
-        const phases = a[0] / CURSOR_HALF_PERIOD_MS;
-        check(Math.abs(made - phases) <= 1,
-              `while the cursor blinks, a frame for each of its ${phases} phases in ${a[0]} ms`,
-              `(${made} were made)`);
-        break;
-      }
-      case 'mouse':
-        await page.mouse.move(r.x + (a[0] + 0.5) * r.sx, r.y + (a[1] + 0.5) * r.sy);
-        break;
-      case 'down': await page.mouse.down({ button: a[0] }); break;
-      case 'up': await page.mouse.up({ button: a[0] }); break;
-      case 'click':
-        await page.mouse.down({ button: a[0] });
-        await sleep(TAP_MS);
-        await page.mouse.up({ button: a[0] });
-        break;
-      case 'stop': {
-        const b = await page.$('#keys button[data-key="STOP"]');
-        const box = await b.boundingBox();
-        // Where a person's pointer would go to press the button; it leaves the canvas.
-        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-        await page.mouse.down();
-        await sleep(TAP_MS);
-        await page.mouse.up();
-        break;
-      }
-      case 'shot': {
-        const n = await waitForShot(page, path.join(shots, `${a[0]}.png`));
-        check(n === 0, `picture "${a[0]}" as headless`, `(${n} pixels differ)`);
-        if (a[0] === 'stroke') {
-          const menu = await page.$eval('#screen', (c) =>
-            c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })));
-          check(!menu, 'the canvas opens no context menu');
-        }
-        // VELDRAN_WEB_SHOTS=DIR keeps what the page looked like there, for the documentation.
-        if (process.env.VELDRAN_WEB_SHOTS) {
-          await page.screenshot({ path: path.join(process.env.VELDRAN_WEB_SHOTS, `${a[0]}.png`) });
-        }
-        break;
-      }
-      case 'picture': {
-        const n = await pictureDifference(page, path.join(shots, a[0]));
-        check(n === 0, `the PNG download at "${a[0]}" is page 0 as headless`,
-              `(${n} pixels differ)`);
-        await focusPainter(page);
-        break;
-      }
-      default: throw new Error(`no such step ${what}`);
-    }
-  }
 }
 
 // Page 0 through the palette, as RGB bytes, from the headless dumps NAME.pgm and NAME.pal.
@@ -229,14 +160,9 @@ async function pictureDifference(page, name) {
     });
   });
   await page.click('#picture');
-  const rgb = await page.evaluate(async () => {
-    const blob = await (await fetch(await window.pictureLink)).blob();
-    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none' });
-    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const g = c.getContext('2d');
-    g.drawImage(bitmap, 0, 0);
-    const rgba = g.getImageData(0, 0, c.width, c.height).data;
-    return [...rgba].filter((v, i) => i % 4 !== 3);
+  const rgb = await withImageDecoder(page, async (decode) => {
+    const { data } = await decode(await window.pictureLink);
+    return [...data].filter((v, i) => i % 4 !== 3);
   });
   const want = expectedPicture(name);
   if (rgb.length !== want.length) return Infinity;
@@ -245,23 +171,6 @@ async function pictureDifference(page, name) {
     if (rgb[i] !== want[i] || rgb[i + 1] !== want[i + 1] || rgb[i + 2] !== want[i + 2]) n++;
   }
   return n;
-}
-
-// Gives files to the page as a person dropping them on it; the page's message afterwards.
-async function drop(page, files) {
-  return page.evaluate(async (files) => {
-    const message = document.getElementById('message');
-    message.textContent = '';
-    const dt = new DataTransfer();
-    for (const f of files) {
-      const bytes = Uint8Array.from(atob(f.b64), (c) => c.charCodeAt(0));
-      dt.items.add(new File([bytes], f.name));
-    }
-    const dropped = new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true });
-    window.dispatchEvent(dropped);
-    while (message.textContent === '') await new Promise((r) => setTimeout(r, 20));
-    return message.textContent;
-  }, files.map((f) => ({ name: f.name, b64: Buffer.from(f.bytes).toString('base64') })));
 }
 
 // The files the panel lists for a drive: name -> size.
@@ -391,9 +300,9 @@ try {
   check(false, 'the browser test ran to its end', String(e));
 } finally {
   await browser.close();
-  server.kill();
+  stopServer();
 }
-console.log(`${passed} passed, ${failed} failed`);
-if (failed === 0) fs.rmSync(work, { recursive: true, force: true });
+const status = report();
+if (status === 0) fs.rmSync(work, { recursive: true, force: true });
 else console.log(`left for a look: ${work}`);
-process.exit(failed === 0 ? 0 : 1);
+process.exit(status);

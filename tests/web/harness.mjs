@@ -136,17 +136,35 @@ export function headless(veldran, work, name, steps, driveFiles = []) {
   return dir;
 }
 
-// Pixels of the canvas that differ from a PNG (as base64).
-export function differingPixels(page, png) {
-  return page.evaluate(async (b64) => {
-    const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
-    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none' });
+// In the page, a function from an image's address to its pixels (an ImageData), decoded with no
+// colour conversion so that they compare with the canvas byte for byte.
+export function imageDecoder(page) {
+  return page.evaluateHandle(() => async (src) => {
+    const bitmap = await createImageBitmap(await (await fetch(src)).blob(),
+                                           { colorSpaceConversion: 'none' });
     const c = new OffscreenCanvas(bitmap.width, bitmap.height);
     const g = c.getContext('2d');
     g.drawImage(bitmap, 0, 0);
-    const want = g.getImageData(0, 0, c.width, c.height).data;
+    return g.getImageData(0, 0, c.width, c.height);
+  });
+}
+
+// Runs `f(decode, ...args)` in the page, `decode` being imageDecoder's function.
+export async function withImageDecoder(page, f, ...args) {
+  const decode = await imageDecoder(page);
+  try {
+    return await page.evaluate(f, decode, ...args);
+  } finally {
+    await decode.dispose();
+  }
+}
+
+// Pixels of the canvas that differ from a PNG (as base64).
+export function differingPixels(page, png) {
+  return withImageDecoder(page, async (decode, b64) => {
+    const { data: want, width, height } = await decode(`data:image/png;base64,${b64}`);
     const have = document.getElementById('screen').getContext('2d')
-      .getImageData(0, 0, c.width, c.height).data;
+      .getImageData(0, 0, width, height).data;
     let n = 0;
     for (let i = 0; i < want.length; i += 4) {
       if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) n++;
@@ -169,4 +187,65 @@ export async function waitForShot(page, file) {
   } while (Date.now() < end);
   await page.screenshot({ path: file.replace(/\.png$/, '-failed.png') });
   return n;
+}
+
+export const TAP_MS = 30;
+const KEY_CODES = { RETURN: 'Enter', ESC: 'Escape', SPACE: ' ', SHIFT: 'ShiftLeft', HOME: 'Home' };
+function keyCode(name) {
+  if (KEY_CODES[name]) return KEY_CODES[name];
+  if (/^f\d+$/.test(name)) return name.toUpperCase();
+  if (/^\d$/.test(name)) return `Digit${name}`;
+  if (/^[A-Z]$/.test(name)) return `Key${name}`;
+  throw new Error(`no browser key for ${name}`);
+}
+
+// Keys, the pointer and waits of a timeline (see timeline.mjs), the pointer at the canvas's
+// pixels wherever the page shows it; any other step goes to `more[step](...its arguments)`.
+export async function play(page, steps, more = {}) {
+  const r = await page.$eval('#screen', (c) => {
+    const b = c.getBoundingClientRect();
+    return { x: b.left, y: b.top, sx: b.width / c.width, sy: b.height / c.height };
+  });
+  for (const [what, ...a] of steps) {
+    switch (what) {
+      case 'wait': await sleep(a[0]); break;
+      case 'tap':
+        await page.keyboard.down(keyCode(a[0]));
+        await sleep(TAP_MS);
+        await page.keyboard.up(keyCode(a[0]));
+        break;
+      case 'type': await page.keyboard.type(a[0]); break;
+      case 'mouse':
+        await page.mouse.move(r.x + (a[0] + 0.5) * r.sx, r.y + (a[1] + 0.5) * r.sy);
+        break;
+      case 'down': await page.mouse.down({ button: a[0] }); break;
+      case 'up': await page.mouse.up({ button: a[0] }); break;
+      case 'click':
+        await page.mouse.down({ button: a[0] });
+        await sleep(TAP_MS);
+        await page.mouse.up({ button: a[0] });
+        break;
+      default:
+        if (!Object.hasOwn(more, what)) throw new Error(`no such step ${what}`);
+        await more[what](...a);
+    }
+  }
+}
+
+// Gives files ({ name, bytes }) to the page as a person dropping them on it; the page's message
+// afterwards.
+export function drop(page, files) {
+  return page.evaluate(async (files) => {
+    const message = document.getElementById('message');
+    message.textContent = '';
+    const dt = new DataTransfer();
+    for (const f of files) {
+      const bytes = Uint8Array.from(atob(f.b64), (c) => c.charCodeAt(0));
+      dt.items.add(new File([bytes], f.name));
+    }
+    const dropped = new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true });
+    window.dispatchEvent(dropped);
+    while (message.textContent === '') await new Promise((r) => setTimeout(r, 20));
+    return message.textContent;
+  }, files.map((f) => ({ name: f.name, b64: Buffer.from(f.bytes).toString('base64') })));
 }

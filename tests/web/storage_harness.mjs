@@ -6,7 +6,6 @@ import fs from 'node:fs';
 import * as harness from './harness.mjs';
 
 export const { sleep, check, report, serve, tempDir, launch, SKIPPED } = harness;
-const TAP_MS = 30;
 
 // False, said loudly, when the engine's browser is not installed (the other engines still run).
 export function installed(engine) {
@@ -61,57 +60,19 @@ export async function openPainter(browser, url, commits = {}) {
   return page;
 }
 
-const KEY_CODES = { RETURN: 'Enter', ESC: 'Escape', SPACE: ' ', SHIFT: 'ShiftLeft', HOME: 'Home' };
-function keyCode(name) {
-  if (KEY_CODES[name]) return KEY_CODES[name];
-  if (/^f\d+$/.test(name)) return name.toUpperCase();
-  if (/^\d$/.test(name)) return `Digit${name}`;
-  if (/^[A-Z]$/.test(name)) return `Key${name}`;
-  throw new Error(`no browser key for ${name}`);
-}
-
 // Keys, the pointer and waits of a timeline (see timeline.mjs); shots are left to the caller.
-export async function play(page, steps) {
-  const r = await page.$eval('#screen', (c) => {
-    const b = c.getBoundingClientRect();
-    return { x: b.left, y: b.top, sx: b.width / c.width, sy: b.height / c.height };
-  });
-  for (const [what, ...a] of steps) {
-    switch (what) {
-      case 'wait': await sleep(a[0]); break;
-      case 'tap':
-        await page.keyboard.down(keyCode(a[0]));
-        await sleep(TAP_MS);
-        await page.keyboard.up(keyCode(a[0]));
-        break;
-      case 'type': await page.keyboard.type(a[0]); break;
-      case 'mouse':
-        await page.mouse.move(r.x + (a[0] + 0.5) * r.sx, r.y + (a[1] + 0.5) * r.sy);
-        break;
-      case 'click':
-        await page.mouse.down({ button: a[0] });
-        await sleep(TAP_MS);
-        await page.mouse.up({ button: a[0] });
-        break;
-      case 'shot': break;
-      default: throw new Error(`no such step ${what}`);
-    }
-  }
+export function play(page, steps) {
+  return harness.play(page, steps, { shot: () => {} });
 }
 
 // From now on, every frame put on the canvas is compared with the PNG (base64); the first that
 // equals it is timed, as is the first key pressed after this call.
 export function armShot(page, png) {
-  return page.evaluate(async (b64) => {
-    const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
-    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none' });
-    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const g = c.getContext('2d');
-    g.drawImage(bitmap, 0, 0);
-    const want = g.getImageData(0, 0, c.width, c.height).data;
+  return harness.withImageDecoder(page, async (decode, b64) => {
+    const { data: want, width, height } = await decode(`data:image/png;base64,${b64}`);
     const screen = document.getElementById('screen').getContext('2d');
     const same = () => {
-      const have = screen.getImageData(0, 0, c.width, c.height).data;
+      const have = screen.getImageData(0, 0, width, height).data;
       for (let i = 0; i < want.length; i += 4) {
         if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) {
           return false;
@@ -177,13 +138,5 @@ export const { eventually } = harness;
 
 // Gives a file to the page as a person dropping it on the page; the page's message afterwards.
 export function drop(page, name, bytes) {
-  return page.evaluate(async (name, b64) => {
-    const message = document.getElementById('message');
-    message.textContent = '';
-    const dt = new DataTransfer();
-    dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
-    window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
-    while (message.textContent === '') await new Promise((r) => setTimeout(r, 20));
-    return message.textContent;
-  }, name, Buffer.from(bytes).toString('base64'));
+  return harness.drop(page, [{ name, bytes }]);
 }
