@@ -20,8 +20,10 @@ constexpr int16_t kPointerHotY = 15;  // CLY
 }  // namespace
 
 MouseState ScreenOps::pollMouse() {
-  const MouseState mouse{m_.button(Mouse::kLeft) != 0, m_.button(Mouse::kRight) != 0,
-                         static_cast<int16_t>(m_.pointerX()), static_cast<int16_t>(m_.pointerY())};
+  const bool left = m_.button(Mouse::kLeft) != 0;
+  const bool right = m_.button(Mouse::kRight) != 0;
+  const Machine::PointerPosition at = m_.pointer();
+  const MouseState mouse{left, right, static_cast<int16_t>(at.x), static_cast<int16_t>(at.y)};
   pointerX_ = mouse.x;
   pointerY_ = mouse.y;
   return mouse;

@@ -116,14 +116,10 @@ int Machine::button(int n) {
   return mouse.button(n);
 }
 
-int Machine::pointerX() {
+Machine::PointerPosition Machine::pointer() {
   query();
-  return mouse.x();
-}
-
-int Machine::pointerY() {
   query();
-  return mouse.y();
+  return {mouse.x(), mouse.y()};
 }
 
 int Machine::releaseCount(int n) {

@@ -60,8 +60,13 @@ class Machine {
   std::string keyWait(int n);     // waits for n typed bytes, no echo
   uint8_t scanGroup(int number);  // key-group scan
   int button(int n);              // button query
-  int pointerX();
-  int pointerY();
+  // The pointer's position, both coordinates from one moment. It takes the two queries that
+  // reading them one at a time took, so a script's timing stays; read after both, a move that
+  // comes in during the second cannot give an old x with a new y (and a pointer put back there).
+  struct PointerPosition {
+    int x, y;
+  };
+  PointerPosition pointer();
   int releaseCount(int n);
 
   // Input time limit for the next field or line input (tenths of a second, > 0).
