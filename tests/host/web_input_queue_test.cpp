@@ -70,24 +70,6 @@ TEST_F(WebInputQueue, BothShiftKeysHoldOneKeyUntilTheLastIsReleased) {
   EXPECT_FALSE(m.keys.isDown(key::kShift));
 }
 
-TEST_F(WebInputQueue, AKeyIsHeldUntilTheLastOfItsHostKeysGoesUp) {
-  EXPECT_FALSE(q.holdingKey()) << "nothing pressed";
-  q.push(keyInput(key::kShift, true));  // left
-  q.push(keyInput(key::kShift, true));  // right
-  q.takeInto(m, 0);
-  EXPECT_TRUE(q.holdingKey()) << "both down";
-  q.push(keyInput(key::kShift, false));
-  q.takeInto(m, InputQueue::kMinHoldMicros);
-  EXPECT_TRUE(q.holdingKey()) << "one still down";
-  q.push(keyInput(key::kShift, false));
-  q.takeInto(m, InputQueue::kMinHoldMicros);
-  EXPECT_FALSE(q.holdingKey()) << "both up";
-  q.push(keyInput(key::kCtrl, true));
-  q.push(PageInput(PageInput::kFocusLost));
-  q.takeInto(m, InputQueue::kMinHoldMicros);
-  EXPECT_FALSE(q.holdingKey()) << "let go with the focus";
-}
-
 TEST_F(WebInputQueue, LosingFocusLetsGoOfEverything) {
   q.push(keyInput(key::kCtrl, true));
   q.push(buttonInput(Mouse::kLeft, true, 10, 10));

@@ -1,7 +1,5 @@
 #include "host/web/input_queue.h"
 
-#include <algorithm>
-
 #include "host/key_feed.h"
 #include "platform/keyboard.h"
 #include "platform/machine/machine.h"
@@ -39,11 +37,6 @@ bool InputQueue::takeInto(Machine& m, int64_t now) {
     any = true;
   }
   return any;
-}
-
-bool InputQueue::holdingKey() const {
-  return std::any_of(keyHolders_.begin(), keyHolders_.end(),
-                     [](const auto& holders) { return holders.second > 0; });
 }
 
 void InputQueue::apply(Machine& m, const PageInput& in) {

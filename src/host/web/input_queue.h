@@ -29,8 +29,6 @@ class InputQueue {
 
   void push(PageInput input) { waiting_.push_back(std::move(input)); }
   bool empty() const { return waiting_.empty(); }
-  // Whether a key taken in is still held, by any of the host keys that drive it.
-  bool holdingKey() const;
   // Takes what is due at `now`; true if anything was taken.
   bool takeInto(Machine& m, int64_t now);
 

@@ -44,10 +44,10 @@ void WebPort::inputQuery(Machine& m) {
   yieldWhenDue();
 }
 
-// Input the program acts on at every pass, or a release held back until it is due.
-bool WebPort::busy(const Machine& m) const {
-  return !inputs_.empty() || inputs_.holdingKey() || m.mouse.anyButtonDown() || m.keys.hasTyped();
-}
+// Typed input the program has yet to take, or a release held back until it is due. A held key or
+// button is not: what the program does with one changes only with a page input (which wakes the
+// wait at once) or with time (which its pauses and wake-up deadlines give).
+bool WebPort::busy(const Machine& m) const { return !inputs_.empty() || m.keys.hasTyped(); }
 
 bool WebPort::waitFor(Machine& m, int64_t micros) {
   // The page ends the wait early when an input comes.
