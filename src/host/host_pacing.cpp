@@ -29,7 +29,7 @@ void HostPacing::pause(int64_t micros, const Wait& wait) {
     const int64_t left = end - clock_();
     if (left <= 0) return;
     if (left > kSpinMicros) {
-      wait(left - kSpinMicros);
+      if (wait(left - kSpinMicros)) heard();
     } else {
       std::this_thread::yield();
     }

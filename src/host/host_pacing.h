@@ -36,8 +36,12 @@ class HostPacing {
   // the machine has input it acts on at every pass. May sleep in `wait` until `deadline` at the
   // latest.
   void query(bool news, bool busy, int64_t deadline, const Wait& wait);
-  // A pause of `micros`, ending at its deadline, spent in `wait`.
+  // A pause of `micros`, ending at its deadline, spent in `wait`. What comes in meanwhile starts
+  // the quiet again, as at a query.
   void pause(int64_t micros, const Wait& wait);
+  // The host took events outside a query (between two): the quiet starts again, so that the
+  // program's next passes act on them (a stamp where a move put the pointer) before a query sleeps.
+  void heard() { quietQueries_ = 0; }
   // The machine needs an input query no later than `at` (a time limit running out).
   void wakeBy(int64_t at);
 

@@ -59,6 +59,32 @@ TEST(HostPacing, AnEventStartsTheQuietAgain) {
   EXPECT_TRUE(t.waits.empty());
 }
 
+// Events taken between queries (in a pause, or at a breathe) count as the queries' would: the
+// passes after them run before a query sleeps, so a move taken there is acted on.
+TEST(HostPacing, AnEventBetweenQueriesStartsTheQuietAgain) {
+  struct Case {
+    const char* what;
+    void (*between)(FakeTime&);
+  };
+  const Case cases[] = {
+      {"in a pause",
+       [](FakeTime& t) {
+         t.pacing.pause(10'000, [&t](int64_t micros) {
+           t.now += micros + HostPacing::kSpinMicros;  // past the stretch spun on this clock
+           return true;
+         });
+       }},
+      {"taken at a breathe", [](FakeTime& t) { t.pacing.heard(); }},
+  };
+  for (const Case& c : cases) {
+    FakeTime t;
+    t.quietQueries(HostPacing::kQuietQueriesBeforeSleeping, t.now + 1000);
+    c.between(t);
+    t.quietQueries(HostPacing::kQuietQueriesBeforeSleeping, t.now + 1000);
+    EXPECT_TRUE(t.waits.empty()) << c.what;
+  }
+}
+
 TEST(HostPacing, APauseSleepsToItsLastStretchAndEndsAtItsDeadline) {
   int64_t now = 0;
   std::vector<int64_t> waits;

@@ -75,7 +75,7 @@ bool WindowPort::waitFor(Machine& m, int64_t micros) {
 
 void WindowPort::breathe(Machine& m) {
   if (nowMicros() - lastTake_ < kEventMicros) return;
-  takeEvents(m);
+  if (takeEvents(m)) pacing_.heard();
   presentWhenDue(m);
 }
 

@@ -60,7 +60,7 @@ bool WebPort::waitFor(Machine& m, int64_t micros) {
 
 void WebPort::breathe(Machine& m) {
   if (nowMicros() - lastTake_ < kEventMicros) return;
-  takeInputs(m);
+  if (takeInputs(m)) pacing_.heard();
   presentWhenDue(m);
   yieldWhenDue();
 }
