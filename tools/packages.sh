@@ -7,7 +7,7 @@
 # A package a new test needs goes on the test line; one the program needs, on the window line.
 set -euo pipefail
 declare -A groups=(
-  [window]="build-essential cmake ninja-build pkg-config unifont libsdl2-dev libx11-dev
+  [window]="build-essential cmake ninja-build pkg-config unifont libsdl2-dev libx11-dev libxcb-present-dev
             libpng-dev zlib1g-dev libimagequant-dev libimagequant0"
   [web]="build-essential cmake ninja-build unifont emscripten nodejs python3"
   [test]="libgtest-dev libbenchmark-dev xvfb xauth xdotool python3 strace openbox clang

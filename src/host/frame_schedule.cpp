@@ -19,7 +19,7 @@ FrameSchedule::Update FrameSchedule::update(Machine& m, Composer& composer, Comp
   pointerMoved_ = pointerMoved_ || pointer;
   Update u;
   if ((!changed_ && !pointerMoved_ && !repaint_) || now < nextFrame_) return u;
-  nextFrame_ = now + periodMicros_;
+  nextFrame_ = frameAfter(now);
   if (changed_ || repaint_) {
     shownBlinkPhase_ = blinkPhaseAt(now);
     shownCursorPhase_ = Composer::cursorPhaseAt(now);
@@ -35,6 +35,15 @@ FrameSchedule::Update FrameSchedule::update(Machine& m, Composer& composer, Comp
   pointerMoved_ = false;
   repaint_ = false;
   return u;
+}
+
+int64_t FrameSchedule::frameAfter(int64_t now) const {
+  if (!refreshAt_) return now + periodMicros_;
+  // The first moment after `now` that is kLeadMicros before a refresh: a frame made at once after
+  // a quiet spell may be followed by one more for the same refresh, then one a refresh.
+  const int64_t sinceLatch = now - (*refreshAt_ - kLeadMicros);
+  const int64_t intoPeriod = ((sinceLatch % periodMicros_) + periodMicros_) % periodMicros_;
+  return now - intoPeriod + periodMicros_;
 }
 
 int64_t FrameSchedule::nextDeadline(const Composer& composer, int64_t now) const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,6 +125,62 @@ TEST_F(FrameScheduleTest, FramesFollowTheDisplaysRefreshRate) {
     EXPECT_EQ(update(now + c.period).kind, Kind::kWhole) << c.hertz << ": one refresh later";
     now += c.period;
   }
+}
+
+// Where the refresh times are known, a change made while a frame waits for its turn is shown on
+// the first refresh that can still take a frame, whichever refresh the host was told of.
+TEST_F(FrameScheduleTest, WithTheRefreshTimesKnownAWaitingChangeIsOnTheNextRefresh) {
+  schedule.setRefreshRate(60);
+  const int64_t period = schedule.periodMicros();
+  const int64_t lead = FrameSchedule::kLeadMicros;
+  const int64_t refresh = 1'000'000;  // a refresh; the others are whole periods away
+  const struct {
+    const char* what;
+    int64_t toldRefresh;
+  } told[] = {{"this refresh", refresh},
+              {"one long before", refresh - 100 * period},
+              {"one still to come", refresh + 100 * period}};
+  int64_t now = 2'000'000;
+  for (const auto& t : told) {
+    schedule.setRefreshTime(t.toldRefresh);
+    const int64_t base = refresh + (now - refresh) / period * period;  // a refresh before now
+    const int64_t afterRefresh = base + 5'000;
+    m.text.setCell(0, 0, 'A');
+    ASSERT_EQ(update(afterRefresh).kind, Kind::kWhole) << t.what << ": after a quiet spell";
+    m.text.setCell(0, 0, 'B');
+    EXPECT_EQ(update(afterRefresh + 1'000).kind, Kind::kNothing) << t.what;
+    const int64_t latch = base + period - lead;
+    EXPECT_EQ(schedule.nextDeadline(composer, afterRefresh + 1'000), latch)
+        << t.what << ": in time for the next refresh, not a period after the frame before";
+    EXPECT_EQ(update(latch).kind, Kind::kWhole) << t.what;
+    // A change made too late for that refresh waits for the one after it.
+    m.text.setCell(0, 0, 'C');
+    EXPECT_EQ(update(latch + 1).kind, Kind::kNothing) << t.what;
+    EXPECT_EQ(schedule.nextDeadline(composer, latch + 1), latch + period) << t.what;
+    EXPECT_EQ(update(latch + period).kind, Kind::kWhole) << t.what;
+    now += 10 * period;
+  }
+}
+
+TEST_F(FrameScheduleTest, WithTheRefreshTimesKnownAMovingPointerIsDrawnOnceARefresh) {
+  schedule.setRefreshRate(60);
+  const int64_t period = schedule.periodMicros();
+  schedule.setRefreshTime(0);
+  // The pointer moves every millisecond; the host wakes at each move and at each deadline.
+  int frames = 0;
+  int step = 0;
+  for (int64_t t = 1'000'000; t < 2'000'000;
+       t = std::min(t + 1'000, schedule.nextDeadline(composer, t))) {
+    m.mouse.moveTo(100 + ++step % 200, 100);
+    if (update(t).kind == Kind::kNothing) continue;
+    ++frames;
+    if (frames > 1) {
+      EXPECT_EQ((t + FrameSchedule::kLeadMicros) % period, 0)
+          << "frame " << frames << " at " << t << " is just in time for a refresh";
+    }
+  }
+  // The refreshes in that second are the 61st to the 120th.
+  EXPECT_EQ(frames, 61) << "one frame at once, then one a refresh";
 }
 
 TEST_F(FrameScheduleTest, TheCursorBlinksOnlyWhileItShows) {

@@ -2,6 +2,10 @@
 // made with XTest, then the time until the window's content is next drawn (its first XDamage
 // report), both on CLOCK_MONOTONIC. Prints the samples' median, 99th percentile and maximum in
 // milliseconds:  ACTION n=COUNT p50=MS p99=MS max=MS
+// For a burst it also tells, from the refresh times the X server's Present extension reports for
+// the window, the time from the last move to the first refresh after the last drawing (the one
+// that shows it) and how many bursts were on the first refresh after their last move:
+//   ... refresh_p50=MS refresh_p99=MS on_next=K
 //
 // Usage: latency_probe WINDOW_ID ACTION COUNT [SETTLE_MS [FIRST_SPOT]]
 //   move   the pointer moves by a few pixels
@@ -15,22 +19,33 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <errno.h>
+#include <math.h>
 #include <poll.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <xcb/present.h>
+#include <xcb/xcb.h>
 
 enum { kMaxSamples = 1000 };
 static const double kQuietMs = 40;        // no drawing for this long: the window is idle
 static const double kQuietLimitMs = 600;  // a window that never goes quiet is measured anyway
 static const double kTimeoutMs = 1000;    // a sample without any drawing
 static const int kBurstMoves = 10;
+static const double kGoldenRatio = 0.6180339887;
+static const double kSpreadMs = 1000.0 / 60;
+enum { kRefreshes = 256 };  // the latest refresh times kept: four seconds at 60 Hz
 
 static Display* dpy;
 static Window win;
 static int damageEvent;
 static int originX, originY;  // the window's top-left on the root window
+// A connection of its own for the Present extension, and the refreshes it told of (in ms).
+static xcb_connection_t* xc;
+static double refreshes[kRefreshes];
+static unsigned refreshCount;
 
 static double nowMs(void) {
   struct timespec t;
@@ -38,9 +53,40 @@ static double nowMs(void) {
   return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
 }
 
+// Asks the server to tell of the window's next refresh.
+static void askRefresh(void) {
+  xcb_present_notify_msc(xc, (xcb_window_t)win, 0, 0, 1, 0);
+  xcb_flush(xc);
+}
+
+// Keeps the refresh times told since the last call, asking for the next after each.
+static void takeRefreshes(void) {
+  xcb_generic_event_t* e;
+  while (xc != NULL && (e = xcb_poll_for_event(xc)) != NULL) {
+    const xcb_present_complete_notify_event_t* n = (const void*)e;
+    if ((e->response_type & 0x7F) == XCB_GE_GENERIC &&
+        n->event_type == XCB_PRESENT_COMPLETE_NOTIFY) {
+      refreshes[refreshCount++ % kRefreshes] = (double)n->ust / 1e3;
+      askRefresh();
+    }
+    free(e);
+  }
+}
+
+// The first refresh told of at or after `ms`, or -1.
+static double refreshAfter(double ms) {
+  double first = -1;
+  const unsigned kept = refreshCount < kRefreshes ? refreshCount : kRefreshes;
+  for (unsigned i = 0; i < kept; ++i) {
+    if (refreshes[i] >= ms && (first < 0 || refreshes[i] < first)) first = refreshes[i];
+  }
+  return first;
+}
+
 // Waits until `untilMs` for a damage report; its time, or -1 at the deadline.
 static double nextDamage(double untilMs) {
   for (;;) {
+    takeRefreshes();
     while (XPending(dpy) > 0) {
       XEvent e;
       XNextEvent(dpy, &e);
@@ -48,8 +94,9 @@ static double nextDamage(double untilMs) {
     }
     const double left = untilMs - nowMs();
     if (left <= 0) return -1;
-    struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
-    if (poll(&p, 1, (int)(left + 1)) < 0 && errno != EINTR) return -1;
+    struct pollfd p[2] = {{ConnectionNumber(dpy), POLLIN, 0},
+                          {xc != NULL ? xcb_get_file_descriptor(xc) : -1, POLLIN, 0}};
+    if (poll(p, 2, (int)(left + 1)) < 0 && errno != EINTR) return -1;
   }
 }
 
@@ -107,8 +154,21 @@ int main(int argc, char** argv) {
   XDamageCreate(dpy, win, XDamageReportRawRectangles);
   const KeyCode f3 = XKeysymToKeycode(dpy, XK_F3);
 
-  double samples[kMaxSamples];
-  int n = 0;
+  if (strcmp(action, "burst") == 0) {
+    xc = xcb_connect(NULL, NULL);
+    const xcb_query_extension_reply_t* present =
+        xcb_connection_has_error(xc) == 0 ? xcb_get_extension_data(xc, &xcb_present_id) : NULL;
+    if (present == NULL || !present->present) {
+      fprintf(stderr, "latency_probe: the X server has no Present\n");
+      return 2;
+    }
+    xcb_present_select_input(xc, xcb_generate_id(xc), (xcb_window_t)win,
+                             XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
+    askRefresh();
+  }
+
+  double samples[kMaxSamples], toRefresh[kMaxSamples];
+  int n = 0, onNext = 0;
   moveTo(300, 200);
   quiet();
   for (int i = 0; i < count; ++i) {
@@ -129,12 +189,18 @@ int main(int argc, char** argv) {
       XFlush(dpy);
       quiet();
     } else if (strcmp(action, "burst") == 0) {
+      // Each burst a little later after the last drawing, spread evenly over a 60 Hz period, so
+      // that the bursts do not all come at one moment of the window's refreshes.
+      sleepMs(fmod(i * kGoldenRatio, 1.0) * kSpreadMs);
       for (int k = 1; k <= kBurstMoves; ++k) {
         if (k > 1) sleepMs(1);
         sent = nowMs();
         moveTo(200 + 3 * k + dx * 10, 150 + 2 * k);
       }
       drawn = quiet();
+      const double shownAt = drawn < 0 ? -1 : refreshAfter(drawn);
+      toRefresh[n] = shownAt < 0 ? kTimeoutMs : shownAt - sent;
+      onNext += shownAt >= 0 && shownAt == refreshAfter(sent);
     } else if (strcmp(action, "stamp") == 0) {
       // Spots 20 pixels apart, 28 to a row: a stamp covers 8 x 8 pixels of none before it.
       const int spot = firstSpot + i;
@@ -157,8 +223,15 @@ int main(int argc, char** argv) {
   }
   qsort(samples, (size_t)n, sizeof samples[0], compare);
   const int p99 = (int)((n - 1) * 0.99 + 0.5);
-  printf("%s n=%d p50=%.2f p99=%.2f max=%.2f\n", action, n, samples[(n - 1) / 2], samples[p99],
+  printf("%s n=%d p50=%.2f p99=%.2f max=%.2f", action, n, samples[(n - 1) / 2], samples[p99],
          samples[n - 1]);
+  if (xc != NULL) {
+    qsort(toRefresh, (size_t)n, sizeof toRefresh[0], compare);
+    printf(" refresh_p50=%.2f refresh_p99=%.2f on_next=%d", toRefresh[(n - 1) / 2], toRefresh[p99],
+           onNext);
+    xcb_disconnect(xc);
+  }
+  printf("\n");
   XCloseDisplay(dpy);
   return 0;
 }

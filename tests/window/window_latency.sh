@@ -2,12 +2,17 @@
 # Input-to-screen latency of the window under a virtual X server, each figure beside the floor an
 # SDL program reaches in the same run (latency_floor, which redraws on every event): a pointer
 # move, f3, the last move of a burst, and a brush stamp at the brush delays 100 (the default) and
-# 3000 (the slowest). Prints a table of medians and 99th percentiles in milliseconds; fails only
-# far beyond the goals (a stamp within 3 ms of the press at any delay), as shared machines are
-# noisy: a stamp later than 5 ms at the 99th percentile, in a row measured again to be sure (a
-# busy machine holds the X server up for a few milliseconds now and then, the floor's too).
+# 3000 (the slowest). A burst's last move is also timed to the refresh that shows it, by the
+# refresh times the X server reports (Xvfb's are a 60 Hz clock of its own), with the share of
+# bursts shown on the first refresh after their last move. Prints a table of medians and 99th
+# percentiles in milliseconds; fails only far beyond the goals (a stamp within 3 ms of the press
+# at any delay; a burst on the refresh after it, as the floor's), as shared machines are noisy:
+# a stamp later than 5 ms at the 99th percentile, or fewer than 70 % of the bursts on the next
+# refresh, in a row measured again to be sure (a busy machine holds the X server up for a few
+# milliseconds now and then, the floor's too).
 # Usage: window_latency.sh VELDRAN_BINARY LATENCY_PROBE LATENCY_FLOOR [SAMPLES]
-#   SAMPLES (default 20, at most 100) is the samples of every row; bench/latency.sh asks for more.
+#   SAMPLES (default 20, at most 100) is the samples of every row, three times as many of the
+#   bursts; bench/latency.sh asks for more.
 set -u
 
 self=$0
@@ -21,6 +26,8 @@ probe=$(realpath "$2")
 floor=$(realpath "$3")
 samples=${4:-20}
 stamp_limit_ms=5
+bursts=$((samples * 3))
+on_next_floor_pct=70  # of the bursts, on the first refresh after their last move
 work=$(mktemp -d)
 app=""
 cleanup() {
@@ -51,6 +58,29 @@ measure() {
   fi
   echo "$line" | sed -E 's/.*p50=([0-9.]+) p99=([0-9.]+) .*/\1 \2/'
 }
+# Bursts: "p50 p99 refresh_p50 refresh_p99 on_next".
+measure_bursts() {
+  local line
+  if ! line=$("$probe" "$wid" burst "$bursts"); then
+    echo "window latency: the probe failed: burst" >&2
+    echo "burst" >>"$work/probe_failures"
+    line="p50=1000 p99=1000 refresh_p50=1000 refresh_p99=1000 on_next=0 "
+  fi
+  echo "$line" | sed -E 's/.*p50=([0-9.]+) p99=([0-9.]+) .*refresh_p50=([0-9.]+) refresh_p99=([0-9.]+) on_next=([0-9]+).*/\1 \2 \3 \4 \5/'
+}
+# Whether fewer than on_next_floor_pct of the bursts of a row were on the next refresh.
+missed_refreshes() {
+  local fields
+  read -ra fields <<<"$1"
+  [ $((fields[4] * 100)) -lt $((on_next_floor_pct * bursts)) ]
+}
+# Bursts, once more when too few were on the next refresh.
+burst_rows() {
+  local row
+  row=$(measure_bursts)
+  missed_refreshes "$row" && row=$(measure_bursts)
+  echo "$row"
+}
 # Whether the 99th percentile of a row ("p50 p99") is beyond the limit.
 too_late() { awk -v p="${1#* }" -v l="$stamp_limit_ms" 'BEGIN { exit !(p > l) }'; }
 # Stamps at the brush delay set now (SAMPLES SETTLE_MS FIRST_SPOT), on fresh spots once more when
@@ -71,7 +101,7 @@ key() {
 start '^latency floor$' "$floor"
 floor_move=$(measure move "$samples")
 floor_f3=$(measure f3 $(((samples + 1) / 2 * 2)))
-floor_burst=$(measure burst "$samples")
+floor_burst=$(measure_bursts)
 floor_stamp=$(measure stamp "$samples")
 { stop_pid "$app" && wait "$app"; } 2>/dev/null
 
@@ -89,7 +119,7 @@ key space
 sleep 0.3
 move=$(measure move "$samples")
 f3=$(measure f3 $(((samples + 1) / 2 * 2)))  # an even count leaves the pointer shown
-burst=$(measure burst "$samples")
+burst=$(burst_rows)
 stamp100=$(stamps "$samples" 100 0)
 # Brush delay 3000: the file menu's mouse speed (SPACE, 5 on the pattern-edit screen).
 key F9
@@ -107,11 +137,21 @@ printf '%-24s %17s %17s\n' "window (ms)" "p50 / p99" "floor p50 / p99"
 row() { printf '%-24s %8s / %-6s %8s / %-6s\n' "$1" $2 $3; }
 row "pointer move" "$move" "$floor_move"
 row "f3" "$f3" "$floor_f3"
-row "a burst's last move" "$burst" "$floor_burst"
+read -ra b <<<"$burst"
+read -ra fb <<<"$floor_burst"
+row "a burst's last move" "${b[0]} ${b[1]}" "${fb[0]} ${fb[1]}"
+row "  to its refresh" "${b[2]} ${b[3]}" "${fb[2]} ${fb[3]}"
+printf '%-24s %17s %17s\n' "  on the next refresh" "${b[4]} of $bursts" "${fb[4]} of $bursts"
 row "stamp, delay 100" "$stamp100" "$floor_stamp"
 row "stamp, delay 3000" "$stamp3000" "$floor_stamp"
 
 [ -s "$work/probe_failures" ] && fail "the probe failed: $(tr '\n' ';' <"$work/probe_failures")"
+if missed_refreshes "$floor_burst"; then
+  echo "window latency: NOT JUDGED: the floor itself had only ${fb[4]} of $bursts bursts on the" \
+    "next refresh; the machine is too busy to judge the window's" >&2
+elif missed_refreshes "$burst"; then
+  fail "only ${b[4]} of $bursts bursts were on the first refresh after their last move"
+fi
 for s in "$stamp100" "$stamp3000"; do
   too_late "$s" && fail "a stamp shows ${s#* } ms after the press (99th percentile)"
 done

@@ -63,6 +63,7 @@ Display::Display(const DisplaySettings& settings) : aspect43_(settings.aspect43)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (SDL_GetWindowSurface(window_.get()) == nullptr) fail("cannot draw in the window");
+  refresh_ = std::make_unique<RefreshClock>(window_.get());
   shown_ = std::make_unique<Composer::Frame>();
   SDL_ShowCursor(SDL_DISABLE);
 }
@@ -89,6 +90,7 @@ void Display::present(const Composer::Frame& frame, bool whole) {
     showArea(*surface, frame, {0, 0, kScreenWidth, kScreenHeight});
     *shown_ = frame;
     SDL_UpdateWindowSurface(window_.get());
+    refresh_->frameShown();
     return;
   }
   const std::optional<PixelArea> changed = changedArea(*shown_, frame);
@@ -113,6 +115,7 @@ void Display::update(SDL_Surface& surface, const Composer::Frame& frame, const P
   const SDL_Rect rect{view_.x + shown.left, view_.y + shown.top, shown.right - shown.left,
                       shown.bottom - shown.top};
   SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+  refresh_->frameShown();
 }
 
 // Scales the screen `area` into the surface and returns the part of the view it covers. A

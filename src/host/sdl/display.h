@@ -8,6 +8,7 @@
 
 #include "host/composer.h"
 #include "host/sdl/frame_scaler.h"
+#include "host/sdl/refresh_clock.h"
 #include "host/sdl/view_geometry.h"
 
 namespace vd {
@@ -38,6 +39,8 @@ class Display {
   void setTitle(const std::string& title);
   // The refresh rate of the display the window is on, in hertz; 0 where it says none.
   int refreshRate() const;
+  // The time of one of its refreshes on the steady clock, in microseconds, where it tells one.
+  std::optional<int64_t> refreshTime() { return refresh_->latest(); }
   // The screen pixel under a window position (mouse event coordinates).
   ScreenPoint screenPointAtWindow(int wx, int wy) const;
 
@@ -49,6 +52,7 @@ class Display {
   bool aspect43_;
   std::optional<SDL_Rect> windowed_;  // place and size before our own full screen
   std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window_{nullptr, SDL_DestroyWindow};
+  std::unique_ptr<RefreshClock> refresh_;
   std::unique_ptr<Composer::Frame> shown_;  // the frame the window shows
   SDL_Surface* surface_ = nullptr;          // the window surface the last frame went to
   SDL_Point surfaceSize_{};

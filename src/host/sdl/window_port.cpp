@@ -268,6 +268,11 @@ void WindowPort::updateTitle() {
 
 void WindowPort::presentWhenDue(Machine& m) {
   updateTitle();
+  if (const std::optional<int64_t> refresh = display_.refreshTime()) {
+    const auto start =
+        std::chrono::duration_cast<std::chrono::microseconds>(start_.time_since_epoch());
+    frames_.setRefreshTime(*refresh - start.count());
+  }
   const FrameSchedule::Update u = frames_.update(m, composer_, *frame_, nowMicros());
   if (u.kind == FrameSchedule::Update::kWhole) display_.present(*frame_, u.repaint);
   if (u.kind == FrameSchedule::Update::kPointer) display_.presentArea(*frame_, u.area);

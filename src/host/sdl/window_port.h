@@ -26,8 +26,9 @@ namespace vd {
 class Machine;
 
 // The machine's host in the window: real time, host events taken into the machine at its input
-// queries, and a frame composed and presented when the machine changed the screen, at most once
-// a refresh of the display, and before every pause. When nothing happens the queries sleep (see
+// queries, and a frame composed and presented when the machine changed the screen, once a refresh
+// of the display during a run of changes (in time for each where the display tells when it
+// refreshes), and before every pause. When nothing happens the queries sleep (see
 // HostPacing).
 class WindowPort : public HostPort {
  public:
