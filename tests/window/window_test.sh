@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window under a virtual X server: after the title wait the screen shows the title texts and
 # the pointer (checked on the program's own F12 screenshot, which goes into the pictures folder's
-# veldran folder, made for it), and STOP, Y, RETURN end the program with status 0.
+# veldran folder, made for it), and STOP, Y, RETURN end the program with status 0. Before that,
+# the window on SDL's offscreen display, which tells nothing of its refreshes.
 # Usage: window_test.sh VELDRAN_BINARY (with VELDRAN_WINDOW_TEST_KEEP=DIR the screenshot is kept)
 set -u
 
@@ -19,6 +20,28 @@ if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
     echo "window test: without a display: status $status, output: $out" >&2
     exit 1
   fi
+fi
+
+# On a display that tells nothing of its refreshes (SDL's offscreen one, no X server behind it),
+# the window runs without a message, and SIGTERM ends it with status 143.
+if [ -z "${VELDRAN_WINDOW_TEST_DISPLAY:-}" ]; then
+  plain=$(mktemp -d)
+  mkdir -p "$plain/A" "$plain/B" "$plain/C"
+  # (In a sanitizer build SDL's libraries report leaks of their own.)
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen XDG_DATA_HOME="$plain" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$1" \
+    --drive "A=$plain/A" --drive "B=$plain/B" --drive "C=$plain/C" 2>"$plain/stderr" &
+  plain_app=$!
+  sleep 2.5  # past the title wait, into the main screen
+  kill -0 "$plain_app" 2>/dev/null || { echo "window test: offscreen: the window ended" >&2; exit 1; }
+  kill -TERM "$plain_app"
+  wait "$plain_app"
+  status=$?
+  if [ "$status" -ne 143 ] || [ -s "$plain/stderr" ]; then
+    echo "window test: offscreen: status $status, messages: $(cat "$plain/stderr")" >&2
+    exit 1
+  fi
+  rm -rf "$plain"
 fi
 
 in_virtual_display "$@"
