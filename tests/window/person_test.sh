@@ -11,21 +11,8 @@ set -u
 self=$0
 # shellcheck source=window_lib.sh
 . "$(dirname "$0")/window_lib.sh"
-need_binary VELDRAN_BINARY "$@"
-in_virtual_display "$@"
-
-bin=$(realpath "$1")
-work=$(mktemp -d)
-app=""
-wm=""
-
+begin_program_test VELDRAN_BINARY "$@"
 fail() { fail_with_stderr "person window test ($mode)" "$@"; }
-cleanup() {
-  stop_pid "$app"
-  stop_pid "$wm"
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # A tap as a person makes it: the key is down for a tenth of a second.
 tap() {
@@ -44,13 +31,7 @@ pointer_shown() {
 
 # Starts the program on fresh drives and waits for its window and the end of the title wait.
 start() {
-  rm -rf "$work/run" && mkdir -p "$work/run/A" "$work/run/B" "$work/run/C" "$work/run/data"
-  cd "$work/run" || fail "no work folder"
-  XDG_DATA_HOME="$work/run/data" "$bin" --scale 1 \
-    --drive "A=$work/run/A" --drive "B=$work/run/B" --drive "C=$work/run/C" 2>"$work/stderr" &
-  app=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^veldran' | head -n 1)
-  [ -n "$wid" ] || fail "no window appeared"
+  start_on_fresh_drives
   xdotool windowactivate "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
   sleep 2.5  # the title wait ends by itself
 }
@@ -68,11 +49,7 @@ ends_with() {
 
 run_once() {
   mode=$1
-  if [ "$mode" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-  fi
+  [ "$mode" = openbox ] && start_openbox
   start
   # The pointer follows motion that comes after the program started its mouse.
   xdotool mousemove --window "$wid" 310 290

@@ -12,34 +12,15 @@ set -u
 self=$0
 # shellcheck source=window_lib.sh
 . "$(dirname "$0")/window_lib.sh"
-need_binary VELDRAN_BINARY "$@"
-in_virtual_display "$@"
-
-bin=$(realpath "$1")
-work=$(mktemp -d)
-app=""
-wm=""
-
+begin_program_test VELDRAN_BINARY "$@"
 fail() { fail_with_stderr "quit window test ($mode, $way)" "$@"; }
-cleanup() {
-  stop_pid "$app"
-  stop_pid "$wm"
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 past_title() { [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" != *"title:"* ]]; }
 ended() { ! kill -0 "$app" 2>/dev/null; }
 
 # Starts the program on fresh drives and waits for its window and the end of the title wait.
 start() {
-  rm -rf "$work/run" && mkdir -p "$work/run/A" "$work/run/B" "$work/run/C" "$work/run/data"
-  cd "$work/run" || fail "no work folder"
-  XDG_DATA_HOME="$work/run/data" "$bin" --scale 1 \
-    --drive "A=$work/run/A" --drive "B=$work/run/B" --drive "C=$work/run/C" 2>"$work/stderr" &
-  app=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^veldran' | head -n 1)
-  [ -n "$wid" ] || fail "no window appeared"
+  start_on_fresh_drives
   wait_for 50 past_title || fail "the title wait did not end"
   sleep 0.3  # the main screen's first passes
 }
@@ -69,11 +50,7 @@ quit_once() {
 }
 
 for mode in bare openbox; do
-  if [ "$mode" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-  fi
+  [ "$mode" = openbox ] && start_openbox
   for way in burst paced apart; do quit_once "$way"; done
   echo "quit window test ($mode): passed"
 done
