@@ -47,26 +47,18 @@ start() {
   [ -n "$wid" ] || fail "no window $name appeared"
   xdotool windowactivate "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
 }
-# One row of the probe: "p50 p99" in milliseconds. A probe that fails shows a second in its row
-# and fails the test at the end (the rows run in subshells, so it is noted in a file).
+# One row of the probe: "p50 p99" in milliseconds, for bursts followed by "refresh_p50
+# refresh_p99 on_next". A probe that fails shows a second in its row and fails the test at the end
+# (the rows run in subshells, so it is noted in a file).
 measure() {
   local line
   if ! line=$("$probe" "$wid" "$@"); then
     echo "window latency: the probe failed: $*" >&2
     echo "$*" >>"$work/probe_failures"
-    line="p50=1000 p99=1000 "
+    line="p50=1000 p99=1000"
+    [ "$1" = burst ] && line+=" refresh_p50=1000 refresh_p99=1000 on_next=0"
   fi
-  echo "$line" | sed -E 's/.*p50=([0-9.]+) p99=([0-9.]+) .*/\1 \2/'
-}
-# Bursts: "p50 p99 refresh_p50 refresh_p99 on_next".
-measure_bursts() {
-  local line
-  if ! line=$("$probe" "$wid" burst "$bursts"); then
-    echo "window latency: the probe failed: burst" >&2
-    echo "burst" >>"$work/probe_failures"
-    line="p50=1000 p99=1000 refresh_p50=1000 refresh_p99=1000 on_next=0 "
-  fi
-  echo "$line" | sed -E 's/.*p50=([0-9.]+) p99=([0-9.]+) .*refresh_p50=([0-9.]+) refresh_p99=([0-9.]+) on_next=([0-9]+).*/\1 \2 \3 \4 \5/'
+  echo "$line" | sed -E 's/^[a-z0-9]+ n=[0-9]+ //; s/ max=[0-9.]+//; s/[a-z_0-9]+=//g'
 }
 # Whether fewer than on_next_floor_pct of the bursts of a row were on the next refresh.
 missed_refreshes() {
@@ -77,8 +69,8 @@ missed_refreshes() {
 # Bursts, once more when too few were on the next refresh.
 burst_rows() {
   local row
-  row=$(measure_bursts)
-  missed_refreshes "$row" && row=$(measure_bursts)
+  row=$(measure burst "$bursts")
+  missed_refreshes "$row" && row=$(measure burst "$bursts")
   echo "$row"
 }
 # Whether the 99th percentile of a row ("p50 p99") is beyond the limit.
@@ -101,7 +93,7 @@ key() {
 start '^latency floor$' "$floor"
 floor_move=$(measure move "$samples")
 floor_f3=$(measure f3 $(((samples + 1) / 2 * 2)))
-floor_burst=$(measure_bursts)
+floor_burst=$(measure burst "$bursts")
 floor_stamp=$(measure stamp "$samples")
 { stop_pid "$app" && wait "$app"; } 2>/dev/null
 
