@@ -2,16 +2,12 @@
 
 namespace vd {
 
-namespace {
-constexpr const char* kAppFolder = "veldran";
-
 std::optional<std::filesystem::path> absoluteFolder(const char* value) {
   if (value == nullptr || *value == '\0') return std::nullopt;
   std::filesystem::path p(value);
   if (!p.is_absolute()) return std::nullopt;
   return p;
 }
-}  // namespace
 
 std::optional<std::filesystem::path> defaultDriveRoot(const char* xdgDataHome, const char* home) {
   if (auto data = absoluteFolder(xdgDataHome)) return *data / kAppFolder;

@@ -9,19 +9,11 @@
 namespace vd {
 
 namespace {
-constexpr const char* kAppFolder = "veldran";
 constexpr std::string_view kPicturesKey = "XDG_PICTURES_DIR=";
 constexpr std::string_view kHomePrefix = "$HOME";
 constexpr const char* kUserDirsFile = "user-dirs.dirs";
 constexpr const char* kConfigFolder = ".config";
 constexpr const char* kPicturesFolder = "Pictures";
-
-std::optional<std::filesystem::path> absolute(const char* value) {
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  std::filesystem::path p(value);
-  if (!p.is_absolute()) return std::nullopt;
-  return p;
-}
 
 std::string fileText(const std::filesystem::path& file) {
   std::ifstream in(file);
@@ -36,16 +28,15 @@ PictureEnvironment currentPictureEnvironment() {
   env.picturesDir = std::getenv("XDG_PICTURES_DIR");
   env.home = std::getenv("HOME");
   env.dataHome = std::getenv("XDG_DATA_HOME");
-  if (auto config = absolute(std::getenv("XDG_CONFIG_HOME"))) {
+  if (auto config = absoluteFolder(std::getenv("XDG_CONFIG_HOME"))) {
     env.userDirs = fileText(*config / kUserDirsFile);
-  } else if (auto home = absolute(env.home)) {
+  } else if (auto home = absoluteFolder(env.home)) {
     env.userDirs = fileText(*home / kConfigFolder / kUserDirsFile);
   }
   return env;
 }
 
-std::optional<std::filesystem::path> picturesFromUserDirs(std::string_view text,
-                                                          const char* home) {
+std::optional<std::filesystem::path> picturesFromUserDirs(std::string_view text, const char* home) {
   std::optional<std::filesystem::path> found;
   while (!text.empty()) {
     const size_t end = text.find('\n');
@@ -58,11 +49,11 @@ std::optional<std::filesystem::path> picturesFromUserDirs(std::string_view text,
     }
     line = line.substr(1, line.find('"', 1) - 1);
     if (line.starts_with(kHomePrefix)) {
-      const auto h = absolute(home);
+      const auto h = absoluteFolder(home);
       const std::string_view rest = line.substr(kHomePrefix.size());
       if (!h || !(rest.empty() || rest.front() == '/')) continue;
       found = std::filesystem::path(h->string() + std::string(rest));
-    } else if (auto p = absolute(std::string(line).c_str())) {
+    } else if (auto p = absoluteFolder(std::string(line).c_str())) {
       found = *p;
     }
   }
@@ -70,9 +61,9 @@ std::optional<std::filesystem::path> picturesFromUserDirs(std::string_view text,
 }
 
 std::optional<std::filesystem::path> defaultScreenshotFolder(const PictureEnvironment& env) {
-  if (auto p = absolute(env.picturesDir)) return *p / kAppFolder;
+  if (auto p = absoluteFolder(env.picturesDir)) return *p / kAppFolder;
   if (auto p = picturesFromUserDirs(env.userDirs, env.home)) return *p / kAppFolder;
-  if (auto h = absolute(env.home)) return *h / kPicturesFolder / kAppFolder;
+  if (auto h = absoluteFolder(env.home)) return *h / kPicturesFolder / kAppFolder;
   return defaultDriveRoot(env.dataHome, env.home);
 }
 
