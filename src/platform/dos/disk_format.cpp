@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/dos/boot_sector.h"
 #include "platform/dos/little_endian.h"
 
 namespace vd::diskformat {
@@ -16,9 +17,8 @@ constexpr std::array<Format, 2> kFormats{{
 // Boot sector fields.
 constexpr uint8_t kJump[] = {0xEB, 0x3C, 0x90};
 constexpr std::string_view kMaker = "VELDRAN ";
-constexpr size_t kMakerAt = 3, kBytesPerSector = 11, kSectorsPerCluster = 13, kReservedSectors = 14,
-                 kFatCount = 16, kRootEntries = 17, kTotalSectors = 19, kMedia = 21,
-                 kSectorsPerFat = 22, kSectorsPerTrack = 24, kHeads = 26, kExtendedMark = 38,
+using namespace bootsector;
+constexpr size_t kMakerAt = 3, kSectorsPerTrack = 24, kHeads = 26, kExtendedMark = 38,
                  kLabelAt = 43, kSystemAt = 54, kSignatureAt = 510;
 constexpr uint8_t kExtended = 0x29;
 constexpr std::string_view kNoLabel = "NO NAME    ", kSystem = "FAT12   ";
@@ -35,7 +35,7 @@ std::vector<uint8_t> blankRaw(const Format& f) {
   le::put16(raw, kReservedSectors, kReserved);
   raw[kFatCount] = kFats;
   le::put16(raw, kRootEntries, f.rootEntries);
-  le::put16(raw, kTotalSectors, sectors);
+  le::put16(raw, kTotalSectors16, sectors);
   raw[kMedia] = f.media;
   le::put16(raw, kSectorsPerFat, f.fatSectors);
   le::put16(raw, kSectorsPerTrack, f.sectorsPerTrack);

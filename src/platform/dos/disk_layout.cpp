@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/dos/boot_sector.h"
 #include "platform/dos/little_endian.h"
 
 namespace vd::disklayout {
@@ -30,12 +31,9 @@ constexpr uint64_t kD88SectorHeaderBytes = 16;
 constexpr uint64_t kD88Cylinder = 0, kD88Head = 1, kD88SectorId = 2, kD88SizeCode = 3,
                    kD88SectorCount = 4, kD88DataSize = 14;
 
-constexpr uint32_t kMinSectorBytes = 128, kMaxSectorBytes = 4096;
+using bootsector::kMinSectorBytes;
+using bootsector::validSectorBytes;
 constexpr uint8_t kMaxSizeCode = 5;  // 128 << 5 = 4096
-
-bool validSectorBytes(uint64_t n) {
-  return n >= kMinSectorBytes && n <= kMaxSectorBytes && (n & (n - 1)) == 0;
-}
 
 Result failed(std::string problem) { return {std::nullopt, std::move(problem)}; }
 

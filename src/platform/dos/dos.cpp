@@ -45,23 +45,20 @@ struct Listed {
   uint64_t freeBytes = 0;
 };
 
-// As RecordFile::open, for a file on a disk image.
-RecordFile openOnImage(const std::shared_ptr<ImageDrive>& image, const ImageDrive::Place& where) {
+// A file on a disk image is a plain file, never the drive itself or a folder.
+void checkFilePlace(const ImageDrive::Place& where) {
   if (where.isDrive()) throw MachineError(err::kBadFileName);
   if (where.entry && where.entry->isDirectory()) {
     throw MachineError(doshost::errorFromErrno(EISDIR));
   }
+}
+
+// As RecordFile::open, for a file on a disk image.
+RecordFile openOnImage(const std::shared_ptr<ImageDrive>& image, const ImageDrive::Place& where) {
+  checkFilePlace(where);
   if (!where.entry && image->readOnly()) throw MachineError(err::kWriteProtected);
   const bool writable = !image->readOnly() && !(where.entry && where.entry->isReadOnly());
   return RecordFile(image->recordStore(where), writable);
-}
-
-// A memory image is a plain file, never a folder, on an image as on a host folder.
-void checkMemoryImagePlace(const ImageDrive::Place& where) {
-  if (where.isDrive()) throw MachineError(err::kBadFileName);
-  if (where.entry && where.entry->isDirectory()) {
-    throw MachineError(doshost::errorFromErrno(EISDIR));
-  }
 }
 
 // As DOS lists them, only subfolders have "." and "..".
@@ -250,7 +247,7 @@ void Dos::memorySave(std::string_view path, std::span<const uint8_t> segment, in
   const std::span<const uint8_t> bytes = segment.subspan(offset, length);
   if (const std::shared_ptr<ImageDrive> image = impl_->drives.image(parsed.drive)) {
     const ImageDrive::Place where = image->locate(parsed.components, err::kFileNotFound);
-    checkMemoryImagePlace(where);
+    checkFilePlace(where);
     image->write(where, dosimage::encode(bytes));
     return;
   }
@@ -264,7 +261,7 @@ void Dos::memoryLoad(std::string_view path, std::span<uint8_t> segment, int offs
   const dospath::Path parsed = dospath::parse(path, dospath::Wildcards::kRefused);
   if (const std::shared_ptr<ImageDrive> image = impl_->drives.image(parsed.drive)) {
     const ImageDrive::Place where = image->locate(parsed.components, err::kFileNotFound);
-    checkMemoryImagePlace(where);
+    checkFilePlace(where);
     if (!where.entry) throw MachineError(err::kFileNotFound);
     if (where.entry->size >= dosimage::kSizeLimit) throw MachineError(err::kIllegalCall);
     dosimage::decode(image->read(*where.entry), segment.subspan(offset));

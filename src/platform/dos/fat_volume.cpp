@@ -1,8 +1,10 @@
 #include "platform/dos/fat_volume.h"
 
 #include <algorithm>
+#include <bit>
 #include <ctime>
 
+#include "platform/dos/boot_sector.h"
 #include "platform/dos/little_endian.h"
 #include "platform/dos/path.h"
 #include "platform/error.h"
@@ -10,11 +12,8 @@
 namespace vd::fat {
 namespace {
 
-// Boot sector fields (all little-endian).
-constexpr size_t kBytesPerSector = 11, kSectorsPerCluster = 13, kReservedSectors = 14,
-                 kFatCount = 16, kRootEntries = 17, kTotalSectors16 = 19, kMedia = 21,
-                 kSectorsPerFat = 22, kTotalSectors32 = 32;
-constexpr uint32_t kMinSectorBytes = 128, kMaxSectorBytes = 4096;
+using namespace bootsector;
+
 constexpr uint32_t kMaxClusterSectors = 128;
 constexpr uint32_t kMaxFatCount = 4;
 constexpr uint8_t kFirstMedia = 0xF8, kMedia144 = 0xF0;
@@ -37,8 +36,6 @@ constexpr uint32_t kFat12EndFrom = 0xFF8, kFat16EndFrom = 0xFFF8;
 constexpr int kFatEpochYear = 1980;
 
 [[noreturn]] void damaged() { throw MachineError(err::kIoError); }
-
-bool powerOfTwo(uint64_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
 GeometryResult wrong(std::string problem) { return {std::nullopt, std::move(problem)}; }
 
@@ -108,11 +105,10 @@ GeometryResult readGeometry(std::span<const uint8_t> boot, uint64_t diskBytes) {
   if (g.media < kFirstMedia && g.media != kMedia144) {
     return wrong("no FAT file system (no media byte in its boot sector)");
   }
-  if (!powerOfTwo(g.sectorBytes) || g.sectorBytes < kMinSectorBytes ||
-      g.sectorBytes > kMaxSectorBytes) {
+  if (!validSectorBytes(g.sectorBytes)) {
     return wrong("the boot sector gives " + std::to_string(g.sectorBytes) + " bytes a sector");
   }
-  if (!powerOfTwo(g.clusterSectors) || g.clusterSectors > kMaxClusterSectors) {
+  if (!std::has_single_bit(g.clusterSectors) || g.clusterSectors > kMaxClusterSectors) {
     return wrong("the boot sector gives " + std::to_string(g.clusterSectors) +
                  " sectors a cluster");
   }

@@ -34,7 +34,6 @@ class TempFile {
   // Creates the file in `dirFd` (which must outlive this), with the usual mode of a new file or,
   // as far as the process may set them, the old file's owner, group and mode.
   int create(int dirFd, const OldFile& old);
-  int fd() const { return fd_.get(); }
   const std::string& name() const { return name_; }
 
   int writeAll(std::span<const uint8_t> bytes);
