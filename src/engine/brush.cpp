@@ -16,9 +16,8 @@ constexpr uint8_t kNarrowMask = 0xF0;
 constexpr uint8_t kWideMask = 0xFF;
 constexpr uint8_t kWideKind = 7;
 constexpr uint8_t kSinglePixelKind = 1;
-constexpr int kOrderUpward = 8;     // an order row lists 8 lines downward, then 8 upward
-constexpr int kTileRowBytes = 4;    // one byte per plane
-constexpr int kBankCellStep = 128;  // tile-table bytes per unit of the bank cell (4 per bank)
+constexpr int kOrderUpward = 8;   // an order row lists 8 lines downward, then 8 upward
+constexpr int kTileRowBytes = 4;  // one byte per plane
 
 uint8_t shiftLeft(uint8_t v, unsigned count) { return count >= 8 ? 0 : uint8_t(v << count); }
 uint8_t shiftRight(uint8_t v, unsigned count) { return count >= 8 ? 0 : uint8_t(v >> count); }
@@ -99,9 +98,9 @@ void Engine::brushStamp(int xArg, int yArg) {
   seg_.setWord(cell::kBrushPrevBit, bit);
   if (offset == prevOffset && bit == prevBit) return;
 
-  const uint16_t tile =
-      static_cast<uint16_t>(cell::kTileTable.offset + kBankCellStep * seg_.byte(cell::kBankCell) +
-                            kTileBytes * seg_.byte(cell::kSwatchCell));
+  const uint16_t tile = static_cast<uint16_t>(
+      cell::kTileTable.offset +
+      brushTileOffset(seg_.byte(cell::kBankCell), seg_.byte(cell::kSwatchCell)));
   seg_.setWord(cell::kBrushTileAddress, tile);
   if (y >= kBrushBottom || x >= kBrushRight) return;
 

@@ -9,10 +9,9 @@
 namespace vd {
 
 namespace {
-constexpr int kBankCellStep = 4;     // the bank cell holds 4 x bank
-constexpr int kBankCellBytes = 128;  // tile-table bytes per unit of the bank cell
-constexpr int kCentreBytes = 4;      // x word, y word
-constexpr int kListedBytes = 16;     // wider areas are listed by their size alone
+constexpr int kBankCellStep = 4;  // the bank cell holds 4 x bank
+constexpr int kCentreBytes = 4;   // x word, y word
+constexpr int kListedBytes = 16;  // wider areas are listed by their size alone
 
 const Cell& rowListOfSize(int size) {
   static constexpr const Cell* kLists[] = {&cell::kRowList2, &cell::kRowList3, &cell::kRowList4,
@@ -56,7 +55,7 @@ bool TileEditorCells::endedByEsc() const { return seg_.byte(cell::kLastKey) == c
 
 BrushChoice brushChoice(std::span<const uint8_t> segment) {
   const uint8_t bankCell = segment[cell::kBankCell.offset];
-  const int offset = kBankCellBytes * bankCell + kTileBytes * segment[cell::kSwatchCell.offset];
+  const int offset = brushTileOffset(bankCell, segment[cell::kSwatchCell.offset]);
   return {bankCell / kBankCellStep, offset < kTileTableBytes ? offset / kTileBytes : -1};
 }
 

@@ -70,6 +70,13 @@ constexpr uint16_t tileAddress(int tile) {
   return static_cast<uint16_t>(cell::kTileTable.offset + kTileBytes * tile);
 }
 
+// Where the brush's tile starts within the tile table, from the bank cell (which holds 4 x the
+// bank, 128 bytes a unit) and the swatch cell; past the table's end where they name no tile.
+constexpr int brushTileOffset(uint8_t bankCell, uint8_t swatchCell) {
+  constexpr int kBankCellBytes = 128;
+  return kBankCellBytes * bankCell + kTileBytes * swatchCell;
+}
+
 // The brush settings as the paint size sets them.
 class BrushSettings {
  public:

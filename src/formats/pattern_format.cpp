@@ -7,9 +7,8 @@
 namespace vd::pattern_format {
 
 std::span<const uint8_t> tableBytes(std::span<const uint8_t> fileBytes) {
-  if (!fileBytes.empty() && fileBytes.back() == dosimage::kEndByte)
-    fileBytes = fileBytes.first(fileBytes.size() - 1);
-  return fileBytes.first(std::min(fileBytes.size(), size_t{kTableBytes}));
+  const std::span<const uint8_t> table = dosimage::contents(fileBytes);
+  return table.first(std::min(table.size(), size_t{kTableBytes}));
 }
 
 }  // namespace vd::pattern_format

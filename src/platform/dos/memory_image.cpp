@@ -71,7 +71,7 @@ void load(const Location& where, std::span<uint8_t> room) {
   std::vector<uint8_t> image(size);
   // A file shorter than it said ends early: EIO, an I/O error.
   if (const int e = doshost::readAll(fd.get(), image); e != 0) doshost::raiseErrno(e);
-  decode(std::move(image), room);
+  decode(image, room);
 }
 
 std::vector<uint8_t> encode(std::span<const uint8_t> bytes) {
@@ -80,10 +80,14 @@ std::vector<uint8_t> encode(std::span<const uint8_t> bytes) {
   return image;
 }
 
-void decode(std::vector<uint8_t> image, std::span<uint8_t> room) {
+std::span<const uint8_t> contents(std::span<const uint8_t> image) {
+  return !image.empty() && image.back() == kEndByte ? image.first(image.size() - 1) : image;
+}
+
+void decode(std::span<const uint8_t> image, std::span<uint8_t> room) {
   if (image.size() >= kSizeLimit) throw MachineError(err::kIllegalCall);
-  if (!image.empty() && image.back() == kEndByte) image.pop_back();
-  std::copy_n(image.begin(), std::min(image.size(), room.size()), room.begin());
+  const std::span<const uint8_t> bytes = contents(image);
+  std::copy_n(bytes.begin(), std::min(bytes.size(), room.size()), room.begin());
 }
 
 }  // namespace vd::dosimage

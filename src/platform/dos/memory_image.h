@@ -22,7 +22,9 @@ void load(const Location& where, std::span<uint8_t> room);
 
 // The bytes of a memory image file of `bytes`, wherever it is stored.
 std::vector<uint8_t> encode(std::span<const uint8_t> bytes);
+// The bytes a memory image file holds: the file without a last byte 1Ah.
+std::span<const uint8_t> contents(std::span<const uint8_t> image);
 // As load, for the bytes of a memory image file read from elsewhere (5 if 64 KiB or more).
-void decode(std::vector<uint8_t> image, std::span<uint8_t> room);
+void decode(std::span<const uint8_t> image, std::span<uint8_t> room);
 
 }  // namespace vd::dosimage
