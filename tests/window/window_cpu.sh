@@ -11,10 +11,7 @@ set -u
 self=$0
 # shellcheck source=window_lib.sh
 . "$(dirname "$0")/window_lib.sh"
-need_binary "VELDRAN_BINARY [SECONDS]" "$@"
-in_virtual_display "$@"
-
-bin=$(realpath "$1")
+begin_program_test "VELDRAN_BINARY [SECONDS]" "$@"
 seconds=${2:-3}
 idle_limit=50    # tenths of a percent
 moving_limit=250
@@ -22,13 +19,6 @@ wakeups_limit=40  # a second, in all of the program's threads
 held_limit=30      # tenths of a percent, over held_seconds
 held_seconds=10
 moves_per_second=200
-work=$(mktemp -d)
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "window cpu: $*" >&2
   exit 1

@@ -18,23 +18,13 @@ set -u
 self=$0
 # shellcheck source=window_lib.sh
 . "$(dirname "$0")/window_lib.sh"
-need_binary "VELDRAN_BINARY LATENCY_PROBE LATENCY_FLOOR [SAMPLES]" "$@"
-in_virtual_display "$@"
-
-bin=$(realpath "$1")
+begin_program_test "VELDRAN_BINARY LATENCY_PROBE LATENCY_FLOOR [SAMPLES]" "$@"
 probe=$(realpath "$2")
 floor=$(realpath "$3")
 samples=${4:-20}
 stamp_limit_ms=5
 bursts=$((samples * 3))
 on_next_floor_pct=70  # of the bursts, on the first refresh after their last move
-work=$(mktemp -d)
-app=""
-cleanup() {
-  { stop_pid "$app" && wait "$app"; } 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() { fail_with_stderr "window latency" "$@"; }
 
 # Starts a program and waits for its window, named by the first argument.

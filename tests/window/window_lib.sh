@@ -68,7 +68,7 @@ begin_program_test() {
   trap end_program_test EXIT
 }
 end_program_test() {
-  stop_pid "$app"
+  { stop_pid "$app" && wait "$app"; } 2>/dev/null  # no "Killed" notice for a slow end
   stop_pid "$wm"
   rm -rf "$work"
 }
