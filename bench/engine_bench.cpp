@@ -27,8 +27,7 @@ struct Rig {
   Rig() {
     loadRoutineImage(seg);
     for (int i = 0; i < kTileBytes; ++i)
-      seg.setByte(static_cast<uint16_t>(cell::kTileTable.offset + kTileBytes * kTile + i),
-                  static_cast<uint8_t>(i * 29 + 7));
+      seg.setByte(static_cast<uint16_t>(tileAddress(kTile) + i), static_cast<uint8_t>(i * 29 + 7));
     seg.setByte(cell::kBankCell, 4);  // tile 21 = bank 1, swatch 5
     seg.setByte(cell::kSwatchCell, kTile - 16);
     // Paint size 5: the 8 x 8 square.
@@ -39,7 +38,7 @@ struct Rig {
                   seg.byte(cell::kRowList5.offset + i));
   }
   TileString tile() const {
-    const uint8_t* t = seg.bytes().data() + cell::kTileTable.offset + kTileBytes * kTile;
+    const uint8_t* t = seg.bytes().data() + tileAddress(kTile);
     return TileString(t, t + kTileBytes);
   }
 };

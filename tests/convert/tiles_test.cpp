@@ -57,8 +57,7 @@ TEST_F(TilesTest, AShortPatternFileReplacesOnlyTheTilesItHolds) {
   EXPECT_EQ(tiles[0], std::string(32, '\xFF'));
   WorkSegment segment;
   fillDefaultTiles(segment);
-  for (int k = 1; k < 32; ++k)
-    EXPECT_EQ(tiles[k], tileStringAt(segment, uint16_t(cell::kTileTable.offset + 32 * k))) << k;
+  for (int k = 1; k < 32; ++k) EXPECT_EQ(tiles[k], tileStringAt(segment, tileAddress(k))) << k;
 }
 
 }  // namespace

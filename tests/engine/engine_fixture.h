@@ -26,12 +26,11 @@ struct EngineRig : PacedMachine {
   void writeTile(int n, F bytes) {
     for (int r = 0; r < 8; ++r)
       for (int p = 0; p < 4; ++p)
-        seg.setByte(static_cast<uint16_t>(cell::kTileTable.offset + 32 * n + 4 * r + p),
-                    bytes(r, p));
+        seg.setByte(static_cast<uint16_t>(tileAddress(n) + 4 * r + p), bytes(r, p));
   }
   // Palette number of pixel (column, row) of tile n in the table, repeated in both directions.
   int tilePixelAt(int n, int column, int row) const {
-    const uint8_t* t = seg.bytes().data() + cell::kTileTable.offset + kTileBytes * n;
+    const uint8_t* t = seg.bytes().data() + tileAddress(n);
     return tilePixel(TileString(t, t + kTileBytes), column % 8, row % 8);
   }
 };

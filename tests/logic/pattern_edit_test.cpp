@@ -42,9 +42,7 @@ class PatternEditTest : public test::FilesFixture {
   }
   bool tileStringsMatchTable() const {
     for (int k = 0; k < kTileCount; ++k)
-      if (p.tileStrings[k] !=
-          tileStringAt(p.seg, static_cast<uint16_t>(cell::kTileTable.offset + kTileBytes * k)))
-        return false;
+      if (p.tileStrings[k] != tileStringAt(p.seg, tileAddress(k))) return false;
     return true;
   }
 
@@ -186,8 +184,7 @@ TEST_F(PatternEditTest, EscAtOnceOffATileBoundaryRebuildsWithoutSwatches) {
   answerBytes(std::string(1, static_cast<char>(code::kRollUp)));
   EXPECT_FALSE(keyLoop({"\x1B"}));
   p.editScreen.draw();
-  p.seg.setByte(cell::kTileTable.offset + kTileBytes * 31,
-                0x5A);  // the table moves on, TILE2 does not
+  p.seg.setByte(tileAddress(31), 0x5A);  // the table moves on, TILE2 does not
   EXPECT_FALSE(tileStringsMatchTable());
   EXPECT_FALSE(keyLoop({"\x1B", "\x1B"}));
   EXPECT_TRUE(squareSwatchesEmpty());
