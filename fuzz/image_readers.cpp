@@ -4,19 +4,20 @@
 // and its folders is listed and read, and with bit 0 of byte 0 set, files are written, replaced
 // and a folder made. Nothing may crash or hang; the image file keeps its size (no write lands
 // outside it), and a file written without an error reads back as written.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fuzz_check.h"
+#include "memory_file.h"
 #include "platform/dos/disk_image.h"
 #include "platform/dos/dos.h"
-#include "platform/error.h"
 #include "platform/text_layer.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -25,14 +26,7 @@ using namespace vd;
 constexpr uint8_t kWrite = 0x01;
 constexpr int kSegmentBytes = 0x10000;
 
-bool succeeds(const std::function<void()>& action) {
-  try {
-    action();
-    return true;
-  } catch (const MachineError&) {
-    return false;
-  }
-}
+bool succeeds(const std::function<void()>& action) { return test::errorOf(action) == 0; }
 
 void readEverything(Dos& dos, TextLayer& text, const std::string& folder, int depth) {
   succeeds([&] { dos.listDirectory(folder + "*.*", text, [] { return false; }); });
@@ -55,14 +49,9 @@ void readEverything(Dos& dos, TextLayer& text, const std::string& folder, int de
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t mode = data[0];
-  const int fd = memfd_create("image", MFD_CLOEXEC);
-  if (fd < 0) return 0;
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t written = write(fd, data + 1, size - 1);
-  if (written != static_cast<ssize_t>(size - 1)) {
-    close(fd);
-    return 0;
-  }
+  fuzz::MemoryFile file("image");
+  if (!file.hold(data + 1, size - 1)) return 0;
+  const std::string path = file.path();
   {
     const DiskImage::Opened opened = DiskImage::open(path, 1, true);
     FUZZ_CHECK(opened.image || !opened.problem.empty());
@@ -90,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     succeeds([&] { dos.close(1); });
     readEverything(dos, text, "A:\\", 0);
   }
-  FUZZ_CHECK(lseek(fd, 0, SEEK_END) == static_cast<off_t>(size - 1));
-  close(fd);
+  FUZZ_CHECK(lseek(file.fd(), 0, SEEK_END) == static_cast<off_t>(size - 1));
   return 0;
 }
