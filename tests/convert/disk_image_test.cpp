@@ -18,18 +18,13 @@ class DiskImageConvertTest : public ConvertFixture {
   void SetUp() override {
     if (!haveTools()) GTEST_SKIP() << "mtools and fsck.fat (dosfstools) are not installed";
   }
-  void mformat(const std::string& name) {
-    ASSERT_EQ(sh("mformat -i " + quoted(at(name)) + " -C " + k2hd.mformatArgs + " ::"), 0);
-  }
+  // The mtools helpers on files of the test's folder.
+  void mformat(const std::string& name) { ASSERT_EQ(test::fatoracle::mformat(at(name), k2hd), 0); }
   std::string mcopyOut(const std::string& image, const std::string& inside) {
-    const fs::path out = at("mcopy.out");
-    fs::remove(out);
-    EXPECT_EQ(sh("mcopy -n -i " + quoted(at(image)) + " '::" + inside + "' " + quoted(out)), 0);
-    return readFile(out);
+    return test::fatoracle::mcopyOut(at(image), inside, at("mcopy.out"));
   }
   void mcopyIn(const std::string& image, const std::string& file, const std::string& inside) {
-    ASSERT_EQ(sh("mcopy -i " + quoted(at(image)) + " " + quoted(at(file)) + " '::" + inside + "'"),
-              0);
+    ASSERT_EQ(test::fatoracle::mcopyIn(at(image), at(file), inside), 0);
   }
   // A 2 x 2 picture in four colours, imported on a folder as the reference.
   void importReference() {

@@ -40,9 +40,9 @@ class FatDamageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!haveTools()) GTEST_SKIP() << "mtools and fsck.fat (dosfstools) are not installed";
-    ASSERT_EQ(sh("mformat -i " + quoted(raw) + " -C " + k2hd.mformatArgs + " ::"), 0);
+    ASSERT_EQ(mformat(raw, k2hd), 0);
     writeFile(dir / "file", std::string(3000, 'f'));  // clusters 2, 3 and 4
-    ASSERT_EQ(sh("mcopy -i " + quoted(raw) + " " + quoted(dir / "file") + " ::SET.PTN"), 0);
+    ASSERT_EQ(mcopyIn(raw, dir / "file", "SET.PTN"), 0);
     good = readFile(raw);
   }
 

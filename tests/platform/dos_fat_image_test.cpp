@@ -47,17 +47,16 @@ class FatImageTest : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     if (!haveTools()) GTEST_SKIP() << "mtools and fsck.fat (dosfstools) are not installed";
     const Geometry& g = *GetParam().geometry;
-    ASSERT_EQ(sh("mformat -i " + quoted(raw) + " -C " + g.mformatArgs + " -v PICTURES ::"), 0);
+    ASSERT_EQ(mformat(raw, g, "PICTURES"), 0);
     writeFile(dir / "tiles", tiles);
     writeFile(dir / "pic", picture);
     writeFile(dir / "gone", "deleted");
-    ASSERT_EQ(sh("mcopy -i " + quoted(raw) + " " + quoted(dir / "tiles") + " ::SET.PTN"), 0);
+    ASSERT_EQ(mcopyIn(raw, dir / "tiles", "SET.PTN"), 0);
     ASSERT_EQ(sh("mmd -i " + quoted(raw) + " ::WORK"), 0);
-    ASSERT_EQ(sh("mcopy -i " + quoted(raw) + " " + quoted(dir / "pic") + " ::WORK/SEA.P16"), 0);
+    ASSERT_EQ(mcopyIn(raw, dir / "pic", "WORK/SEA.P16"), 0);
     // A long name (a VFAT entry before its short one) and a deleted file.
-    ASSERT_EQ(sh("mcopy -i " + quoted(raw) + " " + quoted(dir / "tiles") + " '::A long name.PTN'"),
-              0);
-    ASSERT_EQ(sh("mcopy -i " + quoted(raw) + " " + quoted(dir / "gone") + " ::GONE.TXT"), 0);
+    ASSERT_EQ(mcopyIn(raw, dir / "tiles", "A long name.PTN"), 0);
+    ASSERT_EQ(mcopyIn(raw, dir / "gone", "GONE.TXT"), 0);
     ASSERT_EQ(sh("mdel -i " + quoted(raw) + " ::GONE.TXT"), 0);
     wrapRaw();
     dos.mapDrive('A', {image, false, std::nullopt});
@@ -71,10 +70,7 @@ class FatImageTest : public ::testing::TestWithParam<Case> {
     writeFile(raw, unwrap(readFile(image), GetParam().container, *GetParam().geometry));
   }
   std::string mcopyOut(const std::string& name) {
-    const fs::path out = dir / "out";
-    fs::remove(out);
-    EXPECT_EQ(sh("mcopy -n -i " + quoted(raw) + " '::" + name + "' " + quoted(out)), 0) << name;
-    return readFile(out);
+    return fatoracle::mcopyOut(raw, name, dir / "out");
   }
   uint64_t mtoolsFreeBytes() {
     const fs::path out = dir / "mdir";
@@ -260,8 +256,8 @@ TEST(FatImageDisks, TheSecondDiskOfAD88Image) {
     const fs::path raw = dir / "disk.raw", file = dir / "file";
     fs::remove(raw);
     writeFile(file, content);
-    ASSERT_EQ(sh("mformat -i " + quoted(raw) + " -C " + k2hd.mformatArgs + " ::"), 0);
-    ASSERT_EQ(sh("mcopy -i " + quoted(raw) + " " + quoted(file) + " ::WHICH.TXT"), 0);
+    ASSERT_EQ(mformat(raw, k2hd), 0);
+    ASSERT_EQ(mcopyIn(raw, file, "WHICH.TXT"), 0);
     disks += wrap(readFile(raw), Container::kD88, k2hd);
   }
   const fs::path image = dir / "two.d88";

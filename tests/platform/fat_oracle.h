@@ -48,6 +48,22 @@ inline void writeFile(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
+// mformat makes a raw image of geometry `g`, with the volume label given if any; its status.
+inline int mformat(const fs::path& raw, const Geometry& g, const std::string& label = "") {
+  const std::string labelArgs = label.empty() ? "" : " -v " + label;
+  return sh("mformat -i " + quoted(raw) + " -C " + g.mformatArgs + labelArgs + " ::");
+}
+// mcopy puts `file` on the image as `inside` (a path with "/"); its status.
+inline int mcopyIn(const fs::path& raw, const fs::path& file, const std::string& inside) {
+  return sh("mcopy -i " + quoted(raw) + " " + quoted(file) + " '::" + inside + "'");
+}
+// What mcopy reads of `inside` on the image, by way of the file `out`.
+inline std::string mcopyOut(const fs::path& raw, const std::string& inside, const fs::path& out) {
+  fs::remove(out);
+  EXPECT_EQ(sh("mcopy -n -i " + quoted(raw) + " '::" + inside + "' " + quoted(out)), 0) << inside;
+  return readFile(out);
+}
+
 inline void put32(std::string& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
 }
