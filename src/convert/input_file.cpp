@@ -45,9 +45,8 @@ void waitForBytes(int fd, const std::filesystem::path& file) {
 }  // namespace
 
 InputFile::InputFile(const std::filesystem::path& file) : path_(file) {
-  if (const std::optional<imagepath::ImagePath> inside = imagepath::of(file)) {
+  if (imagepath::of(file)) {
     inImage_ = imagepath::read(file);
-    identity_ = *identityOf(inside->image);
     size_ = inImage_->size();
     return;
   }
@@ -57,7 +56,6 @@ InputFile::InputFile(const std::filesystem::path& file) : path_(file) {
   struct stat st {};
   if (fstat(fd_.get(), &st) != 0) failReading(file, errno);
   if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) failOn(file, kindOf(st.st_mode));
-  identity_ = {st.st_dev, st.st_ino};
   stream_ = S_ISFIFO(st.st_mode);
   size_ = stream_ ? 0 : static_cast<uint64_t>(st.st_size);
 }

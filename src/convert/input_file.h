@@ -22,13 +22,12 @@ struct FileIdentity {
 // one) is read as a stream, each wait for its writer ending when a termination signal comes
 // (Terminated). A folder, a device or a socket is refused, so that no input can block the run
 // or never end. A file inside a disk image (IMAGE::PATH, see image_paths.h) is read whole when
-// opened; its identity is the image's. Reads throw ConvertError naming the path.
+// opened. Reads throw ConvertError naming the path.
 class InputFile {
  public:
   explicit InputFile(const std::filesystem::path& file);
 
   const std::filesystem::path& path() const { return path_; }
-  FileIdentity identity() const { return identity_; }
   bool isStream() const { return stream_; }
   // The file's size, known only for a regular file.
   uint64_t size() const { return size_; }
@@ -43,7 +42,6 @@ class InputFile {
   doshost::Fd fd_;
   std::optional<std::vector<uint8_t>> inImage_;  // a file inside a disk image, read at open
   size_t inImageRead_ = 0;
-  FileIdentity identity_;
   bool stream_ = false;
   uint64_t size_ = 0;
 };
