@@ -158,14 +158,8 @@ void colourIndices(const ReadStructs& s, RgbaImage& image, const std::filesystem
 }  // namespace
 
 RgbaImage readPng(InputFile& in) {
-  png_byte signature[kSignatureBytes] = {};
-  size_t got = 0;
-  while (got < kSignatureBytes) {
-    const size_t n = in.read(signature + got, kSignatureBytes - got);
-    if (n == 0) break;
-    got += n;
-  }
-  if (got != kSignatureBytes || png_sig_cmp(signature, 0, kSignatureBytes) != 0)
+  const std::vector<uint8_t> signature = in.readUpTo(kSignatureBytes);
+  if (signature.size() != kSignatureBytes || png_sig_cmp(signature.data(), 0, kSignatureBytes) != 0)
     failOn(in.path(), "not a PNG file");
 
   ReadState state;
