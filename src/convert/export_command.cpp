@@ -91,6 +91,7 @@ screen_format::Region regionArgument(std::string_view text) {
 // A picture of the run and the PNG it is to become.
 struct Job {
   fs::path picture, png;
+  fs::path palette;     // the one beside the picture, when none is given (empty when none)
   std::string refusal;  // when it is not to be written
 };
 
@@ -116,9 +117,7 @@ RunInputs inputsOf(const std::vector<Job>& jobs, std::optional<std::string_view>
   if (palette) inputs.add(fs::path(*palette));
   for (const Job& job : jobs) {
     inputs.add(job.picture);
-    if (!palette) {
-      if (const fs::path beside = paletteFileFor(job.picture); !beside.empty()) inputs.add(beside);
-    }
+    if (!job.palette.empty()) inputs.add(job.palette);
   }
   return inputs;
 }
@@ -188,10 +187,12 @@ int runExport(std::span<const std::string_view> args, std::ostream& out, std::os
   for (std::string_view operand : a.operands()) {
     try {
       for (const fs::path& picture : picturesOf(operand)) {
-        fs::path png = pngBeside(picture);
+        const fs::path besidePng = pngBeside(picture);
+        fs::path png = besidePng;
         if (auto v = a.value(kOut)) png = fs::path(*v);
-        if (auto v = a.value(kOutDir)) png = fs::path(*v) / pngBeside(picture).filename();
-        jobs.push_back({picture, png, {}});
+        if (auto v = a.value(kOutDir)) png = fs::path(*v) / besidePng.filename();
+        const fs::path palette = a.has(kPalette) ? fs::path() : paletteFileFor(picture);
+        jobs.push_back({picture, png, palette, {}});
       }
     } catch (const ConvertError& e) {
       err << "veldran export: " << e.what() << "\n";
@@ -211,7 +212,7 @@ int runExport(std::span<const std::string_view> args, std::ostream& out, std::os
     try {
       if (!job.refusal.empty()) throw ConvertError(job.refusal);
       inputs.refuseAsOutput(job.png);
-      const ExportedPicture done = exportPicture(job.picture, job.png, settings);
+      const ExportedPicture done = exportPicture(job.picture, job.palette, job.png, settings);
       if (!a.has(kRegion)) warnIfPartial(err, job, done.filePixels);
       if (!quiet)
         out << job.png.string() << ": " << done.width << " x " << done.height << " pixels from "

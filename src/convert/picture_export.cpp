@@ -23,14 +23,15 @@ std::filesystem::path paletteFileFor(const std::filesystem::path& picture) {
 }
 
 ExportedPicture exportPicture(const std::filesystem::path& picture,
+                              const std::filesystem::path& besidePalette,
                               const std::filesystem::path& png, const ExportSettings& settings) {
   const std::vector<uint8_t> bytes = readFileBytes(picture, kMostBytes);
   if (bytes.empty()) failOn(picture, "holds no picture (empty file)");
   PaletteModel::Table palette = PaletteModel::kDefault;
   if (settings.palette) {
     palette = *settings.palette;
-  } else if (const auto beside = paletteFileFor(picture); !beside.empty()) {
-    palette = readPaletteFile(beside);
+  } else if (!besidePalette.empty()) {
+    palette = readPaletteFile(besidePalette);
   }
 
   IndexedImage image;

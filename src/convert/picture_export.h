@@ -21,12 +21,14 @@ struct ExportedPicture {
 };
 
 // One screen image file as a PNG picture of the region, in the colours the display shows;
-// pixels the file does not reach are transparent. Throws ConvertError.
+// pixels the file does not reach are transparent. `besidePalette` is the picture's
+// paletteFileFor, read when the settings give none (empty: the default). Throws ConvertError.
 ExportedPicture exportPicture(const std::filesystem::path& picture,
+                              const std::filesystem::path& besidePalette,
                               const std::filesystem::path& png, const ExportSettings& settings);
 
-// The palette file an export of `picture` reads: the one given, else the one beside it (empty
-// when there is none).
+// The palette file beside `picture` that its export reads when none is given (empty when there
+// is none).
 std::filesystem::path paletteFileFor(const std::filesystem::path& picture);
 
 }  // namespace vd
