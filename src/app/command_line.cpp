@@ -110,11 +110,9 @@ void addDrive(std::string_view value, Options& o) {
   }
   // IMAGE@N: disk N of an image file; a name that merely ends so, but names no file, stays whole.
   if (const std::optional<ImageDisk> disk = imageDiskOf(config.folder)) {
+    if (config.capacity) wrong(kOption, value, "a disk image has the size its file system gives");
     config.folder = disk->image;
     config.disk = disk->disk;
-  }
-  if (config.capacity && isDiskImagePath(config.folder)) {
-    wrong(kOption, value, "a disk image has the size its file system gives");
   }
   o.drives[letter] = config;
 }
