@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <iomanip>
 #include <ostream>
@@ -60,9 +61,8 @@ Background backgroundArgument(std::string_view text) {
 }
 
 std::string hexColour(uint32_t rgb) {
-  std::string s(1 + kHexDigits, kHexSign);
-  constexpr char kDigits[] = "0123456789abcdef";
-  for (size_t i = 0; i < kHexDigits; ++i) s[kHexDigits - i] = kDigits[(rgb >> (4 * i)) & 0xF];
+  char s[1 + kHexDigits + 1];
+  std::snprintf(s, sizeof s, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
   return s;
 }
 
