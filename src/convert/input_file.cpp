@@ -1,7 +1,6 @@
 #include "convert/input_file.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +16,6 @@
 namespace vd {
 namespace {
 
-constexpr int kWaitSliceMillis = 100;  // how soon a termination signal ends a wait on a pipe
-
 [[noreturn]] void failReading(const std::filesystem::path& file, int error) {
   failOn(file, std::string("cannot be read: ") + std::strerror(error));
 }
@@ -29,17 +26,6 @@ const char* kindOf(mode_t mode) {
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
   if (S_ISSOCK(mode)) return "is a socket, not a file";
   return "is not a regular file";
-}
-
-// Waits until the pipe has bytes or its writer has gone.
-void waitForBytes(int fd, const std::filesystem::path& file) {
-  for (;;) {
-    endIfTerminated();
-    pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, kWaitSliceMillis);
-    if (ready > 0) return;
-    if (ready < 0 && errno != EINTR) failReading(file, errno);
-  }
 }
 
 }  // namespace
@@ -68,7 +54,7 @@ size_t InputFile::read(uint8_t* to, size_t n) {
     return got;
   }
   for (;;) {
-    if (stream_) waitForBytes(fd_.get(), path_);
+    if (stream_) awaitReadable(fd_.get());
     const ssize_t got = ::read(fd_.get(), to, n);
     if (got >= 0) return static_cast<size_t>(got);
     if (errno == EISDIR) failOn(path_, "is a folder");

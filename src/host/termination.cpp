@@ -1,5 +1,8 @@
 #include "host/termination.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <csignal>
 
 namespace vd {
@@ -10,6 +13,7 @@ volatile std::sig_atomic_t caught = 0;
 extern "C" void noteSignal(int signal) { caught = signal; }
 
 constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kWaitSliceMillis = 100;  // how soon a termination signal ends a wait for bytes
 
 }  // namespace
 
@@ -23,6 +27,15 @@ void catchTerminationSignals() {
 
 void endIfTerminated() {
   if (const int signal = caught; signal != 0) throw Terminated{signal};
+}
+
+void awaitReadable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    endIfTerminated();
+    const int ready = poll(&p, 1, kWaitSliceMillis);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return;
+  }
 }
 
 }  // namespace vd

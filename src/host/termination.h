@@ -18,6 +18,11 @@ struct Terminated {
 // Throws Terminated if a termination signal has come.
 void endIfTerminated();
 
+// Waits until `fd` has bytes, its writer has gone or polling it fails (the read that follows says
+// which), looking for a termination signal every tenth of a second (Terminated). A FIFO opened
+// without blocking reads as ended until a writer comes, so it is waited for this way too.
+void awaitReadable(int fd);
+
 // Runs a host with the termination signals caught: its status, or 128 + the signal that ended it.
 // A host loaded as a module calls this itself, since the flag is the module's own.
 template <class Run>

@@ -1,7 +1,6 @@
 #include "host/headless/run_script.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,19 +41,6 @@ int runParsed(const std::string& name, script::Script parsed, const RunLimits& l
   return runner.run(machine, program);
 }
 
-constexpr int kWaitSliceMillis = 100;  // how soon a termination signal ends a wait for a writer
-
-// Waits until `fd` has bytes, its writer has gone or it fails (the read then says which). A FIFO
-// opened without blocking reads as ended until a writer comes, so it is waited for first too.
-void awaitBytes(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  for (;;) {
-    endIfTerminated();
-    const int ready = poll(&p, 1, kWaitSliceMillis);
-    if (ready > 0 || (ready < 0 && errno != EINTR)) return;
-  }
-}
-
 // The next bytes of `fd` into `chunk`: how many (0 at the end), or -1 when the read fails. The
 // file is open without blocking: a pipe or terminal with nothing to read yet is waited for in
 // slices, each ending with a look for a termination signal (Terminated).
@@ -62,7 +48,7 @@ ssize_t readSome(int fd, char* chunk) {
   for (;;) {
     const ssize_t got = ::read(fd, chunk, kReadChunk);
     if (got >= 0 || (errno != EINTR && errno != EAGAIN)) return got;
-    awaitBytes(fd);
+    awaitReadable(fd);
   }
 }
 
@@ -93,7 +79,7 @@ int runScriptFile(const std::filesystem::path& file, const DriveMap& drives,
   };
   if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kMaxScriptBytes)
     return tooLarge();
-  if (S_ISFIFO(info.st_mode)) awaitBytes(in.get());
+  if (S_ISFIFO(info.st_mode)) awaitReadable(in.get());
   // Read a chunk at a time and parsed a line at a time; a device or a pipe that never ends is
   // cut off at the limit as a file that is too large.
   script::Parser parser;
