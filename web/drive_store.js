@@ -171,7 +171,6 @@ const DriveStore = (() => {
   return {
     ROOT,
     LETTERS,
-    TEXTS,
     mount,
     commit,
     isQuota,
@@ -179,6 +178,5 @@ const DriveStore = (() => {
     whenStored: () => commit().catch(() => {}),
     // `f({ files })` runs after each change stored, with the number of files it stored.
     onStored: (f) => storedListeners.push(f),
-    get kept() { return kept; },
   };
 })();
