@@ -282,7 +282,7 @@ function mapImage(drive, path) {
   const encoded = new TextEncoder().encode(`${path}\0`);
   HEAPU8.set(encoded, Module._veldranImagePath());
   const said = Module._veldranMapImage(drive.charCodeAt(0));
-  return new TextDecoder().decode(HEAPU8.subarray(said, HEAPU8.indexOf(0, said)));
+  return cString(said);
 }
 // Makes `drive` the disk in an image file, when the painter finds a FAT disk in it.
 async function bringImage(file, drive) {
