@@ -223,12 +223,7 @@ const DriveBackup = (() => {
       }
     };
     walk(`${DriveStore.ROOT}/${drive}`, '');
-    const blob = new Blob([fflate.zipSync(entries)], { type: 'application/zip' });
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(blob);
-    a.download = `drive-${drive}.zip`;
-    a.click();
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+    saveBlob(new Blob([fflate.zipSync(entries)], { type: 'application/zip' }), `drive-${drive}.zip`);
   }
 
   // The buttons in the drives panel, before the listing.

@@ -212,6 +212,14 @@ function fileRow(table, d, f) {
   });
   row.insertCell().append(del, ask);
 }
+// Hands `blob` to the browser as a download named `name` (drive_backup.js uses it too).
+function saveBlob(blob, name) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(blob);
+  a.download = name;
+  a.click();
+  setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+}
 // An image drive's row: the image, downloaded as it is now, and the way back to the folder.
 function imageRow(table, d) {
   const image = images[d];
@@ -219,13 +227,7 @@ function imageRow(table, d) {
   const download = document.createElement('button');
   download.textContent = 'download';
   download.title = `download ${image.name} as drive ${d}: has it now`;
-  download.addEventListener('click', () => {
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(new Blob([FS.readFile(image.path)]));
-    a.download = image.name;
-    a.click();
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-  });
+  download.addEventListener('click', () => saveBlob(new Blob([FS.readFile(image.path)]), image.name));
   const back = document.createElement('button');
   back.textContent = 'back to the folder';
   back.addEventListener('click', () => {
@@ -367,13 +369,7 @@ $('picture').addEventListener('click', () => {
   c.width = SCREEN_W;
   c.height = SCREEN_H;
   c.getContext('2d').putImageData(picture, 0, 0);
-  c.toBlob((blob) => {
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(blob);
-    a.download = 'veldran.png';
-    a.click();
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-  }, 'image/png');
+  c.toBlob((blob) => saveBlob(blob, 'veldran.png'), 'image/png');
 });
 
 // ---- On-page keys, for what the browser keeps or a laptop lacks: held while pressed, tapped
